@@ -1,0 +1,176 @@
+#include "platform/CodePage.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <QByteArray>
+#include <array>
+#include <cctype>
+
+namespace platform {
+namespace {
+
+const std::string kDefaultCodePage = "CP932";
+std::string currentCodePage = kDefaultCodePage;
+
+bool IsUtf8(const std::string& name) { return name == "UTF-8" || name == "UTF8"; }
+
+bool IsShiftJis(const std::string& name) {
+  return name == "CP932" || name == "SHIFT_JIS" || name == "SJIS" || name == "WINDOWS-31J";
+}
+
+// One converter per direction, opened on first use and kept for the code page in force.
+class Converter {
+ public:
+  Converter(bool toUtf8) : toUtf8_(toUtf8) {}
+  ~Converter() { Close(); }
+
+  std::string Convert(std::string_view in, std::string_view replacement) {
+    Open();
+    std::string out;
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+      out.assign(in);
+      return out;
+    }
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    out.reserve(in.size() * 2);
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    std::array<char, 4096> buffer;
+    while (srcLeft > 0) {
+      char* dst = buffer.data();
+      size_t dstLeft = buffer.size();
+      size_t r = iconv(handle_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer.data(), dst - buffer.data());
+      if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+        // An invalid or incomplete sequence: show a replacement and go on with the next byte
+        // (a whole UTF-8 sequence when reading Unicode).
+        out.append(replacement);
+        size_t skip = 1;
+        if (!toUtf8_) {
+          unsigned char c = static_cast<unsigned char>(*src);
+          skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+          if (skip > srcLeft) skip = srcLeft;
+        }
+        src += skip;
+        srcLeft -= skip;
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    return out;
+  }
+
+  void Close() {
+    if (handle_ != reinterpret_cast<iconv_t>(-1)) iconv_close(handle_);
+    handle_ = reinterpret_cast<iconv_t>(-1);
+    openedFor_.clear();
+  }
+
+ private:
+  void Open() {
+    if (openedFor_ == currentCodePage && !openedFor_.empty()) return;
+    Close();
+    openedFor_ = currentCodePage;
+    handle_ = toUtf8_ ? iconv_open("UTF-8", currentCodePage.c_str())
+                      : iconv_open(currentCodePage.c_str(), "UTF-8");
+  }
+
+  bool toUtf8_;
+  iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
+  std::string openedFor_;
+};
+
+Converter& ToUtf8Converter() {
+  static thread_local Converter converter(true);
+  return converter;
+}
+
+Converter& FromUtf8Converter() {
+  static thread_local Converter converter(false);
+  return converter;
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Upper-case double-byte letters of CP932 to their lower-case forms.
+unsigned FoldShiftJis(unsigned code) {
+  if (code >= 0x8260 && code <= 0x8279) return code + 0x21;  // full-width Latin
+  if (code >= 0x839F && code <= 0x83B6) return code + 0x20;  // Greek
+  if (code >= 0x8440 && code <= 0x8460) {                    // Cyrillic; 0x847F is unused
+    unsigned k = code - 0x8440;
+    return 0x8470 + k + (k >= 15 ? 1 : 0);
+  }
+  return code;
+}
+
+}  // namespace
+
+void SetCodePage(const std::string& name) {
+  currentCodePage = name.empty() ? kDefaultCodePage : name;
+  for (char& c : currentCodePage)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+const std::string& CodePage() { return currentCodePage; }
+
+QString ToUnicode(std::string_view bytes) {
+  if (IsUtf8(currentCodePage) || IsAscii(bytes))
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  std::string utf8 = ToUtf8Converter().Convert(bytes, "\xEF\xBF\xBD");
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string FromUnicode(const QString& text) {
+  QByteArray utf8 = text.toUtf8();
+  std::string_view view(utf8.constData(), static_cast<size_t>(utf8.size()));
+  if (IsUtf8(currentCodePage) || IsAscii(view)) return std::string(view);
+  return FromUtf8Converter().Convert(view, "?");
+}
+
+bool IsLeadByte(unsigned char byte) {
+  if (!IsShiftJis(currentCodePage)) return false;
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::string FoldCase(std::string_view text) {
+  std::string out(text);
+  if (IsShiftJis(currentCodePage)) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(out[i]);
+      if (IsLeadByte(c) && i + 1 < out.size()) {
+        unsigned code = (c << 8) | static_cast<unsigned char>(out[i + 1]);
+        unsigned folded = FoldShiftJis(code);
+        out[i] = static_cast<char>(folded >> 8);
+        out[i + 1] = static_cast<char>(folded & 0xFF);
+        ++i;
+      } else {
+        out[i] = FoldAscii(out[i]);
+      }
+    }
+    return out;
+  }
+  if (IsUtf8(currentCodePage) && !IsAscii(text)) {
+    QByteArray folded =
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded().toUtf8();
+    return std::string(folded.constData(), static_cast<size_t>(folded.size()));
+  }
+  for (char& c : out) c = FoldAscii(c);
+  return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() == b.size() && IsAscii(a) && IsAscii(b)) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+  }
+  return FoldCase(a) == FoldCase(b);
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/Errors.h"
+
+#include <cstring>
+
+namespace platform {
+
+EInOutError::EInOutError(const std::string& path, int errorCode)
+    : EError("I/O error " + std::to_string(errorCode) + " (" + std::strerror(errorCode) +
+             "): " + path),
+      path_(path),
+      errorCode_(errorCode) {}
+
+EListError::EListError(long long index)
+    : EError("List index out of bounds (" + std::to_string(index) + ")") {}
+
+}  // namespace platform

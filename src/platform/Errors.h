@@ -1,0 +1,39 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// Base of every error the program reports through the default error report. The text is in the
+// code page, like every other text of the program.
+class EError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file that exists but cannot be read, or cannot be written.
+class EInOutError : public EError {
+ public:
+  EInOutError(const std::string& path, int errorCode);
+  const std::string& Path() const { return path_; }
+  int ErrorCode() const { return errorCode_; }
+
+ private:
+  std::string path_;
+  int errorCode_;
+};
+
+// A message text whose placeholders do not fit its arguments.
+class EFormatError : public EError {
+ public:
+  using EError::EError;
+};
+
+// An index outside a list.
+class EListError : public EError {
+ public:
+  explicit EListError(long long index);
+};
+
+}  // namespace platform

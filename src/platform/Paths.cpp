@@ -1,0 +1,87 @@
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/CodePage.h"
+
+namespace platform {
+
+std::string NativePath(std::string_view path) {
+  std::string slashed(path);
+  for (size_t i = 0; i < slashed.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(slashed[i]))) {
+      ++i;
+    } else if (slashed[i] == '\\') {
+      slashed[i] = '/';
+    }
+  }
+  QByteArray utf8 = ToUnicode(slashed).toUtf8();
+  return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+std::string FromNativePath(std::string_view native) {
+  return FromUnicode(QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size())));
+}
+
+size_t LastDelimiter(std::string_view path) {
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsLeadByte(c)) {
+      ++i;
+    } else if (c == '\\' || c == '/' || c == ':') {
+      last = i;
+    }
+  }
+  return last;
+}
+
+std::string ExtractFileDir(std::string_view path) {
+  size_t last = LastDelimiter(path);
+  return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
+}
+
+std::string ExtractFileName(std::string_view path) {
+  size_t last = LastDelimiter(path);
+  return std::string(last == std::string_view::npos ? path : path.substr(last + 1));
+}
+
+namespace {
+bool StatMode(std::string_view path, mode_t& mode) {
+  if (path.empty()) return false;
+  struct stat st;
+  if (stat(NativePath(path).c_str(), &st) != 0) return false;
+  mode = st.st_mode;
+  return true;
+}
+}  // namespace
+
+bool FileExists(std::string_view path) {
+  mode_t mode;
+  return StatMode(path, mode) && !S_ISDIR(mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+  mode_t mode;
+  return StatMode(path, mode) && S_ISDIR(mode);
+}
+
+std::string ExpandFileName(std::string_view path) {
+  QString native = QString::fromUtf8(NativePath(path).c_str());
+  return FromUnicode(QDir::cleanPath(QDir::current().absoluteFilePath(native)));
+}
+
+std::string ProgramFilePath() {
+  std::string buffer(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return std::string();
+  buffer.resize(static_cast<size_t>(n));
+  return FromNativePath(buffer);
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/TextFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+namespace platform {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EInOutError(path, errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+bool ReadWholeFile(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  if (!FileExists(path)) return false;
+  std::string pathText(path);
+  FileDescriptor fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) throw EInOutError(pathText, errno);
+  struct stat st;
+  if (fstat(fd.Get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  std::array<char, 65536> buffer;
+  for (;;) {
+    ssize_t n = ::read(fd.Get(), buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EInOutError(pathText, errno);
+    }
+    if (n == 0) break;
+    bytes.append(buffer.data(), static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void WriteWholeFile(std::string_view path, std::string_view bytes) {
+  std::string pathText(path);
+  std::string target = NativePath(path);
+  std::string temp = target + ".tmp-XXXXXX";
+  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.Get() < 0) throw EInOutError(pathText, errno);
+  try {
+    struct stat st;
+    mode_t mode = 0666;
+    if (stat(target.c_str(), &st) == 0) {
+      mode = st.st_mode & 07777;
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      mode &= ~mask;
+    }
+    if (fchmod(fd.Get(), mode) != 0) throw EInOutError(pathText, errno);
+    WriteAll(fd.Get(), bytes, pathText);
+    if (fsync(fd.Get()) != 0) throw EInOutError(pathText, errno);
+    if (::close(fd.Release()) != 0) throw EInOutError(pathText, errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) throw EInOutError(pathText, errno);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}
+
+void CreateEmptyFile(std::string_view path) {
+  std::string pathText(path);
+  FileDescriptor fd(
+      ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.Get() < 0) throw EInOutError(pathText, errno);
+  if (::close(fd.Release()) != 0) throw EInOutError(pathText, errno);
+}
+
+}  // namespace platform

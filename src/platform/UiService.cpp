@@ -1,0 +1,27 @@
+#include "platform/UiService.h"
+
+namespace platform {
+namespace {
+
+// Before the windows install theirs: nothing is shown and every question is declined.
+class TSilentUi : public TUiService {
+ public:
+  void ShowMessage(const std::string&) override {}
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  bool AskOkCancel(const std::string&, const std::string&) override { return false; }
+  std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
+};
+
+TSilentUi silentUi;
+TUiService* currentUi = &silentUi;
+std::string applicationTitle;
+
+}  // namespace
+
+TUiService& Ui() { return *currentUi; }
+void SetUi(TUiService* service) { currentUi = service ? service : &silentUi; }
+
+const std::string& ApplicationTitle() { return applicationTitle; }
+void SetApplicationTitle(const std::string& title) { applicationTitle = title; }
+
+}  // namespace platform

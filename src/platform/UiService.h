@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Message boxes, questions and the open-file dialog. The windows install the real one; tests
+// install a scripted one. All texts are in the code page.
+class TUiService {
+ public:
+  virtual ~TUiService() = default;
+
+  // A plain message box with an OK button and the application title as its caption.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // Two-button questions with a caption of their own; true for Yes and OK.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  virtual bool AskOkCancel(const std::string& caption, const std::string& text) = 0;
+  // The open-file dialog with a filter such as "Library File (.plb)|*.PLB"; the chosen path, or
+  // nullopt when cancelled.
+  virtual std::optional<std::string> ChooseFileToOpen(const std::string& filter) = 0;
+};
+
+TUiService& Ui();
+// The service is not owned; nullptr restores the one that ignores everything.
+void SetUi(TUiService* service);
+
+// The application object's title, the caption of plain message boxes.
+const std::string& ApplicationTitle();
+void SetApplicationTitle(const std::string& title);
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "settings/UIniFileReader.h"
+
+#include <errno.h>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+
+TIniFileReader* IniReader = nullptr;
+
+TIniFileReader::TIniFileReader() : TIniFileReader(platform::ProgramFilePath()) {}
+
+TIniFileReader::TIniFileReader(const std::string& programFile) {
+  AppDir = platform::ExtractFileDir(programFile);
+  ExeName = platform::ExtractFileName(programFile);
+  OpenSettings("PelorinWebBuilder.ini");
+  // The code page is chosen before any other text is read.
+  platform::SetCodePage(ReadSetting("CodePage"));
+  OpenLanguage(ReadSetting("Lang"));
+  LoadVersionInfo("version.txt");
+}
+
+void TIniFileReader::OpenSettings(const std::string& fileName) {
+  SettingsFileName = fileName;
+  SettingsFile = std::make_unique<platform::TIniFile>(AppDir + fileName);
+}
+
+void TIniFileReader::OpenLanguage(const std::string& fileName) {
+  LanguageFileName = fileName;
+  LanguageFile = std::make_unique<platform::TIniFile>(AppDir + fileName);
+}
+
+void TIniFileReader::LoadVersionInfo(const std::string& fileName) {
+  std::string path = AppDir + fileName;
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) throw platform::EInOutError(path, ENOENT);
+  VersionInfo.clear();
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    VersionInfo.push_back(bytes.substr(start, end - start));
+    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+}
+
+std::string TIniFileReader::ReadSetting(const std::string& key) const {
+  return SettingsFile->ReadString(kSettingsSection, key, "");
+}
+
+void TIniFileReader::TranslateForm(TTranslatableForm& form) const {
+  form.SetFormCaption(ReadCaption(form.FormName(), form.FormCaption()));
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    if (form.ComponentKind(i) == TComponentKind::Other) continue;
+    form.SetComponentCaption(i, ReadCaption(form.ComponentName(i), form.ComponentCaption(i)));
+  }
+}
+
+std::string TIniFileReader::ReadCaption(const std::string& key,
+                                        const std::string& defaultValue) const {
+  return LanguageFile->ReadString("Caption", key, defaultValue);
+}
+
+std::string TIniFileReader::ReadMessage(const std::string& key,
+                                        const std::vector<platform::TFormatArg>& args) const {
+  std::string text = LanguageFile->ReadString("Message", key, "");
+  std::string broken;
+  broken.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      broken.append(text, i, 2);
+      ++i;
+    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      broken += "\r\n";
+      ++i;
+    } else {
+      broken += text[i];
+    }
+  }
+  return platform::FormatText(broken, args);
+}
+
+std::string TIniFileReader::ReadVersionInfo(const std::string& name) const {
+  for (const std::string& line : VersionInfo) {
+    size_t equals = line.find('=');
+    if (equals != std::string::npos && platform::SameText(line.substr(0, equals), name))
+      return line.substr(equals + 1);
+  }
+  return std::string();
+}

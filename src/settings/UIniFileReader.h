@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/IniFile.h"
+#include "platform/MessageFormat.h"
+#include "settings/TranslatableForm.h"
+
+// The program's settings file, its language file and its version file, all beside the program.
+class TIniFileReader {
+ public:
+  // Reads the files beside the running program.
+  TIniFileReader();
+  // Reads the files beside the given program file (tests use a temporary program folder).
+  explicit TIniFileReader(const std::string& programFile);
+
+  void OpenSettings(const std::string& fileName);
+  void OpenLanguage(const std::string& fileName);
+  // Raises the file-open error when the version file is missing or unreadable.
+  void LoadVersionInfo(const std::string& fileName);
+
+  std::string ReadSetting(const std::string& key) const;
+  void TranslateForm(TTranslatableForm& form) const;
+  std::string ReadCaption(const std::string& key, const std::string& defaultValue) const;
+  std::string ReadMessage(const std::string& key,
+                          const std::vector<platform::TFormatArg>& args = {}) const;
+  std::string ReadVersionInfo(const std::string& name) const;
+
+  std::string SettingsFileName;
+  std::string LanguageFileName;
+  std::unique_ptr<platform::TIniFile> SettingsFile;
+  std::unique_ptr<platform::TIniFile> LanguageFile;
+  std::vector<std::string> VersionInfo;
+  std::string AppDir;
+  std::string ExeName;
+
+  static constexpr const char* kSettingsSection = "PelorinWebBuilder";
+};
+
+// The one reader, created when the main window is first shown.
+extern TIniFileReader* IniReader;

@@ -1,0 +1,50 @@
+#include "ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+TScriptedUi::TScriptedUi() { platform::SetUi(this); }
+TScriptedUi::~TScriptedUi() { platform::SetUi(nullptr); }
+
+void TScriptedUi::ShowMessage(const std::string& text) {
+  shown.push_back({"message", platform::ApplicationTitle(), text});
+}
+
+bool TScriptedUi::AskYesNo(const std::string& caption, const std::string& text) {
+  shown.push_back({"yesno", caption, text});
+  if (answers.empty()) {
+    ADD_FAILURE() << "unexpected question: " << text;
+    return false;
+  }
+  bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+bool TScriptedUi::AskOkCancel(const std::string& caption, const std::string& text) {
+  shown.push_back({"okcancel", caption, text});
+  if (answers.empty()) {
+    ADD_FAILURE() << "unexpected question: " << text;
+    return false;
+  }
+  bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> TScriptedUi::ChooseFileToOpen(const std::string& filter) {
+  shown.push_back({"open", "", filter});
+  if (files.empty()) {
+    ADD_FAILURE() << "unexpected open dialog";
+    return std::nullopt;
+  }
+  std::optional<std::string> file = files.front();
+  files.pop_front();
+  return file;
+}
+
+std::vector<std::string> TScriptedUi::Messages() const {
+  std::vector<std::string> texts;
+  for (const Shown& s : shown)
+    if (s.kind == "message") texts.push_back(s.text);
+  return texts;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/UiService.h"
+
+// Answers questions from a queue and records everything it was asked to show. Installs itself
+// for its lifetime.
+class TScriptedUi : public platform::TUiService {
+ public:
+  struct Shown {
+    std::string kind;  // "message", "yesno", "okcancel", "open"
+    std::string caption;
+    std::string text;
+  };
+
+  TScriptedUi();
+  ~TScriptedUi() override;
+
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  bool AskOkCancel(const std::string& caption, const std::string& text) override;
+  std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+
+  // Answers for the next questions, in order; an unanswered question fails the test.
+  std::deque<bool> answers;
+  // Files for the next open dialogs; nullopt cancels.
+  std::deque<std::optional<std::string>> files;
+  std::vector<Shown> shown;
+
+  std::vector<std::string> Messages() const;
+};
