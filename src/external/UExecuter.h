@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Starts the engine, the user's editor and the desktop's default handlers, and reports every
+// failure itself through the message service.
+class TExecuter {
+ public:
+  // Opens the file in the editor named by "EditorPath", offering to create a missing file.
+  void EditFile(const std::string& path) const;
+  // Opens a file, folder or address with the desktop's default handler.
+  void OpenDocument(const std::string& target) const;
+  // True when the engine ran and exited with 0.
+  bool RunEngine(const std::string& workingDir, const std::string& dictionary,
+                 const std::string& cover, const std::string& page, const std::string& article,
+                 const std::string& destination, const std::string& location,
+                 const std::string& layoutCss, const std::string& designCss) const;
+  // What the engine prints for "-version", a failure text, or empty when no interpreter is set.
+  std::string GetEngineVersion() const;
+  // Runs the argument vector (program first) in the working directory and returns its exit
+  // code, or 99 when it could not be started; `output` gets what it printed (at most 4095 bytes,
+  // up to the first zero byte) or the failure text, and is left alone when nothing was printed.
+  int RunCommand(std::string& output, const std::vector<std::string>& command,
+                 const std::string& workingDir) const;
+  // The text between double quotes, unchanged inside; for command texts written as one string.
+  static std::string Quote(const std::string& text);
+};
+
+// The one runner, created when the main window is first shown.
+extern TExecuter* Executer;
