@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/IniFile.h"
+
+using namespace platform;
+
+namespace {
+
+struct ReadCase {
+  const char* what;
+  std::string file;
+  std::string section;
+  std::string key;
+  std::optional<std::string> value;
+};
+
+TEST(IniFileTest, ProfileStringRules) {
+  const std::string longValue(3000, 'v');
+  const ReadCase cases[] = {
+      {"plain", "[S]\r\nKey=value\r\n", "S", "Key", "value"},
+      {"LF line ends", "[S]\nKey=value\n", "S", "Key", "value"},
+      {"no line end at the end", "[S]\r\nKey=value", "S", "Key", "value"},
+      {"section and key ignore case", "[Sect]\r\nMyKey=v\r\n", "sECT", "mykey", "v"},
+      {"spaces around name and value", "[ S ]\r\n  Key \t=  a b  \r\n", "S", "Key", "a b"},
+      {"double quotes", "[S]\r\nKey=\" a b \"\r\n", "S", "Key", " a b "},
+      {"single quotes", "[S]\r\nKey='x'\r\n", "S", "Key", "x"},
+      {"only one pair removed", "[S]\r\nKey=\"\"x\"\"\r\n", "S", "Key", "\"x\""},
+      {"unmatched quotes stay", "[S]\r\nKey=\"x'\r\n", "S", "Key", "\"x'"},
+      {"a lone quote stays", "[S]\r\nKey=\"\r\n", "S", "Key", "\""},
+      {"empty quotes", "[S]\r\nKey=\"\"\r\n", "S", "Key", ""},
+      {"present but empty", "[S]\r\nKey=\r\n", "S", "Key", ""},
+      {"value holds further =", "[S]\r\nKey=a=b\r\n", "S", "Key", "a=b"},
+      {"first of two keys", "[S]\r\nKey=1\r\nkey=2\r\n", "S", "Key", "1"},
+      {"absent key", "[S]\r\nOther=1\r\n", "S", "Key", std::nullopt},
+      {"key in another section", "[T]\r\nKey=1\r\n[S]\r\nX=2\r\n", "S", "Key", std::nullopt},
+      {"section ends at the next one", "[S]\r\n[T]\r\nKey=1\r\n", "S", "Key", std::nullopt},
+      {"key before every section", "Key=1\r\n[S]\r\n", "S", "Key", std::nullopt},
+      {"line without =", "[S]\r\nKey\r\n", "S", "Key", std::nullopt},
+      {"comment line", "[S]\r\n;Key=1\r\nKey=2\r\n", "S", "Key", "2"},
+      {"cut to 2047 bytes", "[S]\r\nKey=" + longValue + "\r\n", "S", "Key", std::string(2047, 'v')},
+      {"code page key", "[S]\r\n\x95\x5C=v\r\n", "S", "\x95\x5C", "v"},
+      {"empty file", "", "S", "Key", std::nullopt},
+  };
+  TTempDir dir;
+  for (const ReadCase& c : cases) {
+    TIniFile ini(dir.Write("a.ini", c.file));
+    EXPECT_EQ(ini.ReadValue(c.section, c.key), c.value) << c.what;
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "default"), c.value.value_or("default")) << c.what;
+  }
+}
+
+TEST(IniFileTest, ReadsTheFileAfreshAtEveryUse) {
+  TTempDir dir;
+  TIniFile ini(dir.Path() + "a.ini");
+  EXPECT_EQ(ini.ReadString("S", "Key", "default"), "default");  // no file yet
+  dir.Write("a.ini", "[S]\r\nKey=1\r\n");
+  EXPECT_EQ(ini.ReadString("S", "Key", "default"), "1");
+  dir.Write("a.ini", "[S]\r\nKey=2\r\n");
+  EXPECT_EQ(ini.ReadString("S", "Key", "default"), "2");
+}
+
+TEST(IniFileTest, AFolderReadsAsNoKeys) {
+  TTempDir dir;
+  EXPECT_EQ(TIniFile(dir.Path()).ReadValue("S", "Key"), std::nullopt);
+}
+
+}  // namespace

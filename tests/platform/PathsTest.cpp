@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <string>
+
+#include "TempDir.h"
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
+
+using namespace platform;
+
+namespace {
+
+const std::string kHyo = "\x95\x5C";  // 表: the trail byte is "\"
+const std::string kSo = "\x83\x5C";   // ソ
+
+struct SplitCase {
+  std::string path;
+  std::string dir;
+  std::string name;
+};
+
+TEST(PathsTest, SplitsAtTheLastDelimiterThatIsNoTrailByte) {
+  const SplitCase cases[] = {
+      {"magazine\\spring.pmg", "magazine\\", "spring.pmg"},
+      {"a/b\\c", "a/b\\", "c"},
+      {"C:x.txt", "C:", "x.txt"},
+      {"folder\\", "folder\\", ""},
+      {"plain.txt", "", "plain.txt"},
+      {"", "", ""},
+      {kHyo + "\\x.txt", kHyo + "\\", "x.txt"},
+      {kHyo + "x.txt", "", kHyo + "x.txt"},
+      {"dir\\" + kSo + kHyo, "dir\\", kSo + kHyo},
+  };
+  for (const SplitCase& c : cases) {
+    EXPECT_EQ(ExtractFileDir(c.path), c.dir) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+  }
+  EXPECT_EQ(LastDelimiter(kHyo + "x.txt"), std::string::npos);
+  EXPECT_EQ(LastDelimiter(kHyo + "\\x"), 2u);
+}
+
+TEST(PathsTest, NativePathTurnsBackslashesAndTheCodePage) {
+  EXPECT_EQ(NativePath("a\\" + kHyo + "\\b"), "a/表/b");
+  EXPECT_EQ(NativePath(kSo + "\\" + kHyo), "ソ/表");
+  EXPECT_EQ(NativePath("/abs/file.txt"), "/abs/file.txt");
+  EXPECT_EQ(FromNativePath("a/表"), "a/" + kHyo);
+}
+
+TEST(PathsTest, ExpandFileNameUsesTheCurrentDirectory) {
+  std::string cwd = FromNativePath(QDir::currentPath().toStdString());
+  EXPECT_EQ(ExpandFileName("sub\\" + kHyo + ".plb"), cwd + "/sub/" + kHyo + ".plb");
+  EXPECT_EQ(ExpandFileName("a\\..\\b.plb"), cwd + "/b.plb");
+  EXPECT_EQ(ExpandFileName("/x/./y.plb"), "/x/y.plb");
+}
+
+TEST(PathsTest, ExistenceTellsFilesFromFolders) {
+  TTempDir dir;
+  dir.Write("表/f.txt", "x");
+  std::string folder = FromNativePath(dir.Path()) + kHyo;
+  EXPECT_TRUE(DirectoryExists(folder));
+  EXPECT_FALSE(FileExists(folder));
+  EXPECT_TRUE(FileExists(folder + "\\f.txt"));
+  EXPECT_FALSE(DirectoryExists(folder + "\\f.txt"));
+  EXPECT_FALSE(FileExists(folder + "\\missing.txt"));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(DirectoryExists(""));
+}
+
+TEST(PathsTest, ProgramFilePathIsTheRunningTest) {
+  std::string program = ProgramFilePath();
+  EXPECT_TRUE(FileExists(program));
+  EXPECT_EQ(ExtractFileName(program), "platform_tests");
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "settings/UIniFileReader.h"
+
+using platform::TFormatArg;
+
+namespace {
+
+// A window as the reader sees it; every component starts with its own name as its caption.
+class TFakeForm : public TTranslatableForm {
+ public:
+  struct Component {
+    TComponentKind kind;
+    std::string name;
+    std::string caption;
+  };
+
+  TFakeForm(std::string name, std::vector<Component> components)
+      : name_(name), caption_(std::move(name)), components_(std::move(components)) {}
+
+  std::string FormName() const override { return name_; }
+  std::string FormCaption() const override { return caption_; }
+  void SetFormCaption(const std::string& caption) override { caption_ = caption; }
+  int ComponentCount() const override { return static_cast<int>(components_.size()); }
+  TComponentKind ComponentKind(int i) const override { return components_[i].kind; }
+  std::string ComponentName(int i) const override { return components_[i].name; }
+  std::string ComponentCaption(int i) const override { return components_[i].caption; }
+  void SetComponentCaption(int i, const std::string& caption) override {
+    components_[i].caption = caption;
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions{caption_};
+    for (const Component& c : components_) captions.push_back(c.caption);
+    return captions;
+  }
+
+ private:
+  std::string name_;
+  std::string caption_;
+  std::vector<Component> components_;
+};
+
+TFakeForm SampleForm() {
+  return TFakeForm("FrmSample", {{TComponentKind::Label, "lb_name", "lb_name"},
+                                 {TComponentKind::Button, "bt_ok", "bt_ok"},
+                                 {TComponentKind::GroupBox, "gb_missing", "gb_missing"},
+                                 {TComponentKind::MenuItem, "menu_file", "menu_file"},
+                                 {TComponentKind::Other, "EdName", "EdName"}});
+}
+
+const char kSettings[] = "[PelorinWebBuilder]\r\nLang=lang\\Test.lng\r\nEditorPath=/bin/ed\r\n";
+const char kVersion[] = "appliname=PelorinWebBuilder\r\nversion=4.0.0\r\n";
+
+// A program folder with its settings, language and version files.
+class IniFileReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("PelorinWebBuilder.ini", kSettings);
+    dir.Write("version.txt", kVersion);
+  }
+  void TearDown() override { platform::SetCodePage(""); }
+
+  std::string Program() const { return dir.Path() + "PelorinWebBuilder4"; }
+  void WriteLanguage(const std::string& bytes) const { dir.Write("lang/Test.lng", bytes); }
+  std::string Message(const std::string& text, const std::vector<TFormatArg>& args) const {
+    WriteLanguage("[Message]\r\nkey=" + text + "\r\n");
+    return TIniFileReader(Program()).ReadMessage("key", args);
+  }
+
+  TTempDir dir;
+};
+
+TEST_F(IniFileReaderTest, OpensTheFilesBesideTheProgram) {
+  TIniFileReader reader(Program());
+  EXPECT_EQ(reader.AppDir, dir.Path());
+  EXPECT_EQ(reader.ExeName, "PelorinWebBuilder4");
+  EXPECT_EQ(reader.SettingsFileName, "PelorinWebBuilder.ini");
+  EXPECT_EQ(reader.LanguageFileName, "lang\\Test.lng");
+  EXPECT_EQ(reader.ReadSetting("editorpath"), "/bin/ed");
+  EXPECT_EQ(reader.ReadSetting("PerlPath"), "");
+  EXPECT_EQ(platform::CodePage(), "CP932");
+}
+
+TEST_F(IniFileReaderTest, SettingsAreReadAfreshButTheLanguageIsChosenOnce) {
+  WriteLanguage("[Caption]\r\nbt_ok=OK\r\n");
+  TIniFileReader reader(Program());
+  dir.Write("PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nLang=Other.lng\r\nEditorPath=vi\r\n");
+  EXPECT_EQ(reader.ReadSetting("EditorPath"), "vi");
+  EXPECT_EQ(reader.ReadCaption("bt_ok", "default"), "OK");
+}
+
+TEST_F(IniFileReaderTest, CodePageSettingIsAppliedBeforeTheLanguageIsRead) {
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nCodePage=utf-8\r\nLang=lang\\Test.lng\r\n");
+  WriteLanguage("[Caption]\r\n\xE8\xA1\xA8=\xE8\xA1\xA8\r\n");  // 表 in UTF-8
+  TIniFileReader reader(Program());
+  EXPECT_EQ(platform::CodePage(), "UTF-8");
+  EXPECT_EQ(reader.ReadCaption("\xE8\xA1\xA8", ""), "\xE8\xA1\xA8");
+}
+
+TEST_F(IniFileReaderTest, CaptionsComeFromTheLanguageFile) {
+  WriteLanguage(
+      "[Caption]\r\nFrmSample=Sample\r\nlb_name=Name\r\nbt_ok=\r\nmenu_file=&File\r\n"
+      "EdName=never\r\n");
+  TIniFileReader reader(Program());
+  TFakeForm form = SampleForm();
+  reader.TranslateForm(form);
+  // A present empty value empties the caption; a missing key keeps the current one.
+  EXPECT_EQ(form.Captions(),
+            (std::vector<std::string>{"Sample", "Name", "", "gb_missing", "&File", "EdName"}));
+  EXPECT_EQ(reader.ReadCaption("gb_missing", "default"), "default");
+}
+
+TEST_F(IniFileReaderTest, WithoutALanguageFileEverythingKeepsItsDefault) {
+  WriteLanguage("[Caption]\r\nlb_name=Name\r\n[Message]\r\nkey=text\r\n");
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"Lang absent", "[PelorinWebBuilder]\r\nEditorPath=/bin/ed\r\n"},
+      {"no settings file", std::nullopt},
+  };
+  for (const auto& [what, settings] : cases) {
+    std::filesystem::remove(dir.Path() + "PelorinWebBuilder.ini");
+    if (settings) dir.Write("PelorinWebBuilder.ini", *settings);
+    TIniFileReader reader(Program());
+    TFakeForm form = SampleForm();
+    reader.TranslateForm(form);
+    EXPECT_EQ(form.Captions(), SampleForm().Captions()) << what;
+    EXPECT_EQ(reader.ReadCaption("lb_name", "default"), "default") << what;
+    EXPECT_EQ(reader.ReadMessage("key"), "") << what;
+    EXPECT_EQ(reader.ReadSetting("Lang"), "") << what;
+  }
+}
+
+struct MessageCase {
+  const char* what;
+  std::string text;  // as written in the language file
+  std::vector<TFormatArg> args;
+  std::optional<std::string> expected;  // nullopt: a format error
+};
+
+TEST_F(IniFileReaderTest, MessagesBreakLinesThenFormat) {
+  const std::string hyo = "\x95\x5C";  // 表, whose trail byte is "\"
+  const MessageCase cases[] = {
+      {"line break", "one\\ntwo", {}, "one\r\ntwo"},
+      {"backslash before the break", "C:\\\\nfolder", {}, "C:\\\r\nfolder"},
+      {"break at the end", "done\\n", {}, "done\r\n"},
+      {"argument unchanged", "open %s?", {std::string("C:\\new\\n.txt")}, "open C:\\new\\n.txt?"},
+      {"trail byte before n", hyo + "n", {}, hyo + "n"},
+      {"trail byte before a break", hyo + "\\n", {}, hyo + "\r\n"},
+      {"doubled percent", "100%%", {}, "100%"},
+      {"lone percent", "100%", {}, std::nullopt},
+      {"integer", "code %d", {2LL}, "code 2"},
+      {"missing argument", "%s and %s", {std::string("one")}, std::nullopt},
+      {"wrong kind", "code %d", {std::string("2")}, std::nullopt},
+      {"extra arguments ignored", "%s", {std::string("a"), std::string("b")}, "a"},
+      {"quotes removed", "\"%s\"", {std::string("x")}, "x"},
+  };
+  for (const MessageCase& c : cases) {
+    if (c.expected) {
+      EXPECT_EQ(Message(c.text, c.args), *c.expected) << c.what;
+    } else {
+      EXPECT_THROW(Message(c.text, c.args), platform::EFormatError) << c.what;
+    }
+  }
+  EXPECT_EQ(TIniFileReader(Program()).ReadMessage("absent", {std::string("x")}), "");
+}
+
+TEST_F(IniFileReaderTest, VersionLookup) {
+  dir.Write("version.txt",
+            "appliname=Pelorin\r\nVERSION=4.0\r\nversion=second\r\nhomepage = spaced\r\n"
+            " email=lead\nyears=\rauthor=a=b\r\n");
+  TIniFileReader reader(Program());
+  const std::pair<const char*, const char*> cases[] = {
+      {"appliname", "Pelorin"}, {"APPLINAME", "Pelorin"},
+      {"version", "4.0"},       {"homepage", ""},
+      {"homepage ", " spaced"}, {"email", ""},
+      {" email", "lead"},       {"years", ""},
+      {"author", "a=b"},        {"missing", ""},
+  };
+  for (const auto& [name, value] : cases) EXPECT_EQ(reader.ReadVersionInfo(name), value) << name;
+}
+
+TEST_F(IniFileReaderTest, MissingVersionFileIsAnInputOutputError) {
+  std::filesystem::remove(dir.Path() + "version.txt");
+  try {
+    TIniFileReader reader(Program());
+    ADD_FAILURE() << "no error";
+  } catch (const platform::EInOutError& e) {
+    EXPECT_EQ(e.Path(), dir.Path() + "version.txt");
+    EXPECT_NE(std::string(e.what()).find(dir.Path() + "version.txt"), std::string::npos);
+  }
+}
+
+}  // namespace
