@@ -1,0 +1,35 @@
+#include "forms/Application.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "forms/QtUiService.h"
+#include "forms/Screenshots.h"
+#include "forms/Startup.h"
+#include "platform/Paths.h"
+
+namespace {
+
+TCommandLine CommandLineOf(int argc, char** argv) {
+  TCommandLine commandLine{platform::ProgramFilePath(), {}};
+  for (int i = 1; i < argc; ++i) commandLine.Arguments.push_back(platform::FromNativePath(argv[i]));
+  return commandLine;
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv) {
+  QApplication application(argc, argv);
+  TQtUiService ui;
+  // QApplication has taken its own options out of the arguments.
+  TStartup startup(CommandLineOf(argc, argv));
+  if (!startup.ShowMainWindow()) return 1;
+  // PWB_SCREENSHOTS=<folder>: picture every window once started, then end.
+  const QString screenshots = qEnvironmentVariable("PWB_SCREENSHOTS");
+  if (!screenshots.isEmpty()) {
+    QTimer::singleShot(0, &application, [screenshots] {
+      QCoreApplication::exit(WriteScreenshots(screenshots) ? 0 : 1);
+    });
+  }
+  return application.exec();
+}

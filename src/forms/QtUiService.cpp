@@ -1,0 +1,46 @@
+#include "forms/QtUiService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "forms/FileDialogFilter.h"
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
+
+namespace {
+
+// Texts are shown as they are: engine output and paths are no markup, and their line breaks
+// are CR LF.
+QMessageBox::StandardButton Ask(const std::string& caption, const std::string& text,
+                                QMessageBox::StandardButtons buttons) {
+  QMessageBox box(QMessageBox::NoIcon, platform::ToUnicode(caption),
+                  platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                  buttons, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+TQtUiService::TQtUiService() { platform::SetUi(this); }
+TQtUiService::~TQtUiService() { platform::SetUi(nullptr); }
+
+void TQtUiService::ShowMessage(const std::string& text) {
+  Ask(platform::ApplicationTitle(), text, QMessageBox::Ok);
+}
+
+bool TQtUiService::AskYesNo(const std::string& caption, const std::string& text) {
+  return Ask(caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool TQtUiService::AskOkCancel(const std::string& caption, const std::string& text) {
+  return Ask(caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::optional<std::string> TQtUiService::ChooseFileToOpen(const std::string& filter) {
+  QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
+                                              QtFileFilter(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return platform::FromNativePath(path.toStdString());
+}

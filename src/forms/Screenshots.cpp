@@ -1,0 +1,47 @@
+#include "forms/Screenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+#include "forms/UFrmMain.h"
+
+namespace {
+
+bool Save(QWidget* widget, const QString& path) { return widget->grab().save(path, "PNG"); }
+
+bool SaveText(const QString& text, const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+}
+
+}  // namespace
+
+bool WriteScreenshots(const QString& folder) {
+  QDir dir(folder);
+  if (!dir.mkpath(QStringLiteral("."))) return false;
+  bool written = true;
+  // A picture has no title bar: the titles are listed beside the pictures.
+  QStringList titles;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->objectName().startsWith(QStringLiteral("Frm"))) continue;
+    written = Save(window, dir.filePath(window->objectName() + QStringLiteral(".png"))) && written;
+    titles << window->objectName() + QLatin1Char('\t') + window->windowTitle() + QLatin1Char('\n');
+  }
+  titles.sort();
+  written = SaveText(titles.join(QString()), dir.filePath(QStringLiteral("titles.txt"))) && written;
+  for (QMenu* menu : FrmMain->findChildren<QMenu*>()) {
+    // Qt's own menus, such as the menu bar's overflow, have no name.
+    if (menu->objectName().isEmpty()) continue;
+    // A menu that was never opened has not taken its size yet.
+    menu->adjustSize();
+    written = Save(menu, dir.filePath(QStringLiteral("FrmMain.") + menu->objectName() +
+                                      QStringLiteral(".png"))) &&
+              written;
+  }
+  return written;
+}

@@ -1,0 +1,63 @@
+#include "forms/Startup.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include "forms/ProgramTitle.h"
+#include "forms/UFrmEditLayout.h"
+#include "forms/UFrmMain.h"
+#include "forms/UFrmNewMagazine.h"
+#include "forms/UFrmProgress.h"
+#include "forms/UFrmUpdateLibrary.h"
+#include "forms/UFrmUpdateLocation.h"
+#include "forms/UFrmUpdateMagazine.h"
+#include "forms/UFrmVersion.h"
+#include "settings/UIniFileReader.h"
+
+namespace {
+
+// The windows are designed in this font; IPAPGothic is drawn to the same metrics.
+void UseDesignFont() {
+  const QString family = QStringLiteral("ＭＳ Ｐゴシック");
+  QFont::insertSubstitution(family, QStringLiteral("IPAPGothic"));
+  QFont font(family);
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+}
+
+template <typename T>
+void Destroy(T*& window) {
+  delete window;
+  window = nullptr;
+}
+
+}  // namespace
+
+TStartup::TStartup(const TCommandLine& commandLine) {
+  SetProgramTitle("PelorinWebBuilder4");
+  UseDesignFont();
+  FrmMain = new TFrmMain(commandLine);
+  FrmUpdateLibrary = new TFrmUpdateLibrary();
+  FrmUpdateLocation = new TFrmUpdateLocation();
+  FrmUpdateMagazine = new TFrmUpdateMagazine();
+  FrmProgress = new TFrmProgress();
+  FrmNewMagazine = new TFrmNewMagazine();
+  FrmEditLayout = new TFrmEditLayout();
+  FrmVersion = new TFrmVersion();
+}
+
+TStartup::~TStartup() {
+  Destroy(FrmVersion);
+  Destroy(FrmEditLayout);
+  Destroy(FrmNewMagazine);
+  Destroy(FrmProgress);
+  Destroy(FrmUpdateMagazine);
+  Destroy(FrmUpdateLocation);
+  Destroy(FrmUpdateLibrary);
+  Destroy(FrmMain);
+}
+
+bool TStartup::ShowMainWindow() {
+  FrmMain->show();
+  return IniReader != nullptr;
+}

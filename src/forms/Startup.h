@@ -1,0 +1,18 @@
+#pragma once
+
+#include "forms/CommandLine.h"
+
+// The program's start-up without the event loop: the application title, the design font and
+// every window, created hidden in their fixed order. Destroying it destroys the windows and
+// the services that the main window created.
+class TStartup {
+ public:
+  explicit TStartup(const TCommandLine& commandLine);
+  ~TStartup();
+  TStartup(const TStartup&) = delete;
+  TStartup& operator=(const TStartup&) = delete;
+
+  // Shows the main window, which runs its show step; false when that could not create the
+  // settings reader, so that no feature can run.
+  bool ShowMainWindow();
+};

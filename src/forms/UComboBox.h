@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QComboBox>
+
+// An editable combo box that reports opening its list, losing the focus and a double click in
+// its text field.
+class TComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  TComboBox(int itemHeight, QWidget* parent);
+
+  void showPopup() override;
+
+ signals:
+  void DropDown();
+  void Exit();
+  void DoubleClick();
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};

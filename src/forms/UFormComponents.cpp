@@ -1,0 +1,97 @@
+#include "forms/UFormComponents.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+namespace {
+
+// A menu inside a menu bar or another menu is a menu item whose caption is its title; a popup
+// menu of its own is a menu, which has no caption.
+bool IsMenuItem(QObject* component) {
+  if (qobject_cast<QAction*>(component)) return true;
+  QMenu* menu = qobject_cast<QMenu*>(component);
+  return menu && (qobject_cast<QMenuBar*>(menu->parent()) || qobject_cast<QMenu*>(menu->parent()));
+}
+
+}  // namespace
+
+TFormComponents::TFormComponents(QWidget* window) : window_(window) {}
+
+void TFormComponents::Record(QObject* component, const char* name) {
+  component->setObjectName(QString::fromLatin1(name));
+  components_.emplace_back(component);
+}
+
+QObject* TFormComponents::At(int index) const {
+  if (index < 0 || index >= ComponentCount() || !components_[index])
+    throw platform::EListError(index);
+  return components_[index];
+}
+
+std::string TFormComponents::FormName() const {
+  return platform::FromUnicode(window_->objectName());
+}
+
+std::string TFormComponents::FormCaption() const {
+  return platform::FromUnicode(window_->windowTitle());
+}
+
+void TFormComponents::SetFormCaption(const std::string& caption) {
+  window_->setWindowTitle(platform::ToUnicode(caption));
+}
+
+int TFormComponents::ComponentCount() const { return static_cast<int>(components_.size()); }
+
+TComponentKind TFormComponents::ComponentKind(int index) const {
+  QObject* component = At(index);
+  if (qobject_cast<QLabel*>(component)) return TComponentKind::Label;
+  if (qobject_cast<QPushButton*>(component)) return TComponentKind::Button;
+  if (qobject_cast<QGroupBox*>(component)) return TComponentKind::GroupBox;
+  if (IsMenuItem(component)) return TComponentKind::MenuItem;
+  return TComponentKind::Other;
+}
+
+std::string TFormComponents::ComponentName(int index) const {
+  return platform::FromUnicode(At(index)->objectName());
+}
+
+std::string TFormComponents::ComponentCaption(int index) const {
+  QObject* component = At(index);
+  QString caption;
+  if (auto* label = qobject_cast<QLabel*>(component))
+    caption = label->text();
+  else if (auto* button = qobject_cast<QPushButton*>(component))
+    caption = button->text();
+  else if (auto* box = qobject_cast<QGroupBox*>(component))
+    caption = box->title();
+  else if (auto* action = qobject_cast<QAction*>(component))
+    caption = action->text();
+  else if (auto* menu = qobject_cast<QMenu*>(component))
+    caption = menu->title();
+  return platform::FromUnicode(caption);
+}
+
+void TFormComponents::SetComponentCaption(int index, const std::string& caption) {
+  QObject* component = At(index);
+  QString text = platform::ToUnicode(caption);
+  if (auto* label = qobject_cast<QLabel*>(component)) {
+    label->setText(text);
+    // Labels size themselves to their caption.
+    label->adjustSize();
+  } else if (auto* button = qobject_cast<QPushButton*>(component)) {
+    button->setText(text);
+  } else if (auto* box = qobject_cast<QGroupBox*>(component)) {
+    box->setTitle(text);
+  } else if (auto* action = qobject_cast<QAction*>(component)) {
+    action->setText(text);
+  } else if (auto* menu = qobject_cast<QMenu*>(component)) {
+    menu->setTitle(text);
+  }
+}

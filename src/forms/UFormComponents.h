@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "settings/TranslatableForm.h"
+
+class QObject;
+class QWidget;
+
+// A window's own components in creation order, seen by the language reader: labels, push
+// buttons, group boxes and menu items have captions; everything else keeps what it has.
+class TFormComponents : public TTranslatableForm {
+ public:
+  explicit TFormComponents(QWidget* window);
+
+  // Names the component and records it; returns it for further set-up.
+  template <typename T>
+  T* Add(T* component, const char* name) {
+    Record(component, name);
+    return component;
+  }
+
+  std::string FormName() const override;
+  std::string FormCaption() const override;
+  void SetFormCaption(const std::string& caption) override;
+
+  int ComponentCount() const override;
+  TComponentKind ComponentKind(int index) const override;
+  std::string ComponentName(int index) const override;
+  std::string ComponentCaption(int index) const override;
+  void SetComponentCaption(int index, const std::string& caption) override;
+
+ private:
+  void Record(QObject* component, const char* name);
+  QObject* At(int index) const;
+
+  QWidget* window_;
+  std::vector<QPointer<QObject>> components_;
+};

@@ -1,0 +1,258 @@
+#include "forms/UFrmMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <utility>
+
+#include "forms/EventHandler.h"
+#include "forms/ProgramTitle.h"
+#include "forms/UComboBox.h"
+#include "forms/UFrmEditLayout.h"
+#include "forms/UFrmNewMagazine.h"
+#include "forms/UFrmUpdateLibrary.h"
+#include "forms/UFrmUpdateLocation.h"
+#include "forms/UFrmUpdateMagazine.h"
+#include "forms/UFrmVersion.h"
+#include "forms/UListBox.h"
+#include "forms/UStringGrid.h"
+#include "platform/CodePage.h"
+#include "settings/UIniFileReader.h"
+
+TFrmMain* FrmMain = nullptr;
+
+namespace {
+
+constexpr int kItemHeight = 12;
+const QColor kValueBackground(224, 239, 239);
+
+// The heading cells and the language keys of their texts.
+struct THeading {
+  int column;
+  int row;
+  const char* key;
+};
+constexpr THeading kHeadings[] = {
+    {1, 0, "main_cell_f_library"},   {2, 0, "main_cell_f_location"}, {3, 0, "main_cell_f_magazine"},
+    {4, 0, "main_cell_directory"},   {5, 0, "main_cell_filename"},   {0, 1, "main_cell_dictionary"},
+    {0, 2, "main_cell_cover"},       {0, 3, "main_cell_page"},       {0, 4, "main_cell_article"},
+    {0, 5, "main_cell_destination"}, {0, 6, "main_cell_location"},   {0, 7, "main_cell_layoutcss"},
+    {0, 8, "main_cell_designcss"},
+};
+
+// The row of the location's name, which has no source marks.
+constexpr int kLocationRow = 6;
+
+void SetValueBackground(QWidget* control) {
+  QPalette palette = control->palette();
+  palette.setColor(QPalette::Base, kValueBackground);
+  control->setPalette(palette);
+}
+
+}  // namespace
+
+TFrmMain::TFrmMain(TCommandLine commandLine)
+    : Components(this), commandLine_(std::move(commandLine)) {
+  setObjectName(QStringLiteral("FrmMain"));
+  setWindowTitle(objectName());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  auto* client = new QWidget(this);
+  client->setFixedSize(693, 483);
+  setCentralWidget(client);
+  CreateControls(client);
+  CreateMenus();
+  // The client area below the menu bar is fixed; the window follows it.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(161, 86);
+  FormCreate();
+}
+
+TFrmMain::~TFrmMain() {
+  if (IniReader == iniReader_.get()) IniReader = nullptr;
+}
+
+QLineEdit* TFrmMain::AddEdit(const char* name, QWidget* client, const QRect& place) {
+  auto* edit = Components.Add(new QLineEdit(QString::fromLatin1(name), client), name);
+  edit->setGeometry(place);
+  edit->setReadOnly(true);
+  edit->setFocusPolicy(Qt::ClickFocus);
+  SetValueBackground(edit);
+  return edit;
+}
+
+QLabel* TFrmMain::AddLabel(const char* name, const char* caption, QWidget* client, QPoint place) {
+  auto* label = Components.Add(new QLabel(QString::fromLatin1(caption), client), name);
+  label->move(place);
+  label->adjustSize();
+  return label;
+}
+
+QPushButton* TFrmMain::AddButton(const char* name, QWidget* client, const QRect& place) {
+  auto* button = Components.Add(new QPushButton(QString::fromLatin1(name), client), name);
+  button->setGeometry(place);
+  button->setFocusPolicy(Qt::ClickFocus);
+  return button;
+}
+
+void TFrmMain::CreateControls(QWidget* client) {
+  EdLibraryName = AddEdit("EdLibraryName", client, QRect(16, 4, 221, 20));
+  EdLibraryDescription = AddEdit("EdLibraryDescription", client, QRect(240, 4, 437, 20));
+  main_lb_valid_argument =
+      AddLabel("main_lb_valid_argument", "main_lb_valud_argument", client, QPoint(16, 36));
+  GdValidArguments = Components.Add(
+      new TStringGrid({86, 23, 21, 22, 111, 239}, {24, 24, 24, 24, 23, 24, 24, 24, 24}, client),
+      "GdValidArguments");
+  GdValidArguments->setGeometry(16, 52, 513, 229);
+  SetValueBackground(GdValidArguments);
+  main_lb_ls_magazine =
+      AddLabel("main_lb_ls_magazine", "main_lb_ls_magazine", client, QPoint(540, 36));
+  LsMagazine = Components.Add(new TListBox(kItemHeight, client), "LsMagazine");
+  LsMagazine->setGeometry(536, 52, 141, 425);
+  SetValueBackground(LsMagazine);
+  main_lb_basepath = AddLabel("main_lb_basepath", "main_lb_basepath", client, QPoint(16, 288));
+  EdBasePath = AddEdit("EdBasePath", client, QRect(16, 304, 349, 20));
+  main_lb_library = AddLabel("main_lb_library", "main_lb_library", client, QPoint(16, 336));
+  EdLibrary = AddEdit("EdLibrary", client, QRect(16, 352, 301, 20));
+  main_bt_edit_library = AddButton("main_bt_edit_library", client, QRect(324, 352, 41, 21));
+  main_lb_location = AddLabel("main_lb_location", "main_lb_location", client, QPoint(16, 384));
+  CbLocation = Components.Add(new TComboBox(kItemHeight, client), "CbLocation");
+  CbLocation->setGeometry(16, 400, 253, 20);
+  CbLocation->setFocusPolicy(Qt::ClickFocus);
+  CbLocation->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+  CbLocation->setEditText(QStringLiteral("CbLocation"));
+  SetValueBackground(CbLocation);
+  main_bt_new_location = AddButton("main_bt_new_location", client, QRect(276, 400, 41, 21));
+  main_bt_edit_location = AddButton("main_bt_edit_location", client, QRect(324, 400, 41, 21));
+  main_lb_magazine = AddLabel("main_lb_magazine", "main_lb_magazine", client, QPoint(16, 432));
+  EdMagazine = AddEdit("EdMagazine", client, QRect(16, 448, 301, 20));
+  main_bt_edit_magazine = AddButton("main_bt_edit_magazine", client, QRect(324, 448, 41, 21));
+
+  // The command buttons, the only controls besides the magazine list that the Tab key visits.
+  const std::pair<QPushButton**, const char*> commands[] = {
+      {&main_bt_edit_article, "main_bt_edit_article"},
+      {&main_bt_edit_dictionary, "main_bt_edit_dictionary"},
+      {&main_bt_display_destination, "main_bt_display_destination"},
+      {&main_bt_edit_destination, "main_bt_edit_destination"},
+      {&main_bt_edit_layoutcss, "main_bt_edit_layoutcss"},
+      {&main_bt_edit_designcss, "main_bt_edit_designcss"},
+      {&main_bt_execute_magazine, "main_bt_execute_magazine"},
+      {&main_bt_execute_library, "main_bt_execute_library"}};
+  QWidget* previous = nullptr;
+  int top = 288;
+  for (auto [field, name] : commands) {
+    QPushButton* button = AddButton(name, client, QRect(392, top, 137, 21));
+    button->setFocusPolicy(Qt::StrongFocus);
+    if (previous) setTabOrder(previous, button);
+    previous = *field = button;
+    top += 24;
+  }
+  LsMagazine->setFocusPolicy(Qt::StrongFocus);
+  setTabOrder(previous, LsMagazine);
+
+  CbListMagazine = Components.Add(new TComboBox(kItemHeight, client), "CbListMagazine");
+  CbListMagazine->setGeometry(540, 208, 133, 20);
+  CbListMagazine->setFocusPolicy(Qt::ClickFocus);
+  SetValueBackground(CbListMagazine);
+}
+
+QMenu* TFrmMain::AddMenu(const char* name, QWidget* parent) {
+  auto* menu = Components.Add(new QMenu(QString::fromLatin1(name), parent), name);
+  if (auto* bar = qobject_cast<QMenuBar*>(parent)) bar->addMenu(menu);
+  return menu;
+}
+
+QAction* TFrmMain::AddMenuItem(const char* name, QMenu* menu) {
+  auto* item = Components.Add(new QAction(QString::fromLatin1(name), this), name);
+  menu->addAction(item);
+  return item;
+}
+
+void TFrmMain::CreateMenus() {
+  MainMenu1 = Components.Add(menuBar(), "MainMenu1");
+  main_menu_file = AddMenu("main_menu_file", MainMenu1);
+  main_menu_open_library = AddMenuItem("main_menu_open_library", main_menu_file);
+  main_menu_quit = AddMenuItem("main_menu_quit", main_menu_file);
+  main_menu_builder = AddMenu("main_menu_builder", MainMenu1);
+  main_menu_b_version = AddMenuItem("main_menu_b_version", main_menu_builder);
+  main_menu_b_setting = AddMenuItem("main_menu_b_setting", main_menu_builder);
+  main_menu_b_develop = AddMenuItem("main_menu_b_develop", main_menu_builder);
+  main_menu_registry = AddMenuItem("main_menu_registry", main_menu_builder);
+  main_menu_del_registry = AddMenuItem("main_menu_del_registry", main_menu_builder);
+  main_menu_engine = AddMenu("main_menu_engine", MainMenu1);
+  main_menu_e_version = AddMenuItem("main_menu_e_version", main_menu_engine);
+  main_menu_e_setting = AddMenuItem("main_menu_e_setting", main_menu_engine);
+  main_menu_e_develop = AddMenuItem("main_menu_e_develop", main_menu_engine);
+  main_menu_help = AddMenu("main_menu_help", MainMenu1);
+  main_menu_open_help = AddMenuItem("main_menu_open_help", main_menu_help);
+  main_menu_open_help_web = AddMenuItem("main_menu_open_help_web", main_menu_help);
+  main_menu_official_page = AddMenuItem("main_menu_official_page", main_menu_help);
+  main_menu_email = AddMenuItem("main_menu_email", main_menu_help);
+
+  PopLsMagazine = AddMenu("PopLsMagazine", this);
+  main_pop_edit_article = AddMenuItem("main_pop_edit_article", PopLsMagazine);
+  main_pop_edit = AddMenuItem("main_pop_edit", PopLsMagazine);
+  main_pop_insert = AddMenuItem("main_pop_insert", PopLsMagazine);
+  main_pop_append = AddMenuItem("main_pop_append", PopLsMagazine);
+  main_pop_delete = AddMenuItem("main_pop_delete", PopLsMagazine);
+  main_pop_up = AddMenuItem("main_pop_up", PopLsMagazine);
+  main_pop_down = AddMenuItem("main_pop_down", PopLsMagazine);
+  main_pop_goto = AddMenuItem("main_pop_goto", PopLsMagazine);
+  PopLsMagazine2 = AddMenu("PopLsMagazine2", this);
+  main_pop_append2 = AddMenuItem("main_pop_append2", PopLsMagazine2);
+
+  connect(main_menu_quit, &QAction::triggered, this,
+          EventHandler([this] { main_menu_quitClick(); }));
+}
+
+void TFrmMain::FormCreate() {
+  for (int column = 1; column <= 4; ++column) GdValidArguments->SetCell(column, kLocationRow, "-");
+  GdValidArguments->setCurrentCell(0, 0);
+  CbListMagazine->setParent(LsMagazine->viewport());
+  CbListMagazine->hide();
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  platform::Guarded([this] { FormShow(); });
+}
+
+void TFrmMain::FormShow() {
+  iniReader_ = std::make_unique<TIniFileReader>(commandLine_.ProgramFile);
+  IniReader = iniReader_.get();
+  // TODO(start-up): create Executer here once its implementation is linked.
+  Translate();
+  FrmUpdateLibrary->Translate();
+  FrmUpdateLocation->Translate();
+  FrmUpdateMagazine->Translate();
+  FrmNewMagazine->Translate();
+  FrmEditLayout->Translate();
+  FrmVersion->Translate();
+}
+
+void TFrmMain::Translate() {
+  IniReader->TranslateForm(Components);
+  for (const THeading& heading : kHeadings)
+    GdValidArguments->SetCell(heading.column, heading.row, IniReader->ReadCaption(heading.key, ""));
+  std::string title =
+      IniReader->ReadVersionInfo("appliname") + " v" + IniReader->ReadVersionInfo("version");
+  SetProgramTitle(title);
+  setWindowTitle(platform::ToUnicode(title));
+}
+
+void TFrmMain::main_menu_quitClick() { close(); }
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+  event->accept();
+  // Closing the main window ends the program, whatever other window is open.
+  QCoreApplication::quit();
+}

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <stdexcept>
+
+#include "ScriptedUi.h"
+#include "forms/EventHandler.h"
+#include "forms/UComboBox.h"
+#include "forms/UListBox.h"
+
+namespace {
+
+void Press(TListBox& list, Qt::MouseButton button, QPoint point) {
+  QMouseEvent event(QEvent::MouseButtonPress, point, list.viewport()->mapToGlobal(point), button,
+                    button, Qt::NoModifier);
+  QApplication::sendEvent(list.viewport(), &event);
+}
+
+}  // namespace
+
+TEST(ListBox, ReportsEveryPressButOnlyTheLeftButtonSelects) {
+  TListBox list(12, nullptr);
+  list.resize(141, 200);
+  list.addItems({"one", "two", "three"});
+  list.show();
+  std::vector<std::pair<Qt::MouseButton, int>> pressed;
+  QObject::connect(&list, &TListBox::MouseDown,
+                   [&](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& point) {
+                     pressed.emplace_back(button, list.ItemAt(point));
+                   });
+
+  Press(list, Qt::RightButton, QPoint(5, 18));
+  EXPECT_EQ(list.currentRow(), -1);
+  Press(list, Qt::LeftButton, QPoint(5, 18));
+  EXPECT_EQ(list.currentRow(), 1);
+  Press(list, Qt::RightButton, QPoint(5, 150));
+
+  using P = std::pair<Qt::MouseButton, int>;
+  EXPECT_EQ(pressed,
+            (std::vector<P>{{Qt::RightButton, 1}, {Qt::LeftButton, 1}, {Qt::RightButton, -1}}));
+  EXPECT_EQ(list.visualItemRect(list.item(1)).height(), 12);
+}
+
+TEST(ComboBox, ReportsDropDownBeforeTheListOpensAndExitButNotForItsOwnList) {
+  TComboBox box(12, nullptr);
+  box.addItems({"a", "b"});
+  box.show();
+  std::vector<std::string> events;
+  QObject::connect(&box, &TComboBox::DropDown, [&] {
+    events.push_back(box.view()->isVisible() ? "drop-down after opening" : "drop-down");
+  });
+  QObject::connect(&box, &TComboBox::Exit, [&] { events.push_back("exit"); });
+
+  box.showPopup();
+  box.hidePopup();
+  QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+  QApplication::sendEvent(&box, &popup);
+  QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(&box, &tab);
+
+  EXPECT_EQ(events, (std::vector<std::string>{"drop-down", "exit"}));
+}
+
+TEST(EventHandler, ReportsAnExceptionAndLetsTheProgramGoOn) {
+  TScriptedUi ui;
+  QObject sender;
+  int runs = 0;
+  QObject::connect(&sender, &QObject::objectNameChanged, EventHandler([&] {
+    ++runs;
+    throw std::runtime_error("broken");
+  }));
+  sender.setObjectName("one");
+  sender.setObjectName("two");
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"broken", "broken"}));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "forms/Startup.h"
+
+// A temporary program folder with a settings file, and the program started from it without
+// the event loop. Texts are UTF-8 here and written in the code page.
+class TProgramFolder {
+ public:
+  TProgramFolder();
+
+  void WriteLanguage(const std::string& utf8Captions);
+  void WriteVersion(const std::string& utf8);
+  // Creates the windows; Show() then runs the main window's show step.
+  void Start(const std::vector<std::string>& arguments = {});
+  bool Show();
+
+  TTempDir dir;
+  TScriptedUi ui;
+  std::unique_ptr<TStartup> startup;
+};
+
+// The bytes of a UTF-8 text in the code page.
+std::string Bytes(const char* utf8);

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "forms/FileDialogFilter.h"
+#include "forms/QtUiService.h"
+#include "platform/UiService.h"
+
+namespace {
+
+struct TSeenBox {
+  QString title;
+  QString text;
+  Qt::TextFormat format = Qt::AutoText;
+  std::vector<QString> buttons;
+};
+
+// Answers the next message box with the given button, recording what it showed.
+void AnswerNextBox(QMessageBox::StandardButton answer, TSeenBox& seen) {
+  QTimer::singleShot(0, [answer, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.format = box->textFormat();
+    for (QAbstractButton* button : box->buttons()) seen.buttons.push_back(button->text());
+    box->button(answer)->click();
+  });
+}
+
+}  // namespace
+
+TEST(QtFileFilter, MatchesPatternsInAnyLetterCase) {
+  struct Case {
+    const char* filter;
+    const char* expected;
+  } cases[] = {
+      {"Library File (.plb)|*.PLB", "Library File (.plb) (*.[pP][lL][bB])"},
+      {"Text|*.txt;*.log|All|*.*", "Text (*.[tT][xX][tT] *.[lL][oO][gG]);;All (*.*)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QtFileFilter(c.filter).toStdString(), c.expected);
+}
+
+TEST(QtUiService, ShowsMessagesAsPlainTextUnderTheApplicationTitle) {
+  TQtUiService ui;
+  platform::SetApplicationTitle("Title v1");
+  TSeenBox seen;
+  AnswerNextBox(QMessageBox::Ok, seen);
+  platform::Ui().ShowMessage("<b>line</b>\r\nnext");
+  EXPECT_EQ(seen.title, "Title v1");
+  EXPECT_EQ(seen.text, "<b>line</b>\nnext");
+  EXPECT_EQ(seen.format, Qt::PlainText);
+  EXPECT_EQ(seen.buttons.size(), 1u);
+}
+
+TEST(QtUiService, QuestionsCarryTheirOwnCaptionAndReportTheAnswer) {
+  TQtUiService ui;
+  struct Case {
+    QMessageBox::StandardButton answer;
+    bool expected;
+    std::function<bool()> ask;
+  } cases[] = {
+      {QMessageBox::Yes, true, [] { return platform::Ui().AskYesNo("Q", "text"); }},
+      {QMessageBox::No, false, [] { return platform::Ui().AskYesNo("Q", "text"); }},
+      {QMessageBox::Ok, true, [] { return platform::Ui().AskOkCancel("Q", "text"); }},
+      {QMessageBox::Cancel, false, [] { return platform::Ui().AskOkCancel("Q", "text"); }},
+  };
+  for (const Case& c : cases) {
+    TSeenBox seen;
+    AnswerNextBox(c.answer, seen);
+    EXPECT_EQ(c.ask(), c.expected);
+    EXPECT_EQ(seen.title, "Q");
+    EXPECT_EQ(seen.buttons.size(), 2u);
+  }
+}

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "ProgramFolder.h"
+#include "forms/UComboBox.h"
+#include "forms/UDialogForm.h"
+#include "forms/UFrmEditLayout.h"
+#include "forms/UFrmMain.h"
+#include "forms/UFrmNewMagazine.h"
+#include "forms/UFrmProgress.h"
+#include "forms/UFrmUpdateLibrary.h"
+#include "forms/UFrmUpdateLocation.h"
+#include "forms/UFrmUpdateMagazine.h"
+#include "forms/UFrmVersion.h"
+#include "forms/UListBox.h"
+#include "forms/UStringGrid.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
+namespace {
+
+// What a caption shows, as UTF-8.
+std::string Caption(const char* name) {
+  QObject* component = FrmMain->findChild<QObject*>(QString::fromLatin1(name));
+  if (!component) return "<missing " + std::string(name) + ">";
+  QString text;
+  if (auto* label = qobject_cast<QLabel*>(component))
+    text = label->text();
+  else if (auto* button = qobject_cast<QPushButton*>(component))
+    text = button->text();
+  else if (auto* action = qobject_cast<QAction*>(component))
+    text = action->text();
+  else if (auto* menu = qobject_cast<QMenu*>(component))
+    text = menu->title();
+  return text.toStdString();
+}
+
+std::string Title(QWidget* window) { return window->windowTitle().toStdString(); }
+
+std::vector<std::string> Headings() {
+  std::vector<std::string> texts;
+  for (int column = 1; column < 6; ++column)
+    texts.push_back(FrmMain->GdValidArguments->Cell(column, 0));
+  for (int row = 1; row < 9; ++row) texts.push_back(FrmMain->GdValidArguments->Cell(0, row));
+  return texts;
+}
+
+const char* const kCaptioned[] = {"main_lb_library",
+                                  "main_lb_location",
+                                  "main_lb_magazine",
+                                  "main_lb_ls_magazine",
+                                  "main_lb_basepath",
+                                  "main_bt_edit_article",
+                                  "main_bt_edit_dictionary",
+                                  "main_bt_display_destination",
+                                  "main_bt_edit_destination",
+                                  "main_bt_edit_layoutcss",
+                                  "main_bt_edit_designcss",
+                                  "main_bt_execute_magazine",
+                                  "main_bt_execute_library",
+                                  "main_bt_edit_library",
+                                  "main_bt_edit_location",
+                                  "main_bt_edit_magazine",
+                                  "main_bt_new_location",
+                                  "main_menu_file",
+                                  "main_menu_open_library",
+                                  "main_menu_quit",
+                                  "main_menu_builder",
+                                  "main_menu_b_version",
+                                  "main_menu_b_setting",
+                                  "main_menu_b_develop",
+                                  "main_menu_registry",
+                                  "main_menu_del_registry",
+                                  "main_menu_engine",
+                                  "main_menu_e_version",
+                                  "main_menu_e_setting",
+                                  "main_menu_e_develop",
+                                  "main_menu_help",
+                                  "main_menu_open_help",
+                                  "main_menu_open_help_web",
+                                  "main_menu_official_page",
+                                  "main_menu_email",
+                                  "main_pop_edit_article",
+                                  "main_pop_edit",
+                                  "main_pop_insert",
+                                  "main_pop_append",
+                                  "main_pop_delete",
+                                  "main_pop_up",
+                                  "main_pop_down",
+                                  "main_pop_goto",
+                                  "main_pop_append2"};
+
+}  // namespace
+
+TEST(Startup, WithoutLanguageFileShowsStoredTextsAndTitleOfEmptyVersion) {
+  TProgramFolder folder;
+  folder.WriteVersion("name=x\r\nappliname =y\r\n");
+  folder.Start();
+  EXPECT_EQ(platform::ApplicationTitle(), "PelorinWebBuilder4");
+  ASSERT_TRUE(folder.Show());
+
+  for (const char* name : kCaptioned) EXPECT_EQ(Caption(name), name);
+  EXPECT_EQ(Caption("main_lb_valid_argument"), "main_lb_valud_argument");
+  EXPECT_EQ(Headings(), std::vector<std::string>(13, ""));
+  EXPECT_EQ(platform::ApplicationTitle(), " v");
+  EXPECT_EQ(Title(FrmMain), " v");
+  EXPECT_EQ(Title(FrmVersion), "FrmVersion");
+  EXPECT_TRUE(folder.ui.shown.empty());
+}
+
+TEST(Startup, ControlsHoldTheirInitialTexts) {
+  TProgramFolder folder;
+  folder.WriteVersion("");
+  folder.Start();
+  ASSERT_TRUE(folder.Show());
+
+  for (QLineEdit* edit : {FrmMain->EdLibraryName, FrmMain->EdLibraryDescription,
+                          FrmMain->EdBasePath, FrmMain->EdLibrary, FrmMain->EdMagazine})
+    EXPECT_EQ(edit->text(), edit->objectName());
+  EXPECT_EQ(FrmMain->CbLocation->currentText(), "CbLocation");
+  ASSERT_EQ(FrmMain->CbLocation->count(), 3);
+  EXPECT_EQ(FrmMain->CbLocation->itemText(0), "a");
+  EXPECT_EQ(FrmMain->CbLocation->itemText(1), "b");
+  EXPECT_EQ(FrmMain->CbLocation->itemText(2), "c");
+  EXPECT_EQ(FrmMain->LsMagazine->count(), 0);
+  for (int row = 1; row < 9; ++row) {
+    for (int column = 1; column < 6; ++column) {
+      std::string expected = row == 6 && column <= 4 ? "-" : "";
+      EXPECT_EQ(FrmMain->GdValidArguments->Cell(column, row), expected) << column << row;
+    }
+  }
+  EXPECT_EQ(FrmMain->GdValidArguments->currentRow(), 0);
+  EXPECT_EQ(FrmMain->GdValidArguments->currentColumn(), 0);
+}
+
+TEST(Startup, TranslatesFromLanguageFileKeepingStoredCaptionsOfMissingKeys) {
+  TProgramFolder folder;
+  folder.WriteLanguage(
+      "FrmMain=主画面\r\nmain_lb_library=ライブラリ\r\nmain_menu_file=ファイル\r\n"
+      "main_pop_append2=追加\r\nmain_lb_valid_argument=有効な設定\r\n"
+      "main_cell_f_library=ラ\r\nmain_cell_designcss=デザインCSS\r\n"
+      "FrmVersion=バージョン\r\nFrmUpdateLibrary=ライブラリ設定\r\nFrmProgress=進行\r\n");
+  folder.WriteVersion("APPLINAME=表示名\r\nversion=4.1\r\nversion=9\r\n");
+  folder.Start();
+  ASSERT_TRUE(folder.Show());
+
+  EXPECT_EQ(Caption("main_lb_library"), "ライブラリ");
+  EXPECT_EQ(Caption("main_menu_file"), "ファイル");
+  EXPECT_EQ(Caption("main_pop_append2"), "追加");
+  EXPECT_EQ(Caption("main_lb_valid_argument"), "有効な設定");
+  EXPECT_EQ(Caption("main_bt_edit_library"), "main_bt_edit_library");
+  EXPECT_EQ(Caption("main_menu_quit"), "main_menu_quit");
+  std::vector<std::string> headings(13, "");
+  headings[0] = Bytes("ラ");
+  headings[12] = Bytes("デザインCSS");
+  EXPECT_EQ(Headings(), headings);
+  // The title from the version file replaces the window's caption from the language file.
+  EXPECT_EQ(Title(FrmMain), "表示名 v4.1");
+  EXPECT_EQ(platform::ApplicationTitle(), Bytes("表示名 v4.1"));
+  EXPECT_EQ(Title(FrmVersion), "バージョン");
+  EXPECT_EQ(Title(FrmUpdateLibrary), "ライブラリ設定");
+  EXPECT_EQ(Title(FrmProgress), "FrmProgress");
+}
+
+TEST(Startup, MissingVersionFileIsReportedWithItsPathAndStopsTheShowStep) {
+  TProgramFolder folder;
+  folder.WriteLanguage("main_lb_library=ライブラリ\r\n");
+  folder.Start();
+
+  EXPECT_FALSE(folder.Show());
+  EXPECT_EQ(IniReader, nullptr);
+  ASSERT_EQ(folder.ui.Messages().size(), 1u);
+  EXPECT_NE(folder.ui.Messages()[0].find(folder.dir.Path() + "version.txt"), std::string::npos)
+      << folder.ui.Messages()[0];
+  EXPECT_EQ(Caption("main_lb_library"), "main_lb_library");
+  EXPECT_EQ(Title(FrmMain), "FrmMain");
+  EXPECT_EQ(platform::ApplicationTitle(), "PelorinWebBuilder4");
+}
+
+TEST(Startup, ShowingAgainRunsTheShowStepOnce) {
+  TProgramFolder folder;
+  folder.WriteVersion("appliname=A\r\n");
+  folder.Start();
+  ASSERT_TRUE(folder.Show());
+  TIniFileReader* reader = IniReader;
+  FrmMain->hide();
+  EXPECT_TRUE(folder.Show());
+  EXPECT_EQ(IniReader, reader);
+}
+
+TEST(Startup, WindowsAreCreatedHiddenWithTheirClientSizes) {
+  TProgramFolder folder;
+  folder.WriteVersion("");
+  folder.Start();
+  struct Expected {
+    QWidget* window;
+    const char* name;
+    QSize size;
+    bool fixed;
+  } expected[] = {
+      {FrmUpdateLibrary, "FrmUpdateLibrary", {397, 534}, true},
+      {FrmUpdateLocation, "FrmUpdateLocation", {397, 261}, true},
+      {FrmUpdateMagazine, "FrmUpdateMagazine", {397, 333}, true},
+      {FrmProgress, "FrmProgress", {348, 71}, true},
+      {FrmNewMagazine, "FrmNewMagazine", {473, 113}, false},
+      {FrmEditLayout, "FrmEditLayout", {777, 543}, true},
+      {FrmVersion, "FrmVersion", {462, 183}, true},
+  };
+  EXPECT_FALSE(FrmMain->isVisible());
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.name);
+    ASSERT_NE(e.window, nullptr);
+    EXPECT_FALSE(e.window->isVisible());
+    EXPECT_EQ(e.window->objectName(), e.name);
+    EXPECT_EQ(Title(e.window), e.name);
+    EXPECT_EQ(e.window->size(), e.size);
+    EXPECT_EQ(e.window->minimumSize() == e.window->maximumSize(), e.fixed);
+  }
+  EXPECT_FALSE(FrmProgress->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(FrmVersion->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(FrmVersion->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
