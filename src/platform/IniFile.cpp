@@ -16,6 +16,18 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// The "]" that closes a section name, never the second byte of a double-byte character.
+size_t FindSectionEnd(std::string_view line) {
+  for (size_t i = 1; i < line.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
+      ++i;
+    } else if (line[i] == ']') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 std::string Unquote(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front())
@@ -42,7 +54,7 @@ std::optional<std::string> TIniFile::ReadValue(const std::string& section,
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (line.empty()) continue;
     if (line.front() == '[') {
-      size_t close = line.find(']');
+      size_t close = FindSectionEnd(line);
       if (close == std::string_view::npos) continue;
       // The first section of that name is the one read.
       if (inSection) return std::nullopt;

@@ -73,7 +73,10 @@ bool DirectoryExists(std::string_view path) {
 
 std::string ExpandFileName(std::string_view path) {
   QString native = QString::fromUtf8(NativePath(path).c_str());
-  return FromUnicode(QDir::cleanPath(QDir::current().absoluteFilePath(native)));
+  QString expanded = QDir::cleanPath(QDir::current().absoluteFilePath(native));
+  // A folder keeps its closing delimiter, since paths are joined by concatenation.
+  if (native.endsWith('/') && !expanded.endsWith('/')) expanded += '/';
+  return FromUnicode(expanded);
 }
 
 std::string ProgramFilePath() {

@@ -43,6 +43,7 @@ TEST(IniFileTest, ProfileStringRules) {
       {"comment line", "[S]\r\n;Key=1\r\nKey=2\r\n", "S", "Key", "2"},
       {"cut to 2047 bytes", "[S]\r\nKey=" + longValue + "\r\n", "S", "Key", std::string(2047, 'v')},
       {"code page key", "[S]\r\n\x95\x5C=v\r\n", "S", "\x95\x5C", "v"},
+      {"section name with a ']' second byte", "[\x83\x5D]\r\nKey=v\r\n", "\x83\x5D", "Key", "v"},
       {"empty file", "", "S", "Key", std::nullopt},
   };
   TTempDir dir;

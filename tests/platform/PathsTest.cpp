@@ -53,6 +53,7 @@ TEST(PathsTest, ExpandFileNameUsesTheCurrentDirectory) {
   EXPECT_EQ(ExpandFileName("sub\\" + kHyo + ".plb"), cwd + "/sub/" + kHyo + ".plb");
   EXPECT_EQ(ExpandFileName("a\\..\\b.plb"), cwd + "/b.plb");
   EXPECT_EQ(ExpandFileName("/x/./y.plb"), "/x/y.plb");
+  EXPECT_EQ(ExpandFileName("sub\\"), cwd + "/sub/");
 }
 
 TEST(PathsTest, ExistenceTellsFilesFromFolders) {
