@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <utility>
 
+#include "documents/ULibraryReader.h"
+#include "external/UExecuter.h"
 #include "forms/EventHandler.h"
 #include "forms/ProgramTitle.h"
 #include "forms/UComboBox.h"
@@ -23,6 +25,7 @@
 #include "forms/UListBox.h"
 #include "forms/UStringGrid.h"
 #include "platform/CodePage.h"
+#include "platform/Paths.h"
 #include "settings/UIniFileReader.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -76,6 +79,7 @@ TFrmMain::TFrmMain(TCommandLine commandLine)
 }
 
 TFrmMain::~TFrmMain() {
+  if (Executer == executer_.get()) Executer = nullptr;
   if (IniReader == iniReader_.get()) IniReader = nullptr;
 }
 
@@ -213,6 +217,7 @@ void TFrmMain::CreateMenus() {
 }
 
 void TFrmMain::FormCreate() {
+  Library = std::make_unique<TLibraryReader>();
   for (int column = 1; column <= 4; ++column) GdValidArguments->SetCell(column, kLocationRow, "-");
   GdValidArguments->setCurrentCell(0, 0);
   CbListMagazine->setParent(LsMagazine->viewport());
@@ -229,7 +234,8 @@ void TFrmMain::showEvent(QShowEvent* event) {
 void TFrmMain::FormShow() {
   iniReader_ = std::make_unique<TIniFileReader>(commandLine_.ProgramFile);
   IniReader = iniReader_.get();
-  // TODO(start-up): create Executer here once its implementation is linked.
+  executer_ = std::make_unique<TExecuter>();
+  Executer = executer_.get();
   Translate();
   FrmUpdateLibrary->Translate();
   FrmUpdateLocation->Translate();
@@ -237,6 +243,10 @@ void TFrmMain::FormShow() {
   FrmNewMagazine->Translate();
   FrmEditLayout->Translate();
   FrmVersion->Translate();
+  // The first argument names a library to open, relative to the current folder; further
+  // arguments are ignored.
+  if (!commandLine_.Arguments.empty())
+    Library->LoadFromFile(platform::ExpandFileName(commandLine_.Arguments.front()));
 }
 
 void TFrmMain::Translate() {

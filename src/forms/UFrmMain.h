@@ -13,7 +13,9 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class TComboBox;
+class TExecuter;
 class TIniFileReader;
+class TLibraryReader;
 class TListBox;
 class TStringGrid;
 
@@ -32,6 +34,9 @@ class TFrmMain : public QMainWindow {
   void Translate();
 
   void main_menu_quitClick();
+
+  // The library document, owned for the window's whole life; opening a library reloads it.
+  std::unique_ptr<TLibraryReader> Library;
 
   QLineEdit* EdLibraryName;
   QLineEdit* EdLibraryDescription;
@@ -110,6 +115,7 @@ class TFrmMain : public QMainWindow {
   TCommandLine commandLine_;
   bool shown_ = false;
   std::unique_ptr<TIniFileReader> iniReader_;
+  std::unique_ptr<TExecuter> executer_;
 };
 
 extern TFrmMain* FrmMain;

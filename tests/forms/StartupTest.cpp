@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 #include "ProgramFolder.h"
+#include "documents/ULibraryReader.h"
 #include "forms/UComboBox.h"
 #include "forms/UDialogForm.h"
 #include "forms/UFrmEditLayout.h"
@@ -19,6 +21,7 @@
 #include "forms/UFrmVersion.h"
 #include "forms/UListBox.h"
 #include "forms/UStringGrid.h"
+#include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
@@ -224,4 +227,46 @@ TEST(Startup, WindowsAreCreatedHiddenWithTheirClientSizes) {
   EXPECT_FALSE(FrmProgress->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(FrmVersion->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(FrmVersion->windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST(Startup, LoadsOnlyTheFirstArgumentAsLibrary) {
+  TProgramFolder folder;
+  folder.WriteVersion("");
+  folder.dir.Write("first.plb", "Name=First\r\n");
+  folder.dir.Write("second.plb", "Name=Second\r\n");
+  folder.Start({folder.dir.Path() + "first.plb", folder.dir.Path() + "second.plb"});
+  ASSERT_TRUE(folder.Show());
+
+  EXPECT_EQ(FrmMain->Library->Dir, folder.dir.Path());
+  EXPECT_EQ(FrmMain->Library->FileName, "first.plb");
+  EXPECT_EQ(FrmMain->Library->GetName(), "First");
+}
+
+TEST(Startup, ExpandsARelativeArgumentAgainstTheCurrentFolder) {
+  TProgramFolder folder;
+  folder.WriteVersion("");
+  folder.dir.Write("sub/lib.plb", "Name=Relative\r\n");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.dir.Path())));
+  folder.Start({"./sub/../sub/lib.plb"});
+  bool shown = folder.Show();
+  QDir::setCurrent(previous);
+  ASSERT_TRUE(shown);
+
+  EXPECT_EQ(FrmMain->Library->Dir,
+            platform::FromNativePath(QDir(QString::fromStdString(folder.dir.Path()))
+                                         .absoluteFilePath(QStringLiteral("sub/"))
+                                         .toStdString()));
+  EXPECT_EQ(FrmMain->Library->GetName(), "Relative");
+}
+
+TEST(Startup, AnArgumentNamingNoFileLoadsAnEmptyLibraryWithoutComplaint) {
+  TProgramFolder folder;
+  folder.WriteVersion("");
+  folder.Start({folder.dir.Path() + "missing.plb"});
+  ASSERT_TRUE(folder.Show());
+
+  EXPECT_EQ(FrmMain->Library->FileName, "missing.plb");
+  EXPECT_EQ(FrmMain->Library->GetName(), "");
+  EXPECT_TRUE(folder.ui.shown.empty());
 }
