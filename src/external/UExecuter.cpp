@@ -1,0 +1,154 @@
+#include "external/UExecuter.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/CodePage.h"
+#include "platform/ErrorReport.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/Shell.h"
+#include "platform/TextFile.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
+TExecuter* Executer = nullptr;
+
+namespace {
+
+// The result of a command whose pipe or process could not be made.
+constexpr int kNotRun = 99;
+
+std::string Message(const std::string& key, const std::vector<platform::TFormatArg>& args = {}) {
+  return IniReader->ReadMessage(key, args);
+}
+
+void ShowMessage(const std::string& key, const std::vector<platform::TFormatArg>& args = {}) {
+  platform::Ui().ShowMessage(Message(key, args));
+}
+
+std::string ToUtf8(const std::string& text) {
+  QByteArray utf8 = platform::ToUnicode(text).toUtf8();
+  return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+// The interpreter and the engine script, with which every engine command begins, native.
+std::vector<std::string> EngineCommand(const std::string& perlPath) {
+  return {platform::NativePath(perlPath),
+          platform::NativePath(IniReader->AppDir + IniReader->ReadSetting("Engine"))};
+}
+
+// Runs a native argument vector as RunCommand does.
+int RunNative(std::string& output, const std::vector<std::string>& argv,
+              const std::string& workingDir) {
+  platform::TProcessRun run = platform::RunProcess(argv, platform::NativePath(workingDir));
+  if (run.outcome == platform::TProcessRun::TOutcome::NoPipe) {
+    output = Message("exec_error_failpipe");
+    return kNotRun;
+  }
+  if (run.outcome == platform::TProcessRun::TOutcome::NotStarted) {
+    output = Message("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
+    return kNotRun;
+  }
+  if (run.printed) output = run.output;
+  return run.exitCode;
+}
+
+}  // namespace
+
+void TExecuter::EditFile(const std::string& path) const {
+  std::string editor = IniReader->ReadSetting("EditorPath");
+  if (editor.empty()) {
+    ShowMessage("exec_error_noeditor");
+    return;
+  }
+  if (!platform::FileExists(path)) {
+    if (!platform::Ui().AskYesNo(Message("exec_title_filenotfound"),
+                                 Message("exec_error_filenotfound", {path}))) {
+      return;
+    }
+    platform::CreateEmptyFile(path);
+  }
+  int result = platform::StartProgram(editor, path);
+  if (platform::ShellSucceeded(result)) return;
+  if (result == platform::kShellFileNotFound) {
+    ShowMessage("exec_error_filenotfound", {path});
+  } else {
+    ShowMessage("exec_error_noexecute", {static_cast<long long>(result)});
+  }
+}
+
+void TExecuter::OpenDocument(const std::string& target) const {
+  auto report = [](int result) {
+    if (!platform::ShellSucceeded(result)) {
+      ShowMessage("exec_error_notexecute", {static_cast<long long>(result)});
+    }
+  };
+  int result = platform::OpenWithDefaultHandler(target, [report](int later) {
+    // Comes from the event loop, so no error may leave it.
+    platform::Guarded([&] {
+      if (IniReader != nullptr) report(later);
+    });
+  });
+  report(result);
+}
+
+bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dictionary,
+                          const std::string& cover, const std::string& page,
+                          const std::string& article, const std::string& destination,
+                          const std::string& location, const std::string& layoutCss,
+                          const std::string& designCss) const {
+  std::string perlPath = IniReader->ReadSetting("PerlPath");
+  if (perlPath.empty()) {
+    ShowMessage("exec_error_noperl");
+    return false;
+  }
+  for (const std::string* required :
+       {&workingDir, &dictionary, &cover, &page, &article, &destination, &location}) {
+    if (required->empty()) {
+      ShowMessage("exec_error_shortargs");
+      return false;
+    }
+  }
+  if (layoutCss.empty() && !designCss.empty()) {
+    ShowMessage("exec_error_shortargs");
+    return false;
+  }
+
+  // The paths turn native; the location name is no path and keeps its backslashes.
+  std::vector<std::string> argv = EngineCommand(perlPath);
+  for (const std::string* path : {&dictionary, &cover, &page, &article, &destination}) {
+    argv.push_back(platform::NativePath(*path));
+  }
+  argv.push_back(ToUtf8(location));
+  argv.push_back(platform::NativePath(layoutCss));
+  argv.push_back(platform::NativePath(designCss));
+
+  std::string output;
+  if (RunNative(output, argv, workingDir) == 0) return true;
+  ShowMessage("exec_error_emessage", {output});
+  return false;
+}
+
+std::string TExecuter::GetEngineVersion() const {
+  std::string perlPath = IniReader->ReadSetting("PerlPath");
+  if (perlPath.empty()) {
+    ShowMessage("exec_error_noperl");
+    return std::string();
+  }
+  std::vector<std::string> argv = EngineCommand(perlPath);
+  argv.push_back("-version");
+  std::string output;
+  RunNative(output, argv, IniReader->AppDir);
+  return output;
+}
+
+// The items are texts of the code page; none is taken for a path, so backslashes stay.
+int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& command,
+                          const std::string& workingDir) const {
+  std::vector<std::string> argv;
+  for (const std::string& item : command) argv.push_back(ToUtf8(item));
+  return RunNative(output, argv, workingDir);
+}
+
+std::string TExecuter::Quote(const std::string& text) { return "\"" + text + "\""; }

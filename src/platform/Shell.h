@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Opening with the desktop's default handler and starting programs, reported in the result codes
+// of the shell that the messages show: a result above 32 is success. Texts are in the code page.
+namespace platform {
+
+inline constexpr int kShellSucceeded = 33;
+inline constexpr int kShellFileNotFound = 2;
+inline constexpr int kShellNoAssociation = 31;
+
+inline bool ShellSucceeded(int result) { return result > 32; }
+
+// Gets the outcome of a hand-over: kShellSucceeded or a failure code.
+using TShellDone = std::function<void(int result)>;
+
+// Hands a file, a folder or an address ("scheme:...") to the default handler (xdg-open) and does
+// not wait. A missing file or folder, or a missing xdg-open, gives the failure code at once and
+// `done` is never called; otherwise the result is kShellSucceeded and `done` gets the outcome
+// later, from the event loop.
+int OpenWithDefaultHandler(const std::string& target, TShellDone done);
+
+// Starts the program with the path as its one argument, detached.
+int StartProgram(const std::string& program, const std::string& path);
+
+}  // namespace platform

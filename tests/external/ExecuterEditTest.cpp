@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ProgramFolder.h"
+#include "ScriptedUi.h"
+#include "external/UExecuter.h"
+#include "platform/Errors.h"
+
+namespace {
+
+class ExecuterEditTest : public testing::Test {
+ protected:
+  ExecuterEditTest() {
+    editor = program.Install("record_editor.sh", "editor folder/editor.sh");
+    program.WriteSettings({{"EditorPath", editor}});
+  }
+
+  // What the editor recorded: its arguments and the size of the file when it started.
+  std::string EditorRecord() const {
+    std::string record = program.Dir() + "editor folder/editor_record.txt";
+    if (!WaitUntil([&] { return std::filesystem::exists(record); })) return "editor did not run";
+    return ReadBytes(record);
+  }
+
+  TProgramFolder program;
+  TScriptedUi ui;
+  TExecuter executer;
+  std::string editor;
+};
+
+TEST_F(ExecuterEditTest, NoEditorSet) {
+  program.WriteSettings({});
+  executer.EditFile(program.Dir() + "missing.txt");
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"noeditor"});
+  EXPECT_EQ(ui.shown.size(), 1u);
+}
+
+TEST_F(ExecuterEditTest, ExistingFileWithSpacesReachesTheEditorAsOneArgument) {
+  program.Write("my docs/spring issue.txt", "text");
+  executer.EditFile(program.Dir() + "my docs\\spring issue.txt");
+  EXPECT_EQ(EditorRecord(), program.Dir() + "my docs/spring issue.txt\n4\n");
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(ExecuterEditTest, MissingFileAnsweredNoIsLeftAlone) {
+  ui.answers = {false};
+  std::string path = program.Dir() + "new file.txt";
+  executer.EditFile(path);
+  ASSERT_EQ(ui.shown.size(), 1u);
+  EXPECT_EQ(ui.shown[0].kind, "yesno");
+  EXPECT_EQ(ui.shown[0].caption, "title_filenotfound");
+  EXPECT_EQ(ui.shown[0].text, "filenotfound[" + path + "]");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ExecuterEditTest, MissingFileAnsweredYesIsCreatedEmptyBeforeTheEditorStarts) {
+  ui.answers = {true};
+  std::string path = program.Dir() + "new file.txt";
+  executer.EditFile(path);
+  EXPECT_EQ(EditorRecord(), path + "\n0\n");
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{});
+}
+
+TEST_F(ExecuterEditTest, FileThatCannotBeCreatedRaisesTheInputOutputError) {
+  ui.answers = {true};
+  EXPECT_THROW(executer.EditFile(program.Dir() + "no folder/new.txt"), platform::EInOutError);
+}
+
+TEST_F(ExecuterEditTest, EditorThatCannotStartIsReported) {
+  std::string path = program.Write("article.txt", "");
+  std::string notExecutable = program.Write("plain.txt", "");
+  struct Case {
+    std::string editor;
+    std::string message;
+  };
+  for (const Case& c : {Case{program.Dir() + "no editor", "filenotfound[" + path + "]"},
+                        Case{notExecutable, "noexecute[5]"}}) {
+    SCOPED_TRACE(c.editor);
+    program.WriteSettings({{"EditorPath", c.editor}});
+    ui.shown.clear();
+    executer.EditFile(path);
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{c.message});
+  }
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "ProgramFolder.h"
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "external/UExecuter.h"
+
+namespace {
+
+class ExecuterEngineTest : public testing::Test {
+ protected:
+  ExecuterEngineTest() {
+    program.Install("record_engine.sh", "engines/record.sh");
+    UseEngine("/bin/sh", "engines\\record.sh");
+    std::filesystem::create_directories(libraryDir);
+  }
+
+  void UseEngine(const std::string& interpreter, const std::string& engine) const {
+    program.WriteSettings({{"PerlPath", interpreter}, {"Engine", engine}});
+  }
+  void UseEngineScript(const std::string& script) const {
+    program.Write("engines/scripted.sh", script);
+    UseEngine("/bin/sh", "engines/scripted.sh");
+  }
+  std::string Recorded(const std::string& folder) const {
+    return ReadBytes(folder + "recorded_args.txt");
+  }
+
+  TProgramFolder program;
+  TScriptedUi ui;
+  TExecuter executer;
+  TTempDir library;
+  std::string libraryDir = library.Path() + "my \"library\"/";
+};
+
+// 東京 and 表, whose second byte is a backslash, in the code page.
+const std::string kTokyo = "\x93\x8c\x8b\x9e";
+const std::string kTable = "\x95\x5c";
+
+TEST_F(ExecuterEngineTest, EngineGetsEachItemAsOneArgumentInTheLibraryFolder) {
+  EXPECT_TRUE(executer.RunEngine(libraryDir, "dict\\" + kTable + ".txt", "cover file.html",
+                                 "page \"quoted\" $(x).html", "articles\\spring issue.txt",
+                                 "out\\spring.html", "Main \\ " + kTokyo, "", ""));
+  EXPECT_EQ(Recorded(libraryDir), std::filesystem::canonical(libraryDir).string() + "\n" +
+                                      program.Dir() +
+                                      "engines/record.sh\n"
+                                      "dict/表.txt\n"
+                                      "cover file.html\n"
+                                      "page \"quoted\" $(x).html\n"
+                                      "articles/spring issue.txt\n"
+                                      "out/spring.html\n"
+                                      "Main \\ 東京\n"
+                                      "\n"
+                                      "\n");
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(ExecuterEngineTest, RequiredArgumentsAreChecked) {
+  const std::array<std::string, 9> complete = {libraryDir, "d",   "c",          "p",         "a",
+                                               "o",        "loc", "layout.css", "design.css"};
+  struct Case {
+    size_t emptied;
+    bool runs;
+  };
+  // Index 7 is the layout style sheet: it may be empty only with the design style sheet.
+  for (Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, false}, Case{4, false},
+                 Case{5, false}, Case{6, false}, Case{7, false}, Case{8, true}}) {
+    SCOPED_TRACE(c.emptied);
+    std::array<std::string, 9> a = complete;
+    a[c.emptied].clear();
+    ui.shown.clear();
+    std::filesystem::remove(libraryDir + "recorded_args.txt");
+    EXPECT_EQ(executer.RunEngine(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]), c.runs);
+    EXPECT_EQ(ui.Messages(),
+              c.runs ? std::vector<std::string>{} : std::vector<std::string>{"shortargs"});
+    EXPECT_EQ(std::filesystem::exists(libraryDir + "recorded_args.txt"), c.runs);
+  }
+}
+
+TEST_F(ExecuterEngineTest, NoInterpreterSetIsReportedBeforeAnythingElse) {
+  UseEngine("", "engines/record.sh");
+  EXPECT_FALSE(executer.RunEngine("", "", "", "", "", "", "", "", ""));
+  EXPECT_EQ(executer.GetEngineVersion(), "");
+  EXPECT_EQ(ui.Messages(), (std::vector<std::string>{"noperl", "noperl"}));
+}
+
+TEST_F(ExecuterEngineTest, FailedRunShowsWhatTheEnginePrinted) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  std::string numbers;
+  for (int i = 1; numbers.size() < 4095; ++i) numbers += std::to_string(i) + "\n";
+  for (const Case& c : {
+           Case{"exit 1", "emessage[]"},
+           Case{"echo out; echo err >&2; exit 2", "emessage[out\nerr\n]"},
+           Case{"printf 'before\\000after'; exit 1", "emessage[before]"},
+           // A megabyte: the engine must not block on the pipe, and only the head is kept.
+           Case{"seq 1 200000; exit 1", "emessage[" + numbers.substr(0, 4095) + "]"},
+       }) {
+    SCOPED_TRACE(c.script);
+    UseEngineScript(c.script);
+    ui.shown.clear();
+    EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{c.message});
+  }
+}
+
+TEST_F(ExecuterEngineTest, MissingInterpreterGivesTheSystemsErrorCode) {
+  UseEngine(program.Dir() + "no-perl", "engines/record.sh");
+  EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"emessage[notexecute[2]]"});
+  EXPECT_EQ(executer.GetEngineVersion(), "notexecute[2]");
+  std::string output;
+  EXPECT_EQ(executer.RunCommand(output, {program.Dir() + "no-perl"}, program.Dir()), 99);
+}
+
+TEST_F(ExecuterEngineTest, VersionQueryRunsInTheProgramFolder) {
+  EXPECT_EQ(executer.GetEngineVersion(), "sample engine 1.0\n");
+  EXPECT_EQ(Recorded(program.Dir()), std::filesystem::canonical(program.Dir()).string() + "\n" +
+                                         program.Dir() + "engines/record.sh\n-version\n");
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(ExecuterEngineTest, OutputIsLeftAloneWhenNothingWasPrinted) {
+  std::string output = "before";
+  EXPECT_EQ(executer.RunCommand(output, {"/bin/sh", "-c", "exit 4"}, libraryDir), 4);
+  EXPECT_EQ(output, "before");
+  EXPECT_EQ(executer.RunCommand(output, {"/bin/sh", "-c", "printf '\\000x'"}, libraryDir), 0);
+  EXPECT_EQ(output, "");
+}
+
+}  // namespace

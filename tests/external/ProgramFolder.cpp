@@ -1,0 +1,39 @@
+#include "ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <filesystem>
+
+TProgramFolder::TProgramFolder() {
+  WriteSettings({});
+  Install("language.ini", "language.ini");
+  folder_.Write("version.txt", "appliname=test\r\n");
+  reader_ = std::make_unique<TIniFileReader>(Dir() + "PelorinWebBuilder");
+  IniReader = reader_.get();
+}
+
+TProgramFolder::~TProgramFolder() { IniReader = nullptr; }
+
+void TProgramFolder::WriteSettings(const std::map<std::string, std::string>& settings) const {
+  std::string text = "[PelorinWebBuilder]\r\nLang=language.ini\r\n";
+  for (const auto& [key, value] : settings) text += key + "=" + value + "\r\n";
+  folder_.Write("PelorinWebBuilder.ini", text);
+}
+
+std::string TProgramFolder::Install(const std::string& dataName,
+                                    const std::string& relative) const {
+  std::string path = folder_.Write(relative, ReadBytes(PWB_TEST_DATA "/external/" + dataName));
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  QDeadlineTimer deadline(20000);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}

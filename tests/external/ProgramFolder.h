@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ScriptedUi.h"
+#include "TempDir.h"
+#include "settings/UIniFileReader.h"
+
+// A temporary program folder whose reader is IniReader for the fixture's lifetime. Its message
+// texts show the key and the arguments, such as "notexecute[2]".
+class TProgramFolder {
+ public:
+  TProgramFolder();
+  ~TProgramFolder();
+
+  const std::string& Dir() const { return folder_.Path(); }
+  // Rewrites the settings file; the reader sees it at the next read.
+  void WriteSettings(const std::map<std::string, std::string>& settings) const;
+  // Copies a file of the test data below the folder as an executable; returns its full path.
+  std::string Install(const std::string& dataName, const std::string& relative) const;
+  std::string Write(const std::string& relative, const std::string& bytes) const {
+    return folder_.Write(relative, bytes);
+  }
+
+ private:
+  TTempDir folder_;
+  std::unique_ptr<TIniFileReader> reader_;
+};
+
+// Runs the event loop until the condition holds; false when it still fails after a generous
+// deadline, so that a broken run fails the test instead of hanging it.
+bool WaitUntil(const std::function<bool()>& condition);
