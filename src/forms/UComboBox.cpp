@@ -10,6 +10,8 @@ TComboBox::TComboBox(int itemHeight, QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   // Typed texts are not added to the list.
   setInsertPolicy(QComboBox::NoInsert);
+  // A typed text stays as typed: no completion from the list.
+  setCompleter(nullptr);
   setItemDelegate(new TFixedHeightDelegate(itemHeight, this));
   lineEdit()->installEventFilter(this);
 }
@@ -21,8 +23,10 @@ void TComboBox::showPopup() {
 
 void TComboBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  // Opening the own list moves the focus to it without leaving the box.
-  if (event->reason() != Qt::PopupFocusReason) emit Exit();
+  // Opening the own list moves the focus to it without leaving the box, and another window
+  // taking the focus leaves the focus in the box for when the user comes back.
+  if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    emit Exit();
 }
 
 bool TComboBox::eventFilter(QObject* watched, QEvent* event) {

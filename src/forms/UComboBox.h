@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 
-// An editable combo box that reports opening its list, losing the focus and a double click in
-// its text field.
+// An editable combo box that reports opening its list, losing the focus to another control of
+// its window, and a double click in its text field.
 class TComboBox : public QComboBox {
   Q_OBJECT
 
@@ -11,6 +11,9 @@ class TComboBox : public QComboBox {
   TComboBox(int itemHeight, QWidget* parent);
 
   void showPopup() override;
+
+  // A flag that the box's owner keeps for it, 0 at start.
+  int Tag = 0;
 
  signals:
   void DropDown();

@@ -18,6 +18,7 @@
 #include "forms/UComboBox.h"
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmNewMagazine.h"
+#include "forms/UFrmProgress.h"
 #include "forms/UFrmUpdateLibrary.h"
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
@@ -25,6 +26,7 @@
 #include "forms/UListBox.h"
 #include "forms/UStringGrid.h"
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "settings/UIniFileReader.h"
 
@@ -49,9 +51,6 @@ constexpr THeading kHeadings[] = {
     {0, 8, "main_cell_designcss"},
 };
 
-// The row of the location's name, which has no source marks.
-constexpr int kLocationRow = 6;
-
 void SetValueBackground(QWidget* control) {
   QPalette palette = control->palette();
   palette.setColor(QPalette::Base, kValueBackground);
@@ -72,13 +71,21 @@ TFrmMain::TFrmMain(TCommandLine commandLine)
   setCentralWidget(client);
   CreateControls(client);
   CreateMenus();
+  locationItems_.emplace(*CbLocation->model());
+  magazineItems_.emplace(*LsMagazine->model());
   // The client area below the menu bar is fixed; the window follows it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   move(161, 86);
   FormCreate();
+  ConnectView();
+  ConnectCommands();
+  SetDocumentHost(this);
 }
 
 TFrmMain::~TFrmMain() {
+  // The controls die after the fields that their handlers use, and signal while they do.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  if (HasDocumentHost() && &DocumentHost() == this) SetDocumentHost(nullptr);
   if (Executer == executer_.get()) Executer = nullptr;
   if (IniReader == iniReader_.get()) IniReader = nullptr;
 }
@@ -211,9 +218,6 @@ void TFrmMain::CreateMenus() {
   main_pop_goto = AddMenuItem("main_pop_goto", PopLsMagazine);
   PopLsMagazine2 = AddMenu("PopLsMagazine2", this);
   main_pop_append2 = AddMenuItem("main_pop_append2", PopLsMagazine2);
-
-  connect(main_menu_quit, &QAction::triggered, this,
-          EventHandler([this] { main_menu_quitClick(); }));
 }
 
 void TFrmMain::FormCreate() {
@@ -245,8 +249,10 @@ void TFrmMain::FormShow() {
   FrmVersion->Translate();
   // The first argument names a library to open, relative to the current folder; further
   // arguments are ignored.
-  if (!commandLine_.Arguments.empty())
+  if (!commandLine_.Arguments.empty()) {
     Library->LoadFromFile(platform::ExpandFileName(commandLine_.Arguments.front()));
+    ShowLibrary();
+  }
 }
 
 void TFrmMain::Translate() {
@@ -257,6 +263,21 @@ void TFrmMain::Translate() {
       IniReader->ReadVersionInfo("appliname") + " v" + IniReader->ReadVersionInfo("version");
   SetProgramTitle(title);
   setWindowTitle(platform::ToUnicode(title));
+}
+
+TLibraryReader& TFrmMain::OpenLibrary() { return *Library; }
+
+TLocationReader* TFrmMain::SelectedLocation() { return CurrentLocation; }
+
+TProgressView& TFrmMain::Progress() {
+  if (FrmProgress == nullptr) throw platform::EError("The progress window has not been created");
+  return *FrmProgress;
+}
+
+std::function<void()> TFrmMain::Command(std::function<void()> handler) {
+  return EventHandler([this, handler = std::move(handler)] {
+    if (!running_) handler();
+  });
 }
 
 void TFrmMain::main_menu_quitClick() { close(); }

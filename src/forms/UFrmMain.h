@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "documents/UDocumentHost.h"
+#include "documents/USettingLevel.h"
 #include "forms/CommandLine.h"
 #include "forms/UFormComponents.h"
+#include "forms/UItemStrings.h"
 
 class QAction;
 class QLabel;
@@ -15,16 +21,22 @@ class QPushButton;
 class TComboBox;
 class TExecuter;
 class TIniFileReader;
-class TLibraryReader;
 class TListBox;
+class TLocationReader;
+class TMagazineReader;
 class TStringGrid;
 
 // The main window: the open library, its locations and magazines, the effective settings of
-// the selected magazine, and the commands.
-class TFrmMain : public QMainWindow {
+// the selected magazine, and the commands. The documents reach its library and its selected
+// location through it.
+class TFrmMain : public QMainWindow, public TDocumentHost {
  public:
   explicit TFrmMain(TCommandLine commandLine);
   ~TFrmMain() override;
+
+  TLibraryReader& OpenLibrary() override;
+  TLocationReader* SelectedLocation() override;
+  TProgressView& Progress() override;
 
   // The creation step, run by the constructor.
   void FormCreate();
@@ -33,10 +45,53 @@ class TFrmMain : public QMainWindow {
   // The captions, grid headings and title from the language and version files.
   void Translate();
 
+  // The library view.
+  void ShowLibrary();
+  void ShowLibraryFields();
+  void SelectLocation(const std::string& name);
+  void ShowLocation(TLocationReader& location);
+  // An index without an entry selects and shows nothing.
+  void SelectMagazineAt(int index);
+  void ShowMagazine(std::shared_ptr<TMagazineReader> magazine);
+  void ShowSettingRow(int row, const std::string& folder, const std::string& file,
+                      TSettingLevel folderLevel, TSettingLevel fileLevel);
+
+  void main_menu_open_libraryClick();
+  void LsMagazineClick();
+  void LsMagazineMouseDown(Qt::MouseButton button, const QPoint& point);
+  void CbLocationDropDown();
+  void CbLocationChange();
+  void CbLocationExit();
+
+  // The commands on the current magazine; without one they do nothing.
+  void main_bt_edit_articleClick();
+  void main_bt_edit_dictionaryClick();
+  void main_bt_display_destinationClick();
+  void main_bt_edit_destinationClick();
+  void main_bt_edit_designcssClick();
+  void main_bt_execute_magazineClick();
+  // Runs every magazine of the list; without magazines it does nothing.
+  void main_bt_execute_libraryClick();
+  void main_menu_open_helpClick();
+  void main_menu_open_help_webClick();
+  void main_menu_official_pageClick();
+  void main_menu_emailClick();
+  void main_menu_b_settingClick();
+  void main_menu_b_developClick();
+  void main_menu_e_settingClick();
+  void main_menu_e_developClick();
+  void main_menu_e_versionClick();
   void main_menu_quitClick();
+
+  // Whether an engine run is in progress; the window then takes no command.
+  bool Running() const { return running_; }
 
   // The library document, owned for the window's whole life; opening a library reloads it.
   std::unique_ptr<TLibraryReader> Library;
+  // The library's one location object once a library is shown; not owned.
+  TLocationReader* CurrentLocation = nullptr;
+  // An entry of the library's magazine list, shared with it.
+  std::shared_ptr<TMagazineReader> CurrentMagazine;
 
   QLineEdit* EdLibraryName;
   QLineEdit* EdLibraryDescription;
@@ -110,8 +165,30 @@ class TFrmMain : public QMainWindow {
   QPushButton* AddButton(const char* name, QWidget* client, const QRect& place);
   QMenu* AddMenu(const char* name, QWidget* parent);
   QAction* AddMenuItem(const char* name, QMenu* menu);
+  void ConnectView();
+  void ConnectCommands();
+  // The slot of a command: guarded, and refused while an engine run is in progress.
+  std::function<void()> Command(std::function<void()> handler);
+  // The current magazine while it is an entry of the list, else nullptr.
+  std::shared_ptr<TMagazineReader> ListedMagazine() const;
+  // Enables the commands that need a current magazine, or magazines, when there are.
+  void UpdateCommands();
+  // Runs an engine run with the window's input blocked and its commands refused.
+  void WhileEngineRuns(const std::function<void()>& run);
+  // The text of the location box, with the exact bytes of the entry it shows.
+  std::string LocationText() const;
+  // Library.Dir + the path, to the editor or the default handler.
+  void EditInLibrary(const std::string& path) const;
+  void OpenInLibrary(const std::string& path) const;
+
+  // The grid row of the location's name, which has no source marks.
+  static constexpr int kLocationRow = 6;
 
   TFormComponents Components;
+  // The items of CbLocation and LsMagazine, handed to the library.
+  std::optional<TItemStrings> locationItems_;
+  std::optional<TItemStrings> magazineItems_;
+  bool running_ = false;
   TCommandLine commandLine_;
   bool shown_ = false;
   std::unique_ptr<TIniFileReader> iniReader_;

@@ -1,11 +1,20 @@
 #pragma once
 
+#include "documents/UProgressView.h"
 #include "forms/UDialogForm.h"
 
+class QProgressBar;
+
 // Shows how far a run over every magazine has come; its caption is never translated.
-class TFrmProgress : public TDialogForm {
+class TFrmProgress : public TDialogForm, public TProgressView {
  public:
   TFrmProgress();
+
+  void Start(int min, int max) override;
+  void SetPosition(int position) override;
+  void Finish() override;
+
+  QProgressBar* ProgressBar1;
 };
 
 extern TFrmProgress* FrmProgress;

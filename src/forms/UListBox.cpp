@@ -1,5 +1,6 @@
 #include "forms/UListBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "forms/UFixedHeightDelegate.h"
@@ -8,6 +9,7 @@ TListBox::TListBox(int itemHeight, QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setItemDelegate(new TFixedHeightDelegate(itemHeight, this));
+  connect(this, &QAbstractItemView::clicked, this, [this] { emit Click(); });
 }
 
 int TListBox::ItemAt(const QPoint& point) const {
@@ -18,4 +20,19 @@ int TListBox::ItemAt(const QPoint& point) const {
 void TListBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) QListWidget::mousePressEvent(event);
   emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    mousePressEvent(event);
+    return;
+  }
+  QListWidget::mouseDoubleClickEvent(event);
+  if (ItemAt(event->position().toPoint()) >= 0) emit DoubleClick();
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  if (currentRow() != before) emit Click();
 }

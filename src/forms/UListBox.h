@@ -3,7 +3,9 @@
 #include <QListWidget>
 
 // A list box that reports every mouse press with the point in its client coordinates. As on
-// the desktop this program comes from, only the left button moves the selection.
+// the desktop this program comes from, only the left button moves the selection, a click is a
+// left click on an entry or a move of the selection by keyboard (not a selection made by the
+// program), and a double click is one of the left button on an entry.
 class TListBox : public QListWidget {
   Q_OBJECT
 
@@ -15,7 +17,11 @@ class TListBox : public QListWidget {
 
  signals:
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& point);
+  void Click();
+  void DoubleClick();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };

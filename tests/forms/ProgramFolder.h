@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,3 +28,7 @@ class TProgramFolder {
 
 // The bytes of a UTF-8 text in the code page.
 std::string Bytes(const char* utf8);
+
+// Runs the event loop until the condition holds; false when it still fails after a generous
+// deadline, so that a broken run fails the test instead of hanging it.
+bool WaitUntil(const std::function<bool()>& condition);

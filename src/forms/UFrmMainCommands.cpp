@@ -1,0 +1,162 @@
+// The commands of the main window: the current magazine's files, the engine runs and the menus
+// that open the program's own files and pages.
+#include <QAction>
+#include <QPushButton>
+
+#include "documents/ULibraryReader.h"
+#include "documents/UMagazineReader.h"
+#include "external/UExecuter.h"
+#include "forms/UFrmMain.h"
+#include "forms/UInputBlock.h"
+#include "forms/UListBox.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
+void TFrmMain::ConnectCommands() {
+  const std::pair<QPushButton*, void (TFrmMain::*)()> buttons[] = {
+      {main_bt_edit_article, &TFrmMain::main_bt_edit_articleClick},
+      {main_bt_edit_dictionary, &TFrmMain::main_bt_edit_dictionaryClick},
+      {main_bt_display_destination, &TFrmMain::main_bt_display_destinationClick},
+      {main_bt_edit_destination, &TFrmMain::main_bt_edit_destinationClick},
+      {main_bt_edit_designcss, &TFrmMain::main_bt_edit_designcssClick},
+      {main_bt_execute_magazine, &TFrmMain::main_bt_execute_magazineClick},
+      {main_bt_execute_library, &TFrmMain::main_bt_execute_libraryClick},
+  };
+  for (auto [button, handler] : buttons)
+    connect(button, &QPushButton::clicked, this, Command([this, handler] { (this->*handler)(); }));
+  const std::pair<QAction*, void (TFrmMain::*)()> items[] = {
+      {main_pop_edit_article, &TFrmMain::main_bt_edit_articleClick},
+      {main_menu_open_help, &TFrmMain::main_menu_open_helpClick},
+      {main_menu_open_help_web, &TFrmMain::main_menu_open_help_webClick},
+      {main_menu_official_page, &TFrmMain::main_menu_official_pageClick},
+      {main_menu_email, &TFrmMain::main_menu_emailClick},
+      {main_menu_b_setting, &TFrmMain::main_menu_b_settingClick},
+      {main_menu_b_develop, &TFrmMain::main_menu_b_developClick},
+      {main_menu_e_setting, &TFrmMain::main_menu_e_settingClick},
+      {main_menu_e_develop, &TFrmMain::main_menu_e_developClick},
+      {main_menu_e_version, &TFrmMain::main_menu_e_versionClick},
+      {main_menu_quit, &TFrmMain::main_menu_quitClick},
+  };
+  for (auto [item, handler] : items)
+    connect(item, &QAction::triggered, this, Command([this, handler] { (this->*handler)(); }));
+  connect(LsMagazine, &TListBox::DoubleClick, this,
+          Command([this] { main_bt_edit_articleClick(); }));
+
+  // The list changes under the library's hands, and may lose the current magazine.
+  QAbstractItemModel* entries = LsMagazine->model();
+  for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(entries, change, this, [this] { UpdateCommands(); });
+  connect(entries, &QAbstractItemModel::dataChanged, this, [this] { UpdateCommands(); });
+  connect(entries, &QAbstractItemModel::modelReset, this, [this] { UpdateCommands(); });
+  UpdateCommands();
+}
+
+std::shared_ptr<TMagazineReader> TFrmMain::ListedMagazine() const {
+  if (!CurrentMagazine) return nullptr;
+  for (int i = 0; i < magazineItems_->Count(); ++i)
+    if (magazineItems_->Object(i) == CurrentMagazine) return CurrentMagazine;
+  return nullptr;
+}
+
+void TFrmMain::UpdateCommands() {
+  const bool magazine = ListedMagazine() != nullptr;
+  for (QPushButton* button :
+       {main_bt_edit_article, main_bt_edit_dictionary, main_bt_display_destination,
+        main_bt_edit_destination, main_bt_edit_layoutcss, main_bt_edit_designcss,
+        main_bt_execute_magazine, main_bt_edit_magazine})
+    button->setEnabled(magazine);
+  main_bt_execute_library->setEnabled(LsMagazine->count() > 0);
+}
+
+void TFrmMain::WhileEngineRuns(const std::function<void()>& run) {
+  TInputBlock block(*this);
+  struct TRunning {
+    bool& flag;
+    explicit TRunning(bool& running) : flag(running) { flag = true; }
+    ~TRunning() { flag = false; }
+  } running(running_);
+  run();
+}
+
+void TFrmMain::EditInLibrary(const std::string& path) const {
+  Executer->EditFile(Library->Dir + path);
+}
+
+void TFrmMain::OpenInLibrary(const std::string& path) const {
+  Executer->OpenDocument(Library->Dir + path);
+}
+
+void TFrmMain::main_bt_edit_articleClick() {
+  if (auto magazine = ListedMagazine()) EditInLibrary(magazine->ArticlePath());
+}
+
+void TFrmMain::main_bt_edit_dictionaryClick() {
+  if (auto magazine = ListedMagazine()) EditInLibrary(magazine->DictionaryPath());
+}
+
+void TFrmMain::main_bt_display_destinationClick() {
+  if (auto magazine = ListedMagazine()) OpenInLibrary(magazine->DestinationPath());
+}
+
+void TFrmMain::main_bt_edit_destinationClick() {
+  if (auto magazine = ListedMagazine()) EditInLibrary(magazine->DestinationPath());
+}
+
+void TFrmMain::main_bt_edit_designcssClick() {
+  if (auto magazine = ListedMagazine()) EditInLibrary(magazine->DesignCSSPath());
+}
+
+void TFrmMain::main_bt_execute_magazineClick() {
+  std::shared_ptr<TMagazineReader> magazine = ListedMagazine();
+  if (!magazine) return;
+  bool done = false;
+  WhileEngineRuns([&] { done = magazine->Execute(); });
+  if (done)
+    platform::Ui().ShowMessage(
+        IniReader->ReadMessage("main_mag_done", {magazine->GetDisplayName()}));
+}
+
+void TFrmMain::main_bt_execute_libraryClick() {
+  if (LsMagazine->count() == 0) return;
+  bool done = false;
+  WhileEngineRuns([&] { done = Library->ExecuteAll(); });
+  if (done) platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
+}
+
+void TFrmMain::main_menu_open_helpClick() {
+  Executer->OpenDocument(IniReader->AppDir + IniReader->ReadSetting("Document"));
+}
+
+void TFrmMain::main_menu_open_help_webClick() {
+  Executer->OpenDocument(IniReader->ReadSetting("WebDocument"));
+}
+
+void TFrmMain::main_menu_official_pageClick() {
+  Executer->OpenDocument(IniReader->ReadVersionInfo("homepage"));
+}
+
+void TFrmMain::main_menu_emailClick() {
+  Executer->OpenDocument("mailto:" + IniReader->ReadVersionInfo("email"));
+}
+
+void TFrmMain::main_menu_b_settingClick() {
+  Executer->EditFile(IniReader->AppDir + IniReader->SettingsFileName);
+}
+
+void TFrmMain::main_menu_b_developClick() {
+  Executer->OpenDocument(IniReader->AppDir + IniReader->ReadSetting("SrcPath"));
+}
+
+void TFrmMain::main_menu_e_settingClick() {
+  Executer->EditFile(IniReader->AppDir + IniReader->ReadSetting("EngineSetting"));
+}
+
+void TFrmMain::main_menu_e_developClick() {
+  Executer->EditFile(IniReader->AppDir + IniReader->ReadSetting("Engine"));
+}
+
+void TFrmMain::main_menu_e_versionClick() {
+  std::string version;
+  WhileEngineRuns([&] { version = Executer->GetEngineVersion(); });
+  if (!version.empty()) platform::Ui().ShowMessage(version);
+}

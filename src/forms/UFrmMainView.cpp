@@ -1,0 +1,179 @@
+// The library view of the main window: the open library, the location box, the magazine list
+// and the grid of the current magazine's effective settings.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
+#include "documents/UMagazineReader.h"
+#include "forms/UComboBox.h"
+#include "forms/UFrmMain.h"
+#include "forms/UListBox.h"
+#include "forms/UStringGrid.h"
+#include "platform/CodePage.h"
+#include "platform/UiService.h"
+
+namespace {
+
+using TResolve = void (TMagazineReader::*)(std::string&, std::string&, TSettingLevel&,
+                                           TSettingLevel&);
+
+// The setting rows of the grid and the inheritance step of each. The style sheets lie in the
+// destination folder, which their rows show in parentheses.
+struct TSettingRow {
+  int row;
+  TResolve resolve;
+  bool folderInParentheses;
+};
+constexpr TSettingRow kSettingRows[] = {
+    {1, &TMagazineReader::ResolveDictionary, false},  {2, &TMagazineReader::ResolveCover, false},
+    {3, &TMagazineReader::ResolvePage, false},        {4, &TMagazineReader::ResolveArticle, false},
+    {5, &TMagazineReader::ResolveDestination, false}, {7, &TMagazineReader::ResolveLayoutCSS, true},
+    {8, &TMagazineReader::ResolveDesignCSS, true},
+};
+
+// The levels that the source columns 1, 2 and 3 stand for.
+constexpr TSettingLevel kSourceColumns[] = {slLibrary, slLocation, slMagazine};
+
+}  // namespace
+
+void TFrmMain::ConnectView() {
+  connect(main_menu_open_library, &QAction::triggered, this,
+          Command([this] { main_menu_open_libraryClick(); }));
+  connect(LsMagazine, &TListBox::Click, this, Command([this] { LsMagazineClick(); }));
+  connect(LsMagazine, &TListBox::MouseDown, this,
+          [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& point) {
+            Command([this, button, point] { LsMagazineMouseDown(button, point); })();
+          });
+  connect(CbLocation, &TComboBox::DropDown, this, Command([this] { CbLocationDropDown(); }));
+  // A pick from the list and every keystroke; not the texts that the program sets.
+  connect(CbLocation, &QComboBox::activated, this, Command([this] { CbLocationChange(); }));
+  connect(CbLocation->lineEdit(), &QLineEdit::textEdited, this,
+          Command([this] { CbLocationChange(); }));
+  connect(CbLocation, &TComboBox::Exit, this, Command([this] { CbLocationExit(); }));
+}
+
+void TFrmMain::main_menu_open_libraryClick() {
+  std::optional<std::string> path = platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
+  if (!path) return;
+  Library->LoadFromFile(*path);
+  ShowLibrary();
+}
+
+void TFrmMain::ShowLibrary() {
+  CurrentLocation = nullptr;
+  CurrentMagazine = nullptr;
+  UpdateCommands();
+  ShowLibraryFields();
+  Library->FillLocations(*locationItems_);
+  SelectLocation(Library->LocationReader.DefaultLocationName());
+  Library->LoadMagazines(*magazineItems_);
+  SelectMagazineAt(0);
+}
+
+void TFrmMain::ShowLibraryFields() {
+  EdLibraryName->setText(platform::ToUnicode(Library->GetName()));
+  EdLibraryDescription->setText(platform::ToUnicode(Library->GetDescription()));
+  EdBasePath->setText(platform::ToUnicode(Library->Dir));
+  EdLibrary->setText(platform::ToUnicode(Library->GetName()));
+}
+
+void TFrmMain::SelectLocation(const std::string& name) {
+  main_bt_edit_location->setEnabled(true);
+  const int index = locationItems_->IndexOf(name);
+  if (index >= 0) {
+    if (CbLocation->currentIndex() != index) CbLocation->setCurrentIndex(index);
+    // The built-in location has no settings to edit.
+    if (index == 0) main_bt_edit_location->setEnabled(false);
+  }
+  ShowLocation(Library->GetLocation(name));
+  if (CurrentMagazine) ShowMagazine(CurrentMagazine);
+}
+
+void TFrmMain::ShowLocation(TLocationReader& location) {
+  CurrentLocation = &location;
+  GdValidArguments->SetCell(5, kLocationRow, location.Name);
+}
+
+void TFrmMain::SelectMagazineAt(int index) {
+  // A library without magazines has no entry to show, and the view stays as it was.
+  if (index < 0 || index >= LsMagazine->count()) return;
+  std::shared_ptr<TMagazineReader> magazine = Library->GetMagazine(index);
+  if (!magazine) return;
+  LsMagazine->setCurrentRow(index);
+  ShowMagazine(std::move(magazine));
+}
+
+void TFrmMain::ShowMagazine(std::shared_ptr<TMagazineReader> magazine) {
+  if (!magazine) return;
+  CurrentMagazine = std::move(magazine);
+  UpdateCommands();
+  EdMagazine->setText(platform::ToUnicode(CurrentMagazine->GetDisplayName()));
+  for (const TSettingRow& setting : kSettingRows) {
+    std::string folder;
+    std::string file;
+    TSettingLevel folderLevel = slNone;
+    TSettingLevel fileLevel = slNone;
+    ((*CurrentMagazine).*setting.resolve)(folder, file, folderLevel, fileLevel);
+    if (setting.folderInParentheses && !folder.empty()) folder = "(" + folder + ")";
+    ShowSettingRow(setting.row, folder, file, folderLevel, fileLevel);
+  }
+}
+
+void TFrmMain::ShowSettingRow(int row, const std::string& folder, const std::string& file,
+                              TSettingLevel folderLevel, TSettingLevel fileLevel) {
+  GdValidArguments->SetCell(4, row, folder);
+  GdValidArguments->SetCell(5, row, file);
+  int column = 1;
+  for (TSettingLevel level : kSourceColumns) {
+    std::string mark;
+    if (folderLevel == level)
+      mark = fileLevel == level ? "d,f" : "d";
+    else if (fileLevel == level)
+      mark = "f";
+    GdValidArguments->SetCell(column++, row, mark);
+  }
+}
+
+void TFrmMain::LsMagazineClick() {
+  const QList<QListWidgetItem*> selected = LsMagazine->selectedItems();
+  if (selected.isEmpty()) return;
+  ShowMagazine(Library->GetMagazine(LsMagazine->row(selected.front())));
+}
+
+void TFrmMain::LsMagazineMouseDown(Qt::MouseButton button, const QPoint& point) {
+  CbListMagazine->hide();
+  if (button != Qt::RightButton) return;
+  const QPoint screenPoint = LsMagazine->viewport()->mapToGlobal(point);
+  const int index = LsMagazine->ItemAt(point);
+  if (index < 0) {
+    PopLsMagazine2->popup(screenPoint);
+    return;
+  }
+  LsMagazine->setCurrentRow(index);
+  ShowMagazine(Library->GetMagazine(index));
+  PopLsMagazine->popup(screenPoint);
+}
+
+void TFrmMain::CbLocationDropDown() { CbLocation->Tag = 1; }
+
+void TFrmMain::CbLocationChange() {
+  if (CbLocation->Tag != 1) return;
+  SelectLocation(LocationText());
+  CbLocation->Tag = 0;
+}
+
+void TFrmMain::CbLocationExit() {
+  if (CbLocation->Tag == 1) {
+    CbLocation->Tag = 0;
+    return;
+  }
+  SelectLocation(LocationText());
+}
+
+std::string TFrmMain::LocationText() const {
+  return TItemStrings::TextOf(*CbLocation->model(), CbLocation->currentIndex(),
+                              CbLocation->currentText());
+}

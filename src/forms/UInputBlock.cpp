@@ -1,0 +1,60 @@
+#include "forms/UInputBlock.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TInputBlock::TInputBlock(QWidget& window) : window_(window) {
+  QApplication::instance()->installEventFilter(this);
+}
+
+TInputBlock::~TInputBlock() { QApplication::instance()->removeEventFilter(this); }
+
+bool TInputBlock::BelongsToWindow(const QObject* object) const {
+  if (!object || !object->isWidgetType()) return false;
+  // Up the parents to the window, crossing into other windows only from the window's menus: a
+  // message box that has the window as its parent is a window of its own.
+  for (auto* widget = static_cast<const QWidget*>(object); widget;
+       widget = widget->parentWidget()) {
+    if (widget == &window_) return true;
+    if (widget->isWindow() && !qobject_cast<const QMenu*>(widget)) return false;
+  }
+  return false;
+}
+
+bool TInputBlock::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close && watched == &window_) {
+    event->ignore();
+    return true;
+  }
+  return IsUserInput(event->type()) && BelongsToWindow(watched);
+}

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <map>
+
+#include "ProgramFolder.h"
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
+#include "documents/UMagazineReader.h"
+#include "forms/UComboBox.h"
+#include "forms/UFrmMain.h"
+#include "forms/UListBox.h"
+#include "forms/UStringGrid.h"
+
+namespace {
+
+using TRow = std::vector<std::string>;
+
+// The library of the inheritance example, with a second magazine that sets nothing.
+const char* const kLibrary =
+    "Name=Inheritance\r\nDescription=The example\r\nDir.Magazine=magazine\\\r\n"
+    "Default.Dir.Article=article\\\r\nDefault.Dir.Destination=public\\\r\n"
+    "Default.File.Dictionary=dic\\dictionary.txt\r\nDefault.File.LayoutCSS=layout.css\r\n"
+    "Default.File.DesignCSS=design.css\r\nLocation=Office\r\n"
+    "Location.Office.Dir.Destination=office\\\r\nLocation.Office.File.DesignCSS=office.css\r\n"
+    "File.Magazine=spring.pmg\r\nFile.Magazine=bare.pmg\r\n";
+const char* const kSpring =
+    "Name=Spring\r\nFile.Article=spring.txt\r\nFile.Destination=spring.html\r\n"
+    "File.Page=spring_page.html\r\nDir.Article=spring\\\r\n";
+
+// Columns 1 to 5 of the row: the marks of library, location and magazine, folder, file.
+TRow Row(int row) {
+  TRow cells;
+  for (int column = 1; column <= 5; ++column)
+    cells.push_back(FrmMain->GdValidArguments->Cell(column, row));
+  return cells;
+}
+
+std::map<int, TRow> SettingRows() {
+  std::map<int, TRow> rows;
+  for (int row : {1, 2, 3, 4, 5, 6, 7, 8}) rows[row] = Row(row);
+  return rows;
+}
+
+const std::map<int, TRow> kSpringUnderDefault = {
+    {1, {"f", "", "", "", "dic\\dictionary.txt"}},
+    {2, {"", "", "", "", ""}},
+    {3, {"", "", "f", "", "spring_page.html"}},
+    {4, {"", "", "d,f", "spring\\", "spring.txt"}},
+    {5, {"d", "", "f", "public\\", "spring.html"}},
+    {6, {"-", "-", "-", "-", "Default"}},
+    {7, {"d,f", "", "", "(public\\)", "layout.css"}},
+    {8, {"d,f", "", "", "(public\\)", "design.css"}},
+};
+
+const std::map<int, TRow> kSpringUnderOffice = {
+    {1, {"f", "", "", "", "dic\\dictionary.txt"}},
+    {2, {"", "", "", "", ""}},
+    {3, {"", "", "f", "", "spring_page.html"}},
+    {4, {"", "", "d,f", "spring\\", "spring.txt"}},
+    {5, {"", "d", "f", "office\\", "spring.html"}},
+    {6, {"-", "-", "-", "-", "Office"}},
+    {7, {"f", "d", "", "(office\\)", "layout.css"}},
+    {8, {"", "d,f", "", "(office\\)", "office.css"}},
+};
+
+class LibraryView : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder.WriteVersion("appliname=A\r\n");
+    library = folder.dir.Write("lib/library.plb", kLibrary);
+    folder.dir.Write("lib/magazine/spring.pmg", kSpring);
+    folder.dir.Write("lib/magazine/bare.pmg", "Name=Bare\r\n");
+    folder.Start({library});
+    ASSERT_TRUE(folder.Show());
+    box = FrmMain->CbLocation;
+    list = FrmMain->LsMagazine;
+  }
+
+  // A pick from the opened list, as the user makes it.
+  void Pick(int index) {
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(index, 0)).center());
+  }
+
+  void Type(const char* text) { QTest::keyClicks(box->lineEdit(), QString::fromUtf8(text)); }
+
+  void LeaveBox() {
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &leave);
+  }
+
+  std::string LocationName() const { return FrmMain->CurrentLocation->Name; }
+  bool EditLocationEnabled() const { return FrmMain->main_bt_edit_location->isEnabled(); }
+
+  TProgramFolder folder;
+  std::string library;
+  TComboBox* box = nullptr;
+  TListBox* list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LibraryView, ShowsTheLibraryWithDefaultAndItsFirstMagazine) {
+  EXPECT_EQ(FrmMain->EdLibraryName->text(), "Inheritance");
+  EXPECT_EQ(FrmMain->EdLibraryDescription->text(), "The example");
+  EXPECT_EQ(FrmMain->EdBasePath->text().toStdString(), folder.dir.Path() + "lib/");
+  EXPECT_EQ(FrmMain->EdLibrary->text(), "Inheritance");
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->itemText(0), "Default");
+  EXPECT_EQ(box->itemText(1), "Office");
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_FALSE(EditLocationEnabled());
+  EXPECT_EQ(FrmMain->CurrentLocation, &FrmMain->Library->LocationReader);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "Spring");
+  EXPECT_EQ(list->item(1)->text(), "Bare");
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(0));
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Spring");
+  EXPECT_EQ(SettingRows(), kSpringUnderDefault);
+}
+
+TEST_F(LibraryView, PickingALocationRefreshesEveryRowAtOnce) {
+  Pick(1);
+  EXPECT_EQ(LocationName(), "Office");
+  EXPECT_TRUE(EditLocationEnabled());
+  EXPECT_EQ(SettingRows(), kSpringUnderOffice);
+  EXPECT_EQ(box->Tag, 0);
+
+  // A magazine that sets nothing takes everything from the location and the library.
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Bare");
+  EXPECT_EQ(Row(4), (TRow{"d", "", "", "article\\", ""}));
+  EXPECT_EQ(Row(8), (TRow{"", "d,f", "", "(office\\)", "office.css"}));
+
+  Pick(0);
+  EXPECT_EQ(LocationName(), "Default");
+  EXPECT_FALSE(EditLocationEnabled());
+  EXPECT_EQ(Row(8), (TRow{"d,f", "", "", "(public\\)", "design.css"}));
+}
+
+TEST_F(LibraryView, SourceMarksStandForTheLevelsOfFolderAndFile) {
+  struct Case {
+    TSettingLevel folder;
+    TSettingLevel file;
+    TRow marks;  // library, location, magazine
+  } cases[] = {
+      {slLibrary, slLibrary, {"d,f", "", ""}},   {slLibrary, slLocation, {"d", "f", ""}},
+      {slLibrary, slMagazine, {"d", "", "f"}},   {slLibrary, slNone, {"d", "", ""}},
+      {slLocation, slLibrary, {"f", "d", ""}},   {slLocation, slLocation, {"", "d,f", ""}},
+      {slLocation, slMagazine, {"", "d", "f"}},  {slLocation, slNone, {"", "d", ""}},
+      {slMagazine, slLibrary, {"f", "", "d"}},   {slMagazine, slLocation, {"", "f", "d"}},
+      {slMagazine, slMagazine, {"", "", "d,f"}}, {slMagazine, slNone, {"", "", "d"}},
+      {slNone, slLibrary, {"f", "", ""}},        {slNone, slLocation, {"", "f", ""}},
+      {slNone, slMagazine, {"", "", "f"}},       {slNone, slNone, {"", "", ""}},
+  };
+  for (const Case& c : cases) {
+    // Every cell is written over: nothing of the row before stays.
+    FrmMain->ShowSettingRow(2, "x\\", "y", slLibrary, slLibrary);
+    FrmMain->ShowSettingRow(2, "dir\\", "name.txt", c.folder, c.file);
+    TRow expected = c.marks;
+    expected.insert(expected.end(), {"dir\\", "name.txt"});
+    EXPECT_EQ(Row(2), expected) << int(c.folder) << "," << int(c.file);
+  }
+}
+
+TEST_F(LibraryView, ATypedNameTakesEffectWhenTheBoxIsLeft) {
+  box->lineEdit()->clear();
+  Type("Office");
+  EXPECT_EQ(LocationName(), "Default");
+  LeaveBox();
+  EXPECT_EQ(LocationName(), "Office");
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_EQ(SettingRows(), kSpringUnderOffice);
+
+  // The built-in name in other letter case finds entry 0, and the name stays as typed.
+  box->lineEdit()->clear();
+  Type("dEFAULT");
+  LeaveBox();
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_FALSE(EditLocationEnabled());
+  EXPECT_EQ(LocationName(), "dEFAULT");
+  EXPECT_EQ(Row(8), (TRow{"d,f", "", "", "(public\\)", "design.css"}));
+
+  // A name that the library does not know is made current all the same.
+  box->lineEdit()->clear();
+  Type("Nowhere");
+  LeaveBox();
+  EXPECT_EQ(LocationName(), "Nowhere");
+  EXPECT_TRUE(EditLocationEnabled());
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_EQ(Row(6), (TRow{"-", "-", "-", "-", "Nowhere"}));
+}
+
+TEST_F(LibraryView, AListOpenedAndClosedWithoutAPickWaitsForTheFirstKeystroke) {
+  box->showPopup();
+  box->hidePopup();
+  EXPECT_EQ(box->Tag, 1);
+  // Leaving the box only lowers the flag.
+  LeaveBox();
+  EXPECT_EQ(box->Tag, 0);
+  EXPECT_EQ(LocationName(), "Default");
+
+  box->showPopup();
+  box->hidePopup();
+  box->lineEdit()->clear();
+  Type("Off");
+  // The first keystroke's text was made current at once; the rest waits for the exit.
+  EXPECT_EQ(LocationName(), "O");
+  EXPECT_EQ(box->Tag, 0);
+  LeaveBox();
+  EXPECT_EQ(LocationName(), "Off");
+  EXPECT_EQ(Row(6), (TRow{"-", "-", "-", "-", "Off"}));
+}
+
+TEST_F(LibraryView, MouseOverTheListSelectsAndOpensTheRightPopup) {
+  FrmMain->move(0, 0);
+  QWidget* viewport = list->viewport();
+  const QPoint second = list->visualItemRect(list->item(1)).center();
+  const QPoint below(second.x(), 300);
+
+  FrmMain->CbListMagazine->show();
+  QTest::mouseClick(viewport, Qt::RightButton, {}, second);
+  EXPECT_FALSE(FrmMain->CbListMagazine->isVisibleTo(FrmMain));
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Bare");
+  ASSERT_TRUE(FrmMain->PopLsMagazine->isVisible());
+  EXPECT_EQ(FrmMain->PopLsMagazine->pos(), viewport->mapToGlobal(second));
+  FrmMain->PopLsMagazine->close();
+
+  QTest::mouseClick(viewport, Qt::RightButton, {}, below);
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Bare");
+  EXPECT_FALSE(FrmMain->PopLsMagazine->isVisible());
+  ASSERT_TRUE(FrmMain->PopLsMagazine2->isVisible());
+  EXPECT_EQ(FrmMain->PopLsMagazine2->pos(), viewport->mapToGlobal(below));
+  FrmMain->PopLsMagazine2->close();
+
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Spring");
+  EXPECT_FALSE(FrmMain->PopLsMagazine->isVisible());
+  EXPECT_FALSE(FrmMain->PopLsMagazine2->isVisible());
+}
+
+TEST_F(LibraryView, OpensTheChosenLibraryAndCancellingChangesNothing) {
+  folder.ui.files = {std::nullopt, folder.dir.Path() + "other/missing.plb"};
+  FrmMain->main_menu_open_library->trigger();
+  ASSERT_EQ(folder.ui.shown.size(), 1u);
+  EXPECT_EQ(folder.ui.shown[0].kind, "open");
+  EXPECT_EQ(folder.ui.shown[0].text, "Library File (.plb)|*.PLB");
+  EXPECT_EQ(FrmMain->Library->FileName, "library.plb");
+  EXPECT_EQ(list->count(), 2);
+
+  // A file that is not there opens as an empty library; the magazine edit and the setting rows
+  // keep what they showed, but no magazine is current any more.
+  FrmMain->main_menu_open_library->trigger();
+  EXPECT_EQ(FrmMain->EdLibraryName->text(), "");
+  EXPECT_EQ(FrmMain->EdLibraryDescription->text(), "");
+  EXPECT_EQ(FrmMain->EdLibrary->text(), "");
+  EXPECT_EQ(FrmMain->EdBasePath->text().toStdString(), folder.dir.Path() + "other/");
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(box->itemText(0), "Default");
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(FrmMain->CurrentMagazine, nullptr);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Spring");
+  std::map<int, TRow> rows = kSpringUnderDefault;
+  rows[6] = {"-", "-", "-", "-", "Default"};
+  EXPECT_EQ(SettingRows(), rows);
+  EXPECT_EQ(folder.ui.shown.size(), 2u);
+
+  // Nothing is under a right click on the empty list but the append menu.
+  FrmMain->move(0, 0);
+  QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(FrmMain->PopLsMagazine2->isVisible());
+  FrmMain->PopLsMagazine2->close();
+}
+
+TEST_F(LibraryView, TheListIsTheLibrarysMagazineListAndShowsItsChanges) {
+  auto spring = FrmMain->Library->GetMagazine(0);
+  auto bare = FrmMain->Library->GetMagazine(1);
+  FrmMain->Library->MoveMagazine(0, 1);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "Bare");
+  EXPECT_EQ(list->item(1)->text(), "Spring");
+  EXPECT_EQ(FrmMain->Library->GetMagazine(0), bare);
+  EXPECT_EQ(FrmMain->Library->GetMagazine(1), spring);
+
+  spring->SetName("Early spring");
+  EXPECT_EQ(list->item(1)->text(), "Early spring");
+  FrmMain->Library->InsertMagazine(0, spring);
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(FrmMain->Library->GetMagazine(0), spring);
+  FrmMain->Library->DeleteMagazine(2);
+  EXPECT_EQ(list->count(), 2);
+  EXPECT_EQ(FrmMain->Library->GetMagazine(1), bare);
+}
