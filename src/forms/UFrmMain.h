@@ -52,6 +52,7 @@ class TFrmMain : public QMainWindow, public TDocumentHost {
   void ShowLocation(TLocationReader& location);
   // An index without an entry selects and shows nothing.
   void SelectMagazineAt(int index);
+  // nullptr shows nothing.
   void ShowMagazine(std::shared_ptr<TMagazineReader> magazine);
   void ShowSettingRow(int row, const std::string& folder, const std::string& file,
                       TSettingLevel folderLevel, TSettingLevel fileLevel);
@@ -72,6 +73,7 @@ class TFrmMain : public QMainWindow, public TDocumentHost {
   void main_bt_execute_magazineClick();
   // Runs every magazine of the list; without magazines it does nothing.
   void main_bt_execute_libraryClick();
+  // The program's own files, manuals and pages.
   void main_menu_open_helpClick();
   void main_menu_open_help_webClick();
   void main_menu_official_pageClick();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "ProgramFolder.h"
@@ -225,6 +226,7 @@ TEST(Startup, WindowsAreCreatedHiddenWithTheirClientSizes) {
     EXPECT_EQ(e.window->minimumSize() == e.window->maximumSize(), e.fixed);
   }
   EXPECT_FALSE(FrmProgress->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(FrmProgress->ProgressBar1->geometry(), QRect(28, 20, 293, 33));
   EXPECT_TRUE(FrmVersion->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(FrmVersion->windowFlags() & Qt::WindowMinimizeButtonHint);
 }
