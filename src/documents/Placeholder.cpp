@@ -1,1 +1,0 @@
-// Replaced as the folder's first unit arrives.

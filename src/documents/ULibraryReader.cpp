@@ -1,0 +1,280 @@
+#include "documents/ULibraryReader.h"
+
+#include <vector>
+
+#include "documents/UDocumentHost.h"
+#include "documents/UMagazineReader.h"
+#include "documents/UProgressView.h"
+#include "documents/UResolveStep.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+using documents_detail::FillSlot;
+
+namespace {
+
+const char* const kName = "Name";
+const char* const kDescription = "Description";
+const char* const kDirMagazine = "Dir.Magazine";
+const char* const kDirSkelton = "Dir.Skelton";
+const char* const kDefaultDictionary = "Default.File.Dictionary";
+const char* const kDefaultCover = "Default.File.Cover";
+const char* const kDefaultPage = "Default.File.Page";
+const char* const kDefaultArticleDir = "Default.Dir.Article";
+const char* const kDefaultDestinationDir = "Default.Dir.Destination";
+const char* const kDefaultLayoutCss = "Default.File.LayoutCSS";
+const char* const kDefaultDesignCss = "Default.File.DesignCSS";
+const char* const kLocation = "Location";
+const char* const kFileMagazine = "File.Magazine";
+
+}  // namespace
+
+TLibraryReader::TLibraryReader() = default;
+TLibraryReader::~TLibraryReader() = default;
+
+void TLibraryReader::LoadFromFile(const std::string& path) {
+  Dir = platform::ExtractFileDir(path);
+  FileName = platform::ExtractFileName(path);
+  Tree.Clear();
+  Tree.LoadFromFile(path);
+}
+
+void TLibraryReader::Save() const {
+  if (Dir.empty() && FileName.empty()) return;
+  Tree.SaveToFile(Dir + FileName);
+}
+
+std::string TLibraryReader::GetName() { return Tree.ReadValue(kName); }
+void TLibraryReader::SetName(const std::string& value) { Tree.WriteValue(kName, value); }
+std::string TLibraryReader::GetDescription() { return Tree.ReadValue(kDescription); }
+void TLibraryReader::SetDescription(const std::string& value) {
+  Tree.WriteValue(kDescription, value);
+}
+std::string TLibraryReader::GetDirMagazine() { return Tree.ReadValue(kDirMagazine); }
+void TLibraryReader::SetDirMagazine(const std::string& value) {
+  Tree.WriteValue(kDirMagazine, value);
+}
+std::string TLibraryReader::GetDirSkelton() { return Tree.ReadValue(kDirSkelton); }
+void TLibraryReader::SetDirSkelton(const std::string& value) {
+  Tree.WriteValue(kDirSkelton, value);
+}
+std::string TLibraryReader::GetDefaultDictionary() { return Tree.ReadValue(kDefaultDictionary); }
+void TLibraryReader::SetDefaultDictionary(const std::string& value) {
+  Tree.WriteValue(kDefaultDictionary, value);
+}
+std::string TLibraryReader::GetDefaultCover() { return Tree.ReadValue(kDefaultCover); }
+void TLibraryReader::SetDefaultCover(const std::string& value) {
+  Tree.WriteValue(kDefaultCover, value);
+}
+std::string TLibraryReader::GetDefaultPage() { return Tree.ReadValue(kDefaultPage); }
+void TLibraryReader::SetDefaultPage(const std::string& value) {
+  Tree.WriteValue(kDefaultPage, value);
+}
+std::string TLibraryReader::GetDefaultArticleDir() { return Tree.ReadValue(kDefaultArticleDir); }
+void TLibraryReader::SetDefaultArticleDir(const std::string& value) {
+  Tree.WriteValue(kDefaultArticleDir, value);
+}
+std::string TLibraryReader::GetDefaultDestinationDir() {
+  return Tree.ReadValue(kDefaultDestinationDir);
+}
+void TLibraryReader::SetDefaultDestinationDir(const std::string& value) {
+  Tree.WriteValue(kDefaultDestinationDir, value);
+}
+std::string TLibraryReader::GetDefaultLayoutCSS() { return Tree.ReadValue(kDefaultLayoutCss); }
+void TLibraryReader::SetDefaultLayoutCSS(const std::string& value) {
+  Tree.WriteValue(kDefaultLayoutCss, value);
+}
+std::string TLibraryReader::GetDefaultDesignCSS() { return Tree.ReadValue(kDefaultDesignCss); }
+void TLibraryReader::SetDefaultDesignCSS(const std::string& value) {
+  Tree.WriteValue(kDefaultDesignCss, value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locations
+
+void TLibraryReader::FillLocations(platform::TStrings& list) {
+  LocationList = &list;
+  list.Clear();
+  list.Add(TLocationReader::DefaultLocationName());
+  const TTreeNodeList& values = Tree.GetValues(kLocation);
+  for (int i = 0; i < values.Count(); ++i) list.Add(values[i].Name());
+}
+
+TLocationReader& TLibraryReader::GetLocation(const std::string& name) {
+  LocationReader.Select(name);
+  return LocationReader;
+}
+
+void TLibraryReader::RenameLocation(const std::string& newName, const std::string& oldName) {
+  TTreeNodeList& values = Tree.GetValues(kLocation);
+  int index = values.IndexOf(oldName);
+  if (index < 0) throw platform::EListError(index);
+  values.Rename(index, newName);
+  if (LocationList != nullptr) {
+    int entry = LocationList->IndexOf(oldName);
+    if (entry >= 0) LocationList->Put(entry, newName);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The magazine list
+
+platform::TStrings& TLibraryReader::CheckedMagazineList(long long index) const {
+  if (MagazineList == nullptr) throw platform::EListError(index);
+  return *MagazineList;
+}
+
+void TLibraryReader::LoadMagazines(platform::TStrings& list) {
+  MagazineList = &list;
+  list.Clear();
+  // The file names first: loading a document does not touch the library's tree, but the names
+  // are copied so that nothing depends on it.
+  const TTreeNodeList& values = Tree.GetValues(kFileMagazine);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(values.Count()));
+  for (int i = 0; i < values.Count(); ++i) names.push_back(values[i].Name());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    auto magazine = std::make_shared<TMagazineReader>();
+    magazine->LoadFromFile(Dir + GetDirMagazine() + names[i]);
+    list.InsertObject(static_cast<int>(i), magazine->GetDisplayName(), magazine);
+  }
+}
+
+std::shared_ptr<TMagazineReader> TLibraryReader::GetMagazine(int index) const {
+  const platform::TStrings& list = CheckedMagazineList(index);
+  return std::dynamic_pointer_cast<TMagazineReader>(list.Object(index));
+}
+
+void TLibraryReader::RenameMagazine(const std::string& newName, const std::string& oldName) {
+  if (MagazineList == nullptr) return;
+  int index = MagazineList->IndexOf(oldName);
+  if (index >= 0) MagazineList->Put(index, newName);
+}
+
+std::shared_ptr<TMagazineReader> TLibraryReader::FindMagazine(const std::string& path) const {
+  std::shared_ptr<TMagazineReader> found;
+  if (MagazineList != nullptr) {
+    for (int i = 0; i < MagazineList->Count(); ++i) {
+      auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
+      if (!magazine) continue;
+      const std::string& dir = magazine->Dir;
+      const std::string& name = magazine->FileName;
+      if (path.size() == dir.size() + name.size() && path.compare(0, dir.size(), dir) == 0 &&
+          path.compare(dir.size(), name.size(), name) == 0)
+        found = magazine;  // the last match wins
+    }
+  }
+  if (found) return found;
+  auto magazine = std::make_shared<TMagazineReader>();
+  magazine->LoadFromFile(path);
+  return magazine;
+}
+
+void TLibraryReader::InsertMagazine(int index, std::shared_ptr<TMagazineReader> magazine) {
+  platform::TStrings& list = CheckedMagazineList(index);
+  TTreeNodeList& values = Tree.GetValues(kFileMagazine);
+  if (index < 0 || index > list.Count() || index > values.Count())
+    throw platform::EListError(index);
+  if (!magazine) throw platform::EError("No magazine document to insert");
+  std::string displayName = magazine->GetDisplayName();
+  values.Insert(index, magazine->FileName);
+  try {
+    list.InsertObject(index, displayName, magazine);
+  } catch (...) {
+    values.Delete(index);  // keep the two lists in step
+    throw;
+  }
+  Save();
+}
+
+void TLibraryReader::MoveMagazine(int from, int to) {
+  platform::TStrings& list = CheckedMagazineList(from);
+  TTreeNodeList& values = Tree.GetValues(kFileMagazine);
+  const int count = list.Count();
+  for (int index : {from, to})
+    if (index < 0 || index >= count || index >= values.Count()) throw platform::EListError(index);
+  list.Move(from, to);
+  values.Move(from, to);
+  Save();
+}
+
+void TLibraryReader::DeleteMagazine(int index) {
+  platform::TStrings& list = CheckedMagazineList(index);
+  TTreeNodeList& values = Tree.GetValues(kFileMagazine);
+  if (index < 0 || index >= list.Count() || index >= values.Count())
+    throw platform::EListError(index);
+  list.Delete(index);
+  values.Delete(index);
+  Save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The library level of the inheritance: the end of the chain.
+
+void TLibraryReader::ResolveDictionary(std::string&, std::string& file, TSettingLevel&,
+                                       TSettingLevel& fileLevel) {
+  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultDictionary(); });
+}
+
+void TLibraryReader::ResolveCover(std::string&, std::string& file, TSettingLevel&,
+                                  TSettingLevel& fileLevel) {
+  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultCover(); });
+}
+
+void TLibraryReader::ResolvePage(std::string&, std::string& file, TSettingLevel&,
+                                 TSettingLevel& fileLevel) {
+  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultPage(); });
+}
+
+void TLibraryReader::ResolveArticle(std::string& folder, std::string&, TSettingLevel& folderLevel,
+                                    TSettingLevel&) {
+  FillSlot(folder, folderLevel, slLibrary, [&] { return GetDefaultArticleDir(); });
+}
+
+void TLibraryReader::ResolveDestination(std::string& folder, std::string&,
+                                        TSettingLevel& folderLevel, TSettingLevel&) {
+  FillSlot(folder, folderLevel, slLibrary, [&] { return GetDefaultDestinationDir(); });
+}
+
+void TLibraryReader::ResolveLayoutCSS(std::string& folder, std::string& file,
+                                      TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
+  FillSlot(folder, folderLevel, slLibrary, [&] { return GetDefaultDestinationDir(); });
+  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultLayoutCSS(); });
+}
+
+void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
+                                      TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
+  FillSlot(folder, folderLevel, slLibrary, [&] { return GetDefaultDestinationDir(); });
+  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultDesignCSS(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine run of every magazine (Part 4.1).
+
+bool TLibraryReader::ExecuteAll() const {
+  // The documents listed now: nothing that happens to the list while the engine runs changes
+  // what is run, and no document goes while it runs.
+  std::vector<std::shared_ptr<TMagazineReader>> magazines;
+  if (MagazineList != nullptr) {
+    magazines.reserve(static_cast<std::size_t>(MagazineList->Count()));
+    for (int i = 0; i < MagazineList->Count(); ++i)
+      magazines.push_back(std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i)));
+  }
+  if (magazines.empty()) return true;
+
+  TProgressView& progress = DocumentHost().Progress();
+  struct Finisher {
+    TProgressView& view;
+    ~Finisher() { view.Finish(); }
+  };
+  progress.Start(0, static_cast<int>(magazines.size()) - 1);
+  Finisher finisher{progress};
+  progress.SetPosition(0);
+  bool result = true;
+  for (std::size_t i = 0; i < magazines.size(); ++i) {
+    // An entry without a document (which LoadMagazines never makes) counts as a failed run.
+    if (!magazines[i] || !magazines[i]->Execute()) result = false;
+    progress.SetPosition(static_cast<int>(i));
+  }
+  return result;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "documents/ULocationReader.h"
+#include "documents/USettingLevel.h"
+#include "documents/UTreeIniFile.h"
+#include "platform/Strings.h"
+
+class TMagazineReader;
+
+// The library document, a .plb file (Parts 2.2 and 2.6): its keys, its locations, the list of
+// its magazine documents, and the library level of the inheritance (Part 2.5).
+class TLibraryReader {
+ public:
+  TLibraryReader();
+  ~TLibraryReader();
+  TLibraryReader(const TLibraryReader&) = delete;
+  TLibraryReader& operator=(const TLibraryReader&) = delete;
+
+  // Folder of the library file, ending with its delimiter: the base of every relative path.
+  std::string Dir;
+  // Name of the library file without folder.
+  std::string FileName;
+  TTreeIniFile Tree;
+  // The one object that stands for the selected location.
+  TLocationReader LocationReader;
+  // The main window's lists, not owned; nullptr until FillLocations / LoadMagazines.
+  platform::TStrings* LocationList = nullptr;
+  platform::TStrings* MagazineList = nullptr;
+
+  // Dir and FileName from the path (split at the last "\", "/" or ":" that is no second byte of
+  // a double-byte character), then the tree is cleared and loaded. The lists and LocationReader
+  // are not touched.
+  void LoadFromFile(const std::string& path);
+  // Tree.SaveToFile(Dir + FileName). Before any library was loaded (empty Dir and FileName)
+  // there is no file to write, and nothing happens.
+  void Save() const;
+
+  std::string GetName();
+  void SetName(const std::string& value);
+  std::string GetDescription();
+  void SetDescription(const std::string& value);
+  std::string GetDirMagazine();
+  void SetDirMagazine(const std::string& value);
+  std::string GetDirSkelton();
+  void SetDirSkelton(const std::string& value);
+  std::string GetDefaultDictionary();
+  void SetDefaultDictionary(const std::string& value);
+  std::string GetDefaultCover();
+  void SetDefaultCover(const std::string& value);
+  std::string GetDefaultPage();
+  void SetDefaultPage(const std::string& value);
+  std::string GetDefaultArticleDir();
+  void SetDefaultArticleDir(const std::string& value);
+  std::string GetDefaultDestinationDir();
+  void SetDefaultDestinationDir(const std::string& value);
+  std::string GetDefaultLayoutCSS();
+  void SetDefaultLayoutCSS(const std::string& value);
+  std::string GetDefaultDesignCSS();
+  void SetDefaultDesignCSS(const std::string& value);
+
+  // Attaches and fills the location list: "Default" first, then every value of "Location".
+  void FillLocations(platform::TStrings& list);
+  // Points LocationReader at the name (any text) and returns it.
+  TLocationReader& GetLocation(const std::string& name);
+  // The first "Location" value equal to the old name ignoring case, and the first such entry of
+  // the location list, get the new name. A missing old name raises platform::EListError before
+  // anything changes. Nothing is saved.
+  void RenameLocation(const std::string& newName, const std::string& oldName);
+
+  // The magazine list (Part 2.6). Entry i of MagazineList and value i of "File.Magazine" stand
+  // for the same magazine; every change of the list saves the library at once. The operations
+  // that take an index raise platform::EListError for an index outside the list (and before
+  // LoadMagazines, when there is no list), and change and save nothing then.
+  void LoadMagazines(platform::TStrings& list);
+  std::shared_ptr<TMagazineReader> GetMagazine(int index) const;
+  // The first entry whose text equals the old name ignoring case gets the new text; none (or no
+  // list): nothing changes.
+  void RenameMagazine(const std::string& newName, const std::string& oldName);
+  // The listed document whose Dir + FileName equals the path byte for byte (the last such
+  // entry), or a new document loaded from the path and in no list yet.
+  std::shared_ptr<TMagazineReader> FindMagazine(const std::string& path) const;
+  void InsertMagazine(int index, std::shared_ptr<TMagazineReader> magazine);
+  void MoveMagazine(int from, int to);
+  void DeleteMagazine(int index);
+
+  // The library level of the inheritance (Part 2.5), the end of the chain.
+  void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                         TSettingLevel& fileLevel);
+  void ResolveCover(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                    TSettingLevel& fileLevel);
+  void ResolvePage(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                   TSettingLevel& fileLevel);
+  void ResolveArticle(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                      TSettingLevel& fileLevel);
+  void ResolveDestination(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                          TSettingLevel& fileLevel);
+  void ResolveLayoutCSS(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                        TSettingLevel& fileLevel);
+  void ResolveDesignCSS(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                        TSettingLevel& fileLevel);
+
+  // Runs the engine for every magazine of the list, in list order, while the host's progress
+  // view shows how far it has come (Part 4.1). Works on the documents listed when it starts.
+  // True when every run succeeded; true without showing progress when there is no magazine.
+  bool ExecuteAll() const;
+
+ private:
+  platform::TStrings& CheckedMagazineList(long long index) const;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <string>
+
+#include "documents/USettingLevel.h"
+#include "documents/UTreeIniFile.h"
+#include "platform/Strings.h"
+
+// One magazine document, a .pmg file (Part 2.4), with the magazine level of the inheritance and
+// its effective paths (Part 2.5). Shared by the entries of the library's magazine list and the
+// main window's CurrentMagazine (std::shared_ptr); it keeps no reference to its library.
+class TMagazineReader : public platform::TObject {
+ public:
+  TMagazineReader();
+  ~TMagazineReader() override;
+  TMagazineReader(const TMagazineReader&) = delete;
+  TMagazineReader& operator=(const TMagazineReader&) = delete;
+
+  // Folder of the document file, ending with its delimiter, and the file name; empty before
+  // loading.
+  std::string Dir;
+  std::string FileName;
+  TTreeIniFile Tree;
+  // Scratch slots of the effective-path operations.
+  std::string ResolvedFolder;
+  std::string ResolvedFile;
+  TSettingLevel ResolvedFolderLevel = slNone;
+  TSettingLevel ResolvedFileLevel = slNone;
+
+  // Dir and FileName from the path, then the tree is loaded (not cleared: meant for a new
+  // document). A missing file is an empty document.
+  void LoadFromFile(const std::string& path);
+  // Tree.SaveToFile(Dir + FileName); nothing happens while both are empty.
+  void Save() const;
+
+  std::string GetName();
+  // GetName, or FileName when the name is empty.
+  std::string GetDisplayName();
+  // Writes "Name" and renames the magazine's entry in the open library's magazine list.
+  void SetName(const std::string& value);
+  std::string GetArticle();
+  void SetArticle(const std::string& value);
+  std::string GetDestination();
+  void SetDestination(const std::string& value);
+  std::string GetDictionary();
+  void SetDictionary(const std::string& value);
+  std::string GetCover();
+  void SetCover(const std::string& value);
+  std::string GetPage();
+  void SetPage(const std::string& value);
+  std::string GetArticleDir();
+  void SetArticleDir(const std::string& value);
+  std::string GetDestinationDir();
+  void SetDestinationDir(const std::string& value);
+  std::string GetLayoutCSS();
+  void SetLayoutCSS(const std::string& value);
+  std::string GetDesignCSS();
+  void SetDesignCSS(const std::string& value);
+
+  // The magazine level of the inheritance: fill the empty slots from this document's keys, then
+  // hand the four slots on to the selected location (or, while none is selected, straight to the
+  // open library).
+  void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                         TSettingLevel& fileLevel);
+  void ResolveCover(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                    TSettingLevel& fileLevel);
+  void ResolvePage(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                   TSettingLevel& fileLevel);
+  void ResolveArticle(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                      TSettingLevel& fileLevel);
+  void ResolveDestination(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                          TSettingLevel& fileLevel);
+  void ResolveLayoutCSS(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                        TSettingLevel& fileLevel);
+  void ResolveDesignCSS(std::string& folder, std::string& file, TSettingLevel& folderLevel,
+                        TSettingLevel& fileLevel);
+
+  // Empty resolved slots, both levels slNone.
+  void ResolveReset();
+  // Effective paths relative to the library's folder: reset, resolve into the Resolved* slots,
+  // and join folder and file by plain concatenation.
+  std::string DictionaryPath();
+  std::string CoverPath();
+  std::string PagePath();
+  std::string ArticlePath();
+  std::string DestinationPath();
+  std::string LayoutCSSPath();
+  std::string DesignCSSPath();
+
+  // Runs the engine for this magazine through Executer (Part 4.1); the result of RunEngine.
+  bool Execute();
+
+ private:
+  using TResolve = void (TMagazineReader::*)(std::string&, std::string&, TSettingLevel&,
+                                             TSettingLevel&);
+  std::string EffectivePath(TResolve resolve);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// What ExecuteAll drives while it runs every magazine (Part 4.1): the progress window implements
+// it and shows itself non-modally between Start and Finish.
+class TProgressView {
+ public:
+  virtual ~TProgressView() = default;
+
+  // Shows the view with the bar's range min .. max and its position at min.
+  virtual void Start(int min, int max) = 0;
+  virtual void SetPosition(int position) = 0;
+  // Hides the view.
+  virtual void Finish() = 0;
+};

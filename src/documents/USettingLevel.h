@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+// Where an effective setting part came from (Part 2.5). A plain one-byte enumeration, so that the
+// names read as in the design.
+enum TSettingLevel : std::uint8_t {
+  slLibrary = 0,   // the library's defaults
+  slLocation = 1,  // the selected location
+  slMagazine = 2,  // the magazine
+  slNone = 3,      // no level supplied it
+};

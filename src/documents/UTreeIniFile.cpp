@@ -1,0 +1,378 @@
+#include "documents/UTreeIniFile.h"
+
+#include <errno.h>
+
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+namespace {
+
+// Lists shorter than this are scanned; longer ones get an index at their first lookup.
+constexpr std::size_t kIndexThreshold = 16;
+
+constexpr char kCtrlZ = '\x1A';
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// The code page's case folding (platform::FoldCase) and comparison ignoring case
+// (platform::SameText), with a short way for ASCII names, the names of every key: ASCII text folds
+// to its ASCII lower case in every code page, so the results are exactly the platform's.
+std::string FoldName(std::string_view name) {
+  if (!IsAscii(name)) return platform::FoldCase(name);
+  std::string folded(name);
+  for (char& c : folded) c = FoldAscii(c);
+  return folded;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (IsAscii(a) && IsAscii(b)) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+  }
+  return platform::SameText(a, b);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TTreeNodeList
+
+// Case-folded name -> index of the first node of that name. Folding is the code page's, so the
+// index remembers the code page it was built for.
+struct TTreeNodeList::Index {
+  std::string codePage;
+  std::unordered_map<std::string, int> first;
+};
+
+TTreeNodeList::TTreeNodeList() = default;
+
+TTreeNodeList::~TTreeNodeList() { Clear(); }
+
+TTreeNode::TTreeNode(std::string_view name) : name_(name) {}
+
+void TTreeNodeList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit) throw platform::EListError(index);
+}
+
+TTreeNode& TTreeNodeList::At(int index) {
+  CheckIndex(index, Count());
+  return *nodes_[static_cast<std::size_t>(index)];
+}
+
+const TTreeNode& TTreeNodeList::At(int index) const {
+  CheckIndex(index, Count());
+  return *nodes_[static_cast<std::size_t>(index)];
+}
+
+TTreeNode& TTreeNodeList::Last() { return *nodes_.back(); }
+
+void TTreeNodeList::DropIndex() const { index_.reset(); }
+
+int TTreeNodeList::IndexOf(std::string_view name) const {
+  if (nodes_.size() < kIndexThreshold) {
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+      if (SameName(nodes_[i]->name_, name)) return static_cast<int>(i);
+    return -1;
+  }
+  if (!index_ || index_->codePage != platform::CodePage()) {
+    auto index = std::make_unique<Index>();
+    index->codePage = platform::CodePage();
+    index->first.reserve(nodes_.size());
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+      index->first.emplace(FoldName(nodes_[i]->name_), static_cast<int>(i));
+    index_ = std::move(index);
+  }
+  auto found = index_->first.find(FoldName(name));
+  return found == index_->first.end() ? -1 : found->second;
+}
+
+TTreeNode* TTreeNodeList::Find(std::string_view name) {
+  int index = IndexOf(name);
+  return index < 0 ? nullptr : nodes_[static_cast<std::size_t>(index)].get();
+}
+
+TTreeNode& TTreeNodeList::Add(std::string_view name) {
+  nodes_.push_back(std::make_unique<TTreeNode>(name));
+  if (index_) {
+    // emplace keeps an entry that is already there: the first node of a name stays first.
+    try {
+      index_->first.emplace(FoldName(name), Count() - 1);
+    } catch (...) {
+      DropIndex();
+    }
+  }
+  return *nodes_.back();
+}
+
+TTreeNode& TTreeNodeList::Insert(int index, std::string_view name) {
+  CheckIndex(index, Count() + 1);
+  if (index == Count()) return Add(name);
+  auto node = std::make_unique<TTreeNode>(name);
+  TTreeNode& result = *node;
+  DropIndex();
+  nodes_.insert(nodes_.begin() + index, std::move(node));
+  return result;
+}
+
+void TTreeNodeList::Delete(int index) {
+  CheckIndex(index, Count());
+  if (index_ && index == Count() - 1 && index_->codePage == platform::CodePage()) {
+    // The last node is the first of its name only when no other node has that name.
+    auto found = index_->first.find(FoldName(nodes_.back()->name_));
+    if (found != index_->first.end() && found->second == index) index_->first.erase(found);
+  } else {
+    DropIndex();
+  }
+  std::unique_ptr<TTreeNode> node = std::move(nodes_[static_cast<std::size_t>(index)]);
+  nodes_.erase(nodes_.begin() + index);
+  // node's child list frees itself iteratively when node goes.
+}
+
+void TTreeNodeList::Move(int from, int to) {
+  CheckIndex(from, Count());
+  CheckIndex(to, Count());
+  if (from == to) return;
+  DropIndex();
+  std::unique_ptr<TTreeNode> node = std::move(nodes_[static_cast<std::size_t>(from)]);
+  nodes_.erase(nodes_.begin() + from);
+  nodes_.insert(nodes_.begin() + to, std::move(node));
+}
+
+void TTreeNodeList::Rename(int index, std::string_view name) {
+  CheckIndex(index, Count());
+  DropIndex();
+  nodes_[static_cast<std::size_t>(index)]->name_.assign(name);
+}
+
+void TTreeNodeList::Clear() {
+  DropIndex();
+  if (nodes_.empty()) return;
+  // Free depth-first without recursion: every node's children move to the work list before the
+  // node itself goes, so no destructor ever meets a non-empty child list.
+  std::vector<std::unique_ptr<TTreeNode>> work = std::move(nodes_);
+  nodes_.clear();
+  while (!work.empty()) {
+    std::unique_ptr<TTreeNode> node = std::move(work.back());
+    work.pop_back();
+    auto& children = node->children_.nodes_;
+    if (node->children_.index_) node->children_.DropIndex();
+    for (auto& child : children) work.push_back(std::move(child));
+    children.clear();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTreeIniFile
+
+TTreeIniFile::TTreeIniFile() = default;
+
+TTreeIniFile::~TTreeIniFile() { Clear(); }
+
+void TTreeIniFile::Clear() { ClearList(Root); }
+
+void TTreeIniFile::ClearList(TTreeNodeList& list) { list.Clear(); }
+
+void TTreeIniFile::SplitSegments(std::string_view text, char delimiter,
+                                 std::vector<std::string>& parts) {
+  // The path-segment rule: cut at every delimiter; an empty last part is dropped; the empty text
+  // has no parts.
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(delimiter, start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    if (end == text.size() && part.empty()) break;  // the empty last part
+    if (count < parts.size()) {
+      parts[count].assign(part);
+    } else {
+      parts.emplace_back(part);
+    }
+    ++count;
+    start = end + 1;
+  }
+  parts.resize(count);
+}
+
+void TTreeIniFile::LoadFromFile(const std::string& path) {
+  std::string bytes;
+  bool found;
+  try {
+    found = platform::ReadWholeFile(path, bytes);
+  } catch (const platform::EInOutError&) {
+    LoadFromBytes(bytes, false);
+    throw;
+  }
+  if (found) LoadFromBytes(bytes, true);
+}
+
+void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile) {
+  // Ctrl+Z ends the file: nothing after it is read; the line before it is a last line.
+  if (const void* z = std::memchr(bytes.data(), kCtrlZ, bytes.size())) {
+    bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data()));
+    endOfFile = true;
+  }
+  std::string withoutCr;
+  auto addLine = [&](std::string_view line) {
+    // A CR before the LF belongs to the line end; every other CR is dropped from the line.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\r') != std::string_view::npos) {
+      withoutCr.clear();
+      for (char c : line)
+        if (c != '\r') withoutCr.push_back(c);
+      line = withoutCr;
+    }
+    if (!line.empty()) AddLine(line);
+  };
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) {
+      // A last line without a line end is read like any other, unless reading failed in it.
+      if (endOfFile) addLine(bytes.substr(start));
+      return;
+    }
+    addLine(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void TTreeIniFile::AddLine(std::string_view line) {
+  // Cut at "=" with the path-segment rule; the first part is the path and the second the value;
+  // further parts are ignored. Fewer than two parts (no "=", or nothing after the only one)
+  // creates nothing. Only the first two parts are needed, so they are taken without cutting the
+  // whole line.
+  std::size_t first = line.find('=');
+  if (first == std::string_view::npos || first + 1 >= line.size()) return;
+  std::string_view path = line.substr(0, first);
+  std::string_view rest = line.substr(first + 1);
+  std::string_view value = rest.substr(0, rest.find('='));
+  AddValue(path, value);
+}
+
+std::size_t TTreeIniFile::TextLength() const {
+  struct Frame {
+    const TTreeNodeList* list;
+    int next;
+    std::size_t pathLength;
+  };
+  std::size_t total = 0;
+  std::vector<Frame> stack{{&Root, 0, 0}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next >= frame.list->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    const TTreeNode& node = *frame.list->nodes_[static_cast<std::size_t>(frame.next++)];
+    std::size_t parent = frame.pathLength;
+    if (parent != 0 && !node.Name().empty()) total += parent + 1 + node.Name().size() + 2;
+    if (node.Children().Empty()) continue;
+    std::size_t childPath = parent == 0 ? node.Name().size() : parent + 1 + node.Name().size();
+    stack.push_back({&node.Children(), 0, childPath});
+  }
+  return total;
+}
+
+void TTreeIniFile::CollectLines(std::string& text, const std::string& parentPath,
+                                const TTreeNodeList& list) const {
+  // Depth-first, without recursion: a node's own line, then the lines of its children. The line
+  // is the parent path, "=", the name and CR LF; top-level nodes (empty parent path) and nodes
+  // with an empty name write no line of their own.
+  struct Frame {
+    const TTreeNodeList* list;
+    int next;
+    std::size_t pathLength;  // the parent path of the list's nodes is path[0, pathLength)
+  };
+  std::string path = parentPath;
+  std::vector<Frame> stack{{&list, 0, path.size()}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next >= frame.list->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    const TTreeNode& node = *frame.list->nodes_[static_cast<std::size_t>(frame.next++)];
+    path.resize(frame.pathLength);
+    if (!path.empty() && !node.Name().empty()) {
+      text += path;
+      text += '=';
+      text += node.Name();
+      text += "\r\n";
+    }
+    if (node.Children().Empty()) continue;
+    if (!path.empty()) path += '.';
+    path += node.Name();
+    stack.push_back({&node.Children(), 0, path.size()});
+  }
+}
+
+std::string TTreeIniFile::SaveToText() const {
+  std::string text;
+  text.reserve(TextLength());
+  CollectLines(text, std::string(), Root);
+  return text;
+}
+
+void TTreeIniFile::SaveToFile(const std::string& path) const {
+  std::string text;
+  try {
+    text = SaveToText();
+  } catch (const std::bad_alloc&) {
+    // A tree whose text does not fit in memory (thousands of levels deep) cannot be saved; the
+    // previous file stays as it was.
+    throw platform::EInOutError(path, ENOMEM);
+  } catch (const std::length_error&) {
+    throw platform::EInOutError(path, EFBIG);
+  }
+  platform::WriteWholeFile(path, text);
+}
+
+TTreeNodeList& TTreeIniFile::ForcePath(const std::vector<std::string>& segments) {
+  TTreeNodeList* current = &Root;
+  for (const std::string& segment : segments) {
+    TTreeNode* node = current->Find(segment);
+    if (node == nullptr) node = &current->Add(segment);
+    current = &node->Children();
+  }
+  return *current;
+}
+
+TTreeNodeList& TTreeIniFile::GetValues(std::string_view path) {
+  SplitSegments(path, '.', Scratch);
+  return ForcePath(Scratch);
+}
+
+std::string TTreeIniFile::ReadValue(std::string_view path) {
+  TTreeNodeList& values = GetValues(path);
+  return values.Empty() ? std::string() : values.Last().Name();
+}
+
+void TTreeIniFile::WriteValue(std::string_view path, std::string_view value) {
+  std::string copy(value);  // the value may live in the list that is cleared
+  TTreeNodeList& values = GetValues(path);
+  values.Clear();
+  values.Add(copy);
+}
+
+void TTreeIniFile::AddValue(std::string_view path, std::string_view value) {
+  GetValues(path).Add(value);
+}
+
+void TTreeIniFile::InsertValue(int index, std::string_view path, std::string_view value) {
+  GetValues(path).Insert(index, value);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The tree settings file (Part 2.1): a document as a tree of named nodes, read and written as
+// lines of the form path=value. Names are bytes of the code page; lookups by name find the first
+// node, in list order, whose name equals the wanted one ignoring case (platform::SameText).
+
+class TTreeNode;
+
+// An ordered list of nodes, owned. Duplicate names are allowed. Large lists keep an index from
+// the case-folded name to the first node of that name, so that a lookup costs the same in a list
+// of ten or of ten thousand; the index only speeds the lookup and keeps every rule (first match
+// in list order, ignoring case, duplicates allowed). Appending keeps it; inserting at an index,
+// deleting, moving and renaming drop it, and the next lookup rebuilds it.
+class TTreeNodeList {
+ public:
+  TTreeNodeList();
+  ~TTreeNodeList();
+  TTreeNodeList(const TTreeNodeList&) = delete;
+  TTreeNodeList& operator=(const TTreeNodeList&) = delete;
+
+  int Count() const { return static_cast<int>(nodes_.size()); }
+  bool Empty() const { return nodes_.empty(); }
+  // Indexes outside the list raise platform::EListError.
+  TTreeNode& At(int index);
+  const TTreeNode& At(int index) const;
+  TTreeNode& operator[](int index) { return At(index); }
+  const TTreeNode& operator[](int index) const { return At(index); }
+  TTreeNode& Last();  // the list must not be empty
+
+  // Index of the first node whose name equals the name ignoring case, or -1.
+  int IndexOf(std::string_view name) const;
+  TTreeNode* Find(std::string_view name);
+
+  // A new node with an empty child list, at the end or at an index (0 to Count()).
+  TTreeNode& Add(std::string_view name);
+  TTreeNode& Insert(int index, std::string_view name);
+  // Disposes of the node and everything below it.
+  void Delete(int index);
+  // Moves the node so that it ends up at the index `to`.
+  void Move(int from, int to);
+  void Rename(int index, std::string_view name);
+  // Disposes of every node with everything below it (iteratively: a tree thousands of levels
+  // deep is freed without deep recursion).
+  void Clear();
+
+ private:
+  friend class TTreeIniFile;
+  struct Index;
+  void DropIndex() const;
+  void CheckIndex(int index, int limit) const;
+
+  std::vector<std::unique_ptr<TTreeNode>> nodes_;
+  mutable std::unique_ptr<Index> index_;
+};
+
+// A node: a name, possibly empty, and its own ordered list of child nodes.
+class TTreeNode {
+ public:
+  explicit TTreeNode(std::string_view name);
+
+  const std::string& Name() const { return name_; }
+  TTreeNodeList& Children() { return children_; }
+  const TTreeNodeList& Children() const { return children_; }
+
+ private:
+  friend class TTreeNodeList;
+  std::string name_;
+  TTreeNodeList children_;
+};
+
+class TTreeIniFile {
+ public:
+  TTreeIniFile();
+  ~TTreeIniFile();
+  TTreeIniFile(const TTreeIniFile&) = delete;
+  TTreeIniFile& operator=(const TTreeIniFile&) = delete;
+
+  // The top level: the first segment of every key is a node of this list.
+  TTreeNodeList Root;
+  // Working list into which GetValues splits a path; means nothing between operations.
+  std::vector<std::string> Scratch;
+
+  void Clear();
+  static void ClearList(TTreeNodeList& list);
+
+  // Adds the lines of the file to the tree (the tree is not cleared first). No file at the path
+  // (or a folder): nothing happens. A file that cannot be read raises platform::EInOutError with
+  // the path and the system's reason; the lines read completely before the failure stay.
+  void LoadFromFile(const std::string& path);
+  // Adds the lines of a file's bytes, by the reading rules. With endOfFile false the bytes are
+  // the part read before a failure, and a last line without a line end is not added.
+  void LoadFromBytes(std::string_view bytes, bool endOfFile = true);
+  // Splits one line without line end and adds its value.
+  void AddLine(std::string_view line);
+
+  // Writes the whole tree to the file through a temporary file in the same folder renamed over
+  // the target: a failed save leaves the previous file whole. Failures raise EInOutError.
+  void SaveToFile(const std::string& path) const;
+  // The bytes that SaveToFile writes, and their number.
+  std::string SaveToText() const;
+  std::size_t TextLength() const;
+  // Appends the lines of the list's nodes and of everything below them.
+  void CollectLines(std::string& text, const std::string& parentPath,
+                    const TTreeNodeList& list) const;
+
+  // The name of the last value of the key, or empty text. Creates the nodes of the path.
+  std::string ReadValue(std::string_view path);
+  // The key's list afterwards holds exactly one node, named by the value.
+  void WriteValue(std::string_view path, std::string_view value);
+  void AddValue(std::string_view path, std::string_view value);
+  // Index 0 to the list's length; outside it raises platform::EListError.
+  void InsertValue(int index, std::string_view path, std::string_view value);
+  // The list that the path reaches, walking it from Root and creating missing nodes. The empty
+  // path is Root itself; an empty last segment is dropped, other empty segments stay.
+  TTreeNodeList& GetValues(std::string_view path);
+  TTreeNodeList& ForcePath(const std::vector<std::string>& segments);
+
+ private:
+  static void SplitSegments(std::string_view text, char delimiter, std::vector<std::string>& parts);
+};

@@ -1,0 +1,167 @@
+// Execute and ExecuteAll (Part 4.1), against a stand-in engine run by /bin/sh.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "DocumentsTestSupport.h"
+#include "ScriptedUi.h"
+#include "documents/UMagazineReader.h"
+#include "external/UExecuter.h"
+#include "platform/Paths.h"
+#include "settings/UIniFileReader.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+const std::string kLibrary = CrLf({
+    "Name=Runs",
+    "Dir.Magazine=mag\\",
+    "Default.File.Dictionary=dic\\d.txt",
+    "Default.File.Cover=c.html",
+    "Default.File.Page=p.html",
+    "Default.Dir.Article=art\\",
+    "Default.Dir.Destination=out\\",
+    "Default.File.LayoutCSS=layout.css",
+    "Default.File.DesignCSS=design.css",
+    "Location=Office",
+    "Location.Office.Dir.Destination=office\\",
+    "File.Magazine=a.pmg",
+    "File.Magazine=b.pmg",
+    "File.Magazine=c.pmg",
+});
+
+class ExecuteTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The engine's wait runs a Qt event loop.
+    if (QCoreApplication::instance() == nullptr) {
+      static int argc = 1;
+      static char name[] = "documents_tests";
+      static char* argv[] = {name, nullptr};
+      application = new QCoreApplication(argc, argv);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete application;
+    application = nullptr;
+  }
+
+  void SetUp() override {
+    program.Write("PelorinWebBuilder.ini",
+                  "[PelorinWebBuilder]\r\nLang=language.ini\r\nPerlPath=/bin/sh\r\n"
+                  "Engine=engines\\engine.sh\r\n");
+    program.Write("language.ini", Fixture("language.ini"));
+    program.Write("version.txt", "appliname=test\r\n");
+    program.Write("engines/engine.sh", Fixture("engine.sh"));
+    reader = std::make_unique<TIniFileReader>(program.Path() + "PelorinWebBuilder");
+    IniReader = reader.get();
+    Executer = &executer;
+
+    temp.Write("library/mag/a.pmg", "File.Article=a.txt\r\nFile.Destination=a.html\r\n");
+    temp.Write("library/mag/b.pmg", "File.Article=fail.txt\r\nFile.Destination=b.html\r\n");
+    temp.Write("library/mag/c.pmg",
+               "File.Article=c.txt\r\nFile.Destination=c.html\r\nDir.Destination=c\\\r\n"
+               "File.LayoutCSS=c.css\r\n");
+    host.Open(temp.Write("library/runs.plb", kLibrary));
+    host.Select("Office");
+  }
+  void TearDown() override {
+    Executer = nullptr;
+    IniReader = nullptr;
+  }
+  Texts Runs() const { return Lines(temp.Read("library/runs.txt")); }
+
+  static QCoreApplication* application;
+  TTempDir program;
+  std::unique_ptr<TIniFileReader> reader;
+  TExecuter executer;
+  TScriptedUi ui;
+  TTempDir temp;
+  TTestHost host;
+};
+
+QCoreApplication* ExecuteTest::application = nullptr;
+
+const std::string kRunA =
+    "library|dic/d.txt|c.html|p.html|art/a.txt|office/a.html|Office|layout.css|design.css";
+const std::string kRunB =
+    "library|dic/d.txt|c.html|p.html|art/fail.txt|office/b.html|Office|layout.css|design.css";
+const std::string kRunC =
+    "library|dic/d.txt|c.html|p.html|art/c.txt|c/c.html|Office|c.css|design.css";
+
+TEST_F(ExecuteTest, ExecuteRunsTheEngineWithTheEffectiveArguments) {
+  EXPECT_TRUE(host.Library.GetMagazine(0)->Execute());
+  EXPECT_EQ(Runs(), Texts{kRunA});
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(ExecuteTest, ExecuteReportsAFailedRun) {
+  EXPECT_FALSE(host.Library.GetMagazine(1)->Execute());
+  EXPECT_EQ(ui.Messages(), Texts{"emessage[engine failed on art/fail.txt\n]"});
+}
+
+TEST_F(ExecuteTest, ExecuteAllRunsEveryMagazineAndReportsEachFailure) {
+  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_EQ(Runs(), (Texts{kRunA, kRunB, kRunC}));
+  EXPECT_EQ(ui.Messages(), Texts{"emessage[engine failed on art/fail.txt\n]"});
+  EXPECT_EQ(host.progress.calls,
+            (Texts{"Start 0 2", "Position 0", "Position 0", "Position 1", "Position 2", "Finish"}));
+}
+
+TEST_F(ExecuteTest, ExecuteAllSucceedsWhenEveryRunDoes) {
+  host.Library.DeleteMagazine(1);
+  EXPECT_TRUE(host.Library.ExecuteAll());
+  EXPECT_EQ(Runs(), (Texts{kRunA, kRunC}));
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(ExecuteTest, ExecuteAllRunsTheDocumentsListedWhenItStarted) {
+  host.progress.onPosition = [this](int) { host.magazines.Clear(); };
+  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_EQ(Runs(), (Texts{kRunA, kRunB, kRunC}));
+  EXPECT_EQ(host.progress.calls.back(), "Finish");
+}
+
+TEST_F(ExecuteTest, ExecuteAllWithoutMagazinesShowsNoProgress) {
+  for (int i = 0; i < 3; ++i) host.Library.DeleteMagazine(0);
+  EXPECT_TRUE(host.Library.ExecuteAll());
+  EXPECT_TRUE(host.progress.calls.empty());
+  EXPECT_FALSE(platform::FileExists(temp.Path() + "library/runs.txt"));
+}
+
+TEST_F(ExecuteTest, NoStyleSheetsRunWithTwoEmptyArguments) {
+  host.Library.SetDefaultLayoutCSS("");
+  host.Library.SetDefaultDesignCSS("");
+  EXPECT_TRUE(host.Library.GetMagazine(0)->Execute());
+  EXPECT_EQ(Runs(), Texts{"library|dic/d.txt|c.html|p.html|art/a.txt|office/a.html|Office||"});
+}
+
+TEST_F(ExecuteTest, DesignWithoutLayoutIsRefused) {
+  host.Library.SetDefaultLayoutCSS("");
+  EXPECT_FALSE(host.Library.GetMagazine(0)->Execute());
+  EXPECT_EQ(ui.Messages(), Texts{"shortargs"});
+  EXPECT_FALSE(platform::FileExists(temp.Path() + "library/runs.txt"));
+}
+
+TEST_F(ExecuteTest, UnderDefaultTheLibraryFoldersApply) {
+  host.Select("Default");
+  EXPECT_TRUE(host.Library.GetMagazine(0)->Execute());
+  EXPECT_EQ(Runs(), Texts{"library|dic/d.txt|c.html|p.html|art/a.txt|out/a.html|Default|"
+                          "layout.css|design.css"});
+}
+
+}  // namespace

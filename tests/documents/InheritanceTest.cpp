@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "DocumentsTestSupport.h"
+#include "documents/UMagazineReader.h"
+#include "platform/Errors.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct Row {
+  std::string folder;
+  std::string file;
+  TSettingLevel folderLevel;
+  TSettingLevel fileLevel;
+  std::string path;
+
+  bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+  return out << "{" << row.folder << " (" << int(row.folderLevel) << "), " << row.file << " ("
+             << int(row.fileLevel) << "), " << row.path << "}";
+}
+
+using TResolve = void (TMagazineReader::*)(std::string&, std::string&, TSettingLevel&,
+                                           TSettingLevel&);
+using TPath = std::string (TMagazineReader::*)();
+
+struct Setting {
+  const char* name;
+  TResolve resolve;
+  TPath path;
+};
+
+const Setting kSettings[] = {
+    {"dictionary", &TMagazineReader::ResolveDictionary, &TMagazineReader::DictionaryPath},
+    {"cover", &TMagazineReader::ResolveCover, &TMagazineReader::CoverPath},
+    {"page", &TMagazineReader::ResolvePage, &TMagazineReader::PagePath},
+    {"article", &TMagazineReader::ResolveArticle, &TMagazineReader::ArticlePath},
+    {"destination", &TMagazineReader::ResolveDestination, &TMagazineReader::DestinationPath},
+    {"layout", &TMagazineReader::ResolveLayoutCSS, &TMagazineReader::LayoutCSSPath},
+    {"design", &TMagazineReader::ResolveDesignCSS, &TMagazineReader::DesignCSSPath},
+};
+
+// What the argument grid does: for each setting, its own slots reset before the resolution.
+std::vector<Row> Grid(TMagazineReader& magazine) {
+  std::vector<Row> rows;
+  for (const Setting& setting : kSettings) {
+    Row row{"", "", slNone, slNone, ""};
+    (magazine.*setting.resolve)(row.folder, row.file, row.folderLevel, row.fileLevel);
+    row.path = row.folder + row.file;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class InheritanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    temp.Write("magazine/spring.pmg", Fixture("magazine/spring.pmg"));
+    host.Open(temp.Write("inherit.plb", Fixture("inherit_library.plb")));
+  }
+  TMagazineReader& Spring() { return *host.Library.GetMagazine(0); }
+
+  TTempDir temp;
+  TTestHost host;
+};
+
+TEST_F(InheritanceTest, WorkedExampleUnderOffice) {
+  host.Select("Office");
+  EXPECT_EQ(Grid(Spring()),
+            (std::vector<Row>{
+                {"", "dic\\dictionary.txt", slNone, slLibrary, "dic\\dictionary.txt"},
+                {"", "", slNone, slNone, ""},
+                {"", "spring_page.html", slNone, slMagazine, "spring_page.html"},
+                {"spring\\", "spring.txt", slMagazine, slMagazine, "spring\\spring.txt"},
+                {"office\\", "spring.html", slLocation, slMagazine, "office\\spring.html"},
+                {"office\\", "layout.css", slLocation, slLibrary, "office\\layout.css"},
+                {"office\\", "office.css", slLocation, slLocation, "office\\office.css"},
+            }));
+  // Only the keys of empty slots were read: the nodes that appeared tell which.
+  host.Library.Save();
+  Spring().Save();
+  EXPECT_EQ(temp.Read("inherit.plb"), Fixture("inherit_library_office_saved.plb"));
+  EXPECT_EQ(temp.Read("magazine/spring.pmg"), Fixture("inherit_spring_saved.pmg"));
+}
+
+TEST_F(InheritanceTest, WorkedExampleUnderDefault) {
+  host.Select("Default");
+  EXPECT_EQ(Grid(Spring()),
+            (std::vector<Row>{
+                {"", "dic\\dictionary.txt", slNone, slLibrary, "dic\\dictionary.txt"},
+                {"", "", slNone, slNone, ""},
+                {"", "spring_page.html", slNone, slMagazine, "spring_page.html"},
+                {"spring\\", "spring.txt", slMagazine, slMagazine, "spring\\spring.txt"},
+                {"public\\", "spring.html", slLibrary, slMagazine, "public\\spring.html"},
+                {"public\\", "layout.css", slLibrary, slLibrary, "public\\layout.css"},
+                {"public\\", "design.css", slLibrary, slLibrary, "public\\design.css"},
+            }));
+  host.Library.Save();
+  Spring().Save();
+  EXPECT_EQ(temp.Read("inherit.plb"), Fixture("inherit_library_default_saved.plb"));
+  EXPECT_EQ(temp.Read("magazine/spring.pmg"), Fixture("inherit_spring_saved.pmg"));
+}
+
+TEST_F(InheritanceTest, EffectivePathsFillTheMagazinesSlots) {
+  host.Select("Office");
+  TMagazineReader& magazine = Spring();
+  Texts paths;
+  for (const Setting& setting : kSettings) paths.push_back((magazine.*setting.path)());
+  EXPECT_EQ(paths, (Texts{"dic\\dictionary.txt", "", "spring_page.html", "spring\\spring.txt",
+                          "office\\spring.html", "office\\layout.css", "office\\office.css"}));
+  EXPECT_EQ(magazine.ResolvedFolder, "office\\");
+  EXPECT_EQ(magazine.ResolvedFile, "office.css");
+  EXPECT_EQ(magazine.ResolvedFolderLevel, slLocation);
+  EXPECT_EQ(magazine.ResolvedFileLevel, slLocation);
+  magazine.CoverPath();
+  EXPECT_EQ(magazine.ResolvedFolder, "");
+  EXPECT_EQ(magazine.ResolvedFolderLevel, slNone);
+  EXPECT_EQ(magazine.ResolvedFileLevel, slNone);
+  magazine.ResolveReset();
+  EXPECT_EQ(magazine.ResolvedFile, "");
+}
+
+TEST_F(InheritanceTest, ChangesShowAtTheNextCall) {
+  host.Select("Office");
+  EXPECT_EQ(Spring().DestinationPath(), "office\\spring.html");
+  host.CurrentLocation->SetDestinationDir("");
+  EXPECT_EQ(Spring().DestinationPath(), "public\\spring.html");
+  EXPECT_EQ(Spring().LayoutCSSPath(), "public\\layout.css");
+  Spring().SetDestinationDir("mine\\");
+  // The level that supplies the destination's folder supplies both style sheets' folders.
+  EXPECT_EQ(Spring().DestinationPath(), "mine\\spring.html");
+  EXPECT_EQ(Spring().LayoutCSSPath(), "mine\\layout.css");
+  EXPECT_EQ(Spring().DesignCSSPath(), "mine\\office.css");
+  EXPECT_EQ(Spring().ResolvedFolderLevel, slMagazine);
+}
+
+TEST_F(InheritanceTest, PrefilledFolderIsLeftAsItCame) {
+  host.Select("Office");
+  std::string folder = "given\\", file;
+  TSettingLevel folderLevel = slLibrary, fileLevel = slNone;
+  Spring().ResolveDesignCSS(folder, file, folderLevel, fileLevel);
+  EXPECT_EQ(folder, "given\\");
+  EXPECT_EQ(folderLevel, slLibrary);
+  EXPECT_EQ(file, "office.css");
+  EXPECT_EQ(fileLevel, slLocation);
+  // The dictionary, cover and page never fill the folder: its level stays as it came in.
+  folder.clear();
+  file.clear();
+  folderLevel = slMagazine;
+  fileLevel = slNone;
+  Spring().ResolveDictionary(folder, file, folderLevel, fileLevel);
+  EXPECT_EQ(folder, "");
+  EXPECT_EQ(folderLevel, slMagazine);
+  EXPECT_EQ(fileLevel, slLibrary);
+}
+
+TEST_F(InheritanceTest, LocationNeverSuppliesArticleOrDestinationFile) {
+  host.Select("Office");
+  host.CurrentLocation->WriteKey("File.Article", "loc.txt");
+  host.CurrentLocation->WriteKey("File.Destination", "loc.html");
+  host.Library.Tree.WriteValue("Default.File.Article", "lib.txt");
+  Spring().SetArticle("");
+  Spring().SetDestination("");
+  EXPECT_EQ(Spring().ArticlePath(), "spring\\");
+  EXPECT_EQ(Spring().ResolvedFileLevel, slNone);
+  EXPECT_EQ(Spring().DestinationPath(), "office\\");
+}
+
+TEST_F(InheritanceTest, DefaultLocationReadsNothingOfTheLocations) {
+  host.Select("Default");
+  Spring().SetCover("");
+  Grid(Spring());
+  const TTreeNodeList& locations = host.Library.Tree.GetValues("Location");
+  ASSERT_EQ(locations.Count(), 1);
+  EXPECT_EQ(locations[0].Name(), "Office");
+  EXPECT_EQ(host.Library.Tree.Root.Find("Location")->Children().Count(), 1);
+}
+
+TEST_F(InheritanceTest, EmptyMagazineValueIsInheritedLikeAnAbsentKey) {
+  host.Select("Office");
+  Spring().SetPage("");
+  EXPECT_EQ(Spring().PagePath(), "");
+  host.Library.SetDefaultPage("lib_page.html");
+  EXPECT_EQ(Spring().PagePath(), "lib_page.html");
+  EXPECT_EQ(Spring().ResolvedFileLevel, slLibrary);
+}
+
+TEST_F(InheritanceTest, StartingAtTheLocation) {
+  // The location settings dialog starts the chain at the location.
+  host.Select("Office");
+  std::string folder, file;
+  TSettingLevel folderLevel = slNone, fileLevel = slNone;
+  host.CurrentLocation->ResolveLayoutCSS(folder, file, folderLevel, fileLevel);
+  EXPECT_EQ(folder, "office\\");
+  EXPECT_EQ(folderLevel, slLocation);
+  EXPECT_EQ(file, "layout.css");
+  EXPECT_EQ(fileLevel, slLibrary);
+  folder.clear();
+  folderLevel = slNone;
+  host.Library.ResolveArticle(folder, file, folderLevel, fileLevel);
+  EXPECT_EQ(folder, "article\\");
+  EXPECT_EQ(folderLevel, slLibrary);
+  EXPECT_EQ(file, "layout.css");  // a filled file slot is left alone
+}
+
+TEST_F(InheritanceTest, NoLocationSelectedSkipsTheLocationLevel) {
+  host.CurrentLocation = nullptr;
+  EXPECT_EQ(Spring().DestinationPath(), "public\\spring.html");
+  EXPECT_EQ(Spring().ResolvedFolderLevel, slLibrary);
+}
+
+TEST(Inheritance, AllLevelsUnsetGiveEmptyPaths) {
+  TTempDir temp;
+  TTestHost host;
+  host.Open(temp.Path() + "empty.plb");
+  host.Select("Office");
+  TMagazineReader magazine;
+  for (const Setting& setting : kSettings) {
+    EXPECT_EQ((magazine.*setting.path)(), "") << setting.name;
+    EXPECT_EQ(magazine.ResolvedFolderLevel, slNone);
+    EXPECT_EQ(magazine.ResolvedFileLevel, slNone);
+  }
+}
+
+TEST(Inheritance, MagazineFilledCompletelyReadsNoOtherLevel) {
+  TTempDir temp;
+  TTestHost host;
+  host.Open(temp.Path() + "empty.plb");
+  host.Select("Office");
+  std::string before = host.Library.Tree.SaveToText();
+  TMagazineReader magazine;
+  magazine.SetArticleDir("a\\");
+  magazine.SetArticle("a.txt");
+  magazine.SetCover("c.html");
+  EXPECT_EQ(magazine.ArticlePath(), "a\\a.txt");
+  EXPECT_EQ(magazine.CoverPath(), "c.html");
+  EXPECT_EQ(host.Library.Tree.SaveToText(), before);
+}
+
+TEST(Inheritance, LevelValues) {
+  static_assert(sizeof(TSettingLevel) == 1);
+  EXPECT_EQ(int(slLibrary), 0);
+  EXPECT_EQ(int(slLocation), 1);
+  EXPECT_EQ(int(slMagazine), 2);
+  EXPECT_EQ(int(slNone), 3);
+}
+
+}  // namespace

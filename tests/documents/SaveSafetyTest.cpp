@@ -1,0 +1,140 @@
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "DocumentsTestSupport.h"
+#include "documents/UMagazineReader.h"
+#include "platform/Errors.h"
+
+namespace {
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ExpectSaveFails(const TLibraryReader& library, const std::string& path, int code) {
+  try {
+    library.Save();
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const platform::EInOutError& error) {
+    EXPECT_EQ(error.Path(), path);
+    EXPECT_EQ(error.ErrorCode(), code) << error.what();
+    EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
+  }
+}
+
+TEST(SaveSafety, SaveUnderAMissingFolderReportsThePath) {
+  TTempDir temp;
+  TLibraryReader library;
+  library.LoadFromFile(temp.Path() + "missing/lib.plb");
+  library.SetName("x");
+  ExpectSaveFails(library, temp.Path() + "missing/lib.plb", ENOENT);
+  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{});
+}
+
+TEST(SaveSafety, SaveUnderAFileUsedAsAFolder) {
+  TTempDir temp;
+  temp.Write("file.txt", "keep");
+  TLibraryReader library;
+  library.LoadFromFile(temp.Path() + "file.txt/lib.plb");
+  library.SetName("x");
+  ExpectSaveFails(library, temp.Path() + "file.txt/lib.plb", ENOTDIR);
+  EXPECT_EQ(temp.Read("file.txt"), "keep");
+}
+
+// Meaningful as root too: the folder is writable, but the temporary file's name beside a
+// library whose name has 250 bytes is too long, so it cannot be created, exactly like in a
+// read-only folder. The old file must stay whole and the tree unchanged.
+TEST(SaveSafety, FailedSaveKeepsTheOldFileAndTheTree) {
+  TTempDir temp;
+  std::string name(246, 'n');
+  name += ".plb";
+  std::string original = Fixture("library_sample.plb");
+  std::string path = temp.Write(name, original);
+  TLibraryReader library;
+  library.LoadFromFile(path);
+  library.SetName("Changed");
+  std::string before = library.Tree.SaveToText();
+  ExpectSaveFails(library, path, ENAMETOOLONG);
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(library.Tree.SaveToText(), before);
+  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{name});
+}
+
+TEST(SaveSafety, FailedMagazineSaveKeepsTheOldFile) {
+  TTempDir temp;
+  std::string name(246, 'm');
+  name += ".pmg";
+  std::string path = temp.Write(name, "Name=Old\r\n");
+  TMagazineReader magazine;
+  magazine.LoadFromFile(path);
+  magazine.SetArticle("a.txt");
+  std::string before = magazine.Tree.SaveToText();
+  EXPECT_THROW(magazine.Save(), platform::EInOutError);
+  EXPECT_EQ(ReadBytes(path), "Name=Old\r\n");
+  EXPECT_EQ(magazine.Tree.SaveToText(), before);
+  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{name});
+}
+
+TEST(SaveSafety, ListChangeWhoseSaveFailsReportsIt) {
+  TTempDir temp;
+  std::string name(246, 'l');
+  name += ".plb";
+  std::string path = temp.Write(name, "File.Magazine=a.pmg\r\n");
+  TTestHost host;
+  host.Open(path);
+  EXPECT_THROW(host.Library.DeleteMagazine(0), platform::EInOutError);
+  EXPECT_EQ(ReadBytes(path), "File.Magazine=a.pmg\r\n");
+  EXPECT_EQ(host.magazines.Count(), 0);  // the list and the tree were changed before the save
+}
+
+TEST(SaveSafety, SaveOverAFolderFails) {
+  TTempDir temp;
+  std::filesystem::create_directories(temp.Path() + "lib.plb");
+  TLibraryReader library;
+  library.LoadFromFile(temp.Path() + "lib.plb");  // a folder: loads nothing
+  EXPECT_TRUE(library.Tree.Root.Empty());
+  library.SetName("x");
+  EXPECT_THROW(library.Save(), platform::EInOutError);
+  EXPECT_TRUE(std::filesystem::is_directory(temp.Path() + "lib.plb"));
+  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{"lib.plb"});
+}
+
+TEST(SaveSafety, ReadOnlyFolderKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  TTempDir temp;
+  std::string original = Fixture("library_sample.plb");
+  std::string path = temp.Write("ro/lib.plb", original);
+  TLibraryReader library;
+  library.LoadFromFile(path);
+  library.SetName("Changed");
+  ASSERT_EQ(chmod((temp.Path() + "ro").c_str(), 0555), 0);
+  ExpectSaveFails(library, path, EACCES);
+  chmod((temp.Path() + "ro").c_str(), 0755);
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(FolderEntries(temp.Path() + "ro"), std::vector<std::string>{"lib.plb"});
+}
+
+TEST(SaveSafety, SavedFileKeepsItsPermissions) {
+  TTempDir temp;
+  std::string path = temp.Write("lib.plb", "Name=A\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  TLibraryReader library;
+  library.LoadFromFile(path);
+  library.SetName("B");
+  library.Save();
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(ReadBytes(path), "Name=B\r\n");
+}
+
+}  // namespace

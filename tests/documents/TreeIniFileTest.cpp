@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
+
+#include "DocumentsTestSupport.h"
+#include "documents/UTreeIniFile.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+namespace {
+
+std::string Load(const std::string& bytes) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes(bytes);
+  return tree.SaveToText();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The worked example of Part 2.1
+
+TEST(TreeIniFile, WorkedExampleByteForByte) {
+  TTempDir temp;
+  std::string input = temp.Write("example.txt", Fixture("tree_example.txt"));
+  TTreeIniFile tree;
+  tree.LoadFromFile(input);
+  EXPECT_EQ(tree.ReadValue("Name"), "Old");
+  EXPECT_EQ(tree.ReadValue("Default.File.Cover"), "");
+  tree.WriteValue("Name", "Lib B");
+  std::string output = temp.Path() + "saved.txt";
+  tree.SaveToFile(output);
+  EXPECT_EQ(ReadBytes(output), Fixture("tree_example_saved.txt"));
+
+  // A second round gives the same bytes.
+  TTreeIniFile again;
+  again.LoadFromFile(output);
+  std::string second = temp.Path() + "second.txt";
+  again.SaveToFile(second);
+  EXPECT_EQ(ReadBytes(second), Fixture("tree_example_saved.txt"));
+}
+
+TEST(TreeIniFile, ReadValueOfAPrefixGivesItsLastChild) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes(Fixture("tree_example.txt"));
+  EXPECT_EQ(tree.ReadValue("Location"), "Tokyo");
+  EXPECT_EQ(tree.ReadValue("File.Magazine"), "b.pmg");
+  EXPECT_EQ(tree.GetValues("File.Magazine").Count(), 2);
+  EXPECT_EQ(tree.ReadValue("Description"), "x");
+  EXPECT_EQ(tree.ReadValue("location.TOKYO.dir.article"), "art\\");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reading rules, as a table of small inputs and the bytes they save as.
+
+struct ReadingCase {
+  const char* name;
+  std::string input;
+  std::string saved;
+};
+
+class ReadingRules : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadingRules, SavesAs) { EXPECT_EQ(Load(GetParam().input), GetParam().saved); }
+
+const std::string kAB = "a=b\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadingRules,
+    ::testing::Values(
+        ReadingCase{"CrLf", "a=b\r\nc.d=e\r\n", "a=b\r\nc=d\r\nc.d=e\r\n"},
+        ReadingCase{"LfOnly", "a=b\nc.d=e\n", "a=b\r\nc=d\r\nc.d=e\r\n"},
+        ReadingCase{"MixedEnds", "a=b\r\nc.d=e\n", "a=b\r\nc=d\r\nc.d=e\r\n"},
+        ReadingCase{"LastLineWithoutEnd", "a=b\r\nc=d", "a=b\r\nc=d\r\n"},
+        ReadingCase{"CrInsideALineIsDropped", "a=b\rc\r\n", "a=bc\r\n"},
+        ReadingCase{"CrOnlyEndsIsOneLine", "a=1\rb=2\rc=3\r", "a=1b\r\n"},
+        ReadingCase{"CrCrLf", "a=b\r\r\n", kAB},
+        ReadingCase{"CtrlZEndsTheFile",
+                    "a=b\r\n\x1A"
+                    "c=d\r\n",
+                    kAB},
+        ReadingCase{"CtrlZInsideALine",
+                    "a=b\x1A"
+                    "junk\r\nc=d\r\n",
+                    kAB},
+        ReadingCase{"CtrlZFirst",
+                    std::string("\x1A"
+                                "a=b\r\n"),
+                    ""},
+        ReadingCase{"EmptyLinesSkipped", "\r\n\n\r\na=b\r\n\r\n", kAB},
+        ReadingCase{"NoEqualsIgnored", "no equals sign here\r\n", ""},
+        ReadingCase{"NothingAfterTheOnlyEquals", "Dir.Skelton=\r\n", ""},
+        ReadingCase{"ThirdPartIgnored", "Description=x=y\r\n", "Description=x\r\n"},
+        ReadingCase{"EmptySecondPartWithThird", "a.key==x\r\n", "a=key\r\n"},
+        ReadingCase{"EmptySecondPartEmptyThird", "a.key==\r\n", "a=key\r\n"},
+        ReadingCase{"EmptyPathAppendsToRoot", "=v\r\n", ""},
+        ReadingCase{"EmptyPathWithChildren", "=v\r\nv.w=x\r\n", "v=w\r\nv.w=x\r\n"},
+        ReadingCase{"EmptyLastSegmentDropped", "Dir.=x\r\n", "Dir=x\r\n"},
+        ReadingCase{"EmptyInnerSegmentKept", "a..b=x\r\n", "a.=b\r\na..b=x\r\n"},
+        ReadingCase{"OnlyOneEmptyLastSegmentDropped", "a..=x\r\n", "a.=x\r\n"},
+        ReadingCase{"EqualsOnly", "=\r\n==\r\n===\r\n", ""},
+        ReadingCase{"NoBomSkipped", "\xEF\xBB\xBFName=x\r\n", "\xEF\xBB\xBFName=x\r\n"},
+        ReadingCase{"NulBytesAreBytes", std::string("a\0b=c\0d\r\n", 9),
+                    std::string("a\0b=c\0d\r\n", 9)},
+        ReadingCase{"DuplicatesAppend", "a=1\r\na=2\r\nA=3\r\n", "a=1\r\na=2\r\na=3\r\n"},
+        ReadingCase{"FirstMatchIgnoringCaseKeepsFirstName", "name=X\r\nNAME.y=z\r\n",
+                    "name=X\r\nname=y\r\nname.y=z\r\n"},
+        ReadingCase{"NoWhiteSpaceTrimmed", "a =b \r\na=c\r\n", "a =b \r\na=c\r\n"},
+        ReadingCase{"TopLevelOrderIsCreationOrder", "b=1\r\na=2\r\nb=3\r\n",
+                    "b=1\r\nb=3\r\na=2\r\n"},
+        ReadingCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<ReadingCase>& param) {
+      return std::string(param.param.name);
+    });
+
+TEST(TreeIniFile, LinesWithFewerThanTwoPartsCreateNothing) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes("no.equals\r\nDir.Skelton=\r\n");
+  EXPECT_TRUE(tree.Root.Empty());
+}
+
+TEST(TreeIniFile, EmptySecondPartStoresTheEmptyValue) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes("key==x\r\n");
+  ASSERT_EQ(tree.GetValues("key").Count(), 1);
+  EXPECT_EQ(tree.ReadValue("key"), "");
+}
+
+TEST(TreeIniFile, EmptyPathValueGoesToRoot) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes("=v\r\n");
+  ASSERT_EQ(tree.Root.Count(), 1);
+  EXPECT_EQ(tree.Root[0].Name(), "v");
+  EXPECT_EQ(tree.ReadValue(""), "v");
+  EXPECT_EQ(&tree.GetValues(""), &tree.Root);
+}
+
+TEST(TreeIniFile, NoLineLengthLimit) {
+  std::string value(3 * 1024 * 1024, 'v');
+  std::string key(100000, 'k');
+  TTreeIniFile tree;
+  tree.LoadFromBytes(key + "=" + value);
+  EXPECT_EQ(tree.ReadValue(key), value);
+  EXPECT_EQ(tree.SaveToText(), key + "=" + value + "\r\n");
+}
+
+TEST(TreeIniFile, KeysMatchIgnoringCase) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes("name=X\r\n");
+  EXPECT_EQ(tree.ReadValue("Name"), "X");
+  EXPECT_EQ(tree.SaveToText(), "name=X\r\n");
+}
+
+TEST(TreeIniFile, CodePageLettersMatchIgnoringCase) {
+  // Full-width Ａ (0x82 0x60) and ａ (0x82 0x81) are the same letter in CP932.
+  TTreeIniFile tree;
+  tree.LoadFromBytes("Location=\x82\x60\r\nLocation.\x82\x81.Dir=x\r\n");
+  EXPECT_EQ(tree.GetValues("Location").Count(), 1);
+  EXPECT_EQ(tree.ReadValue("Location.\x82\x60.Dir"), "x");
+}
+
+TEST(TreeIniFile, TwoValuesReadLastWriteLeavesOne) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes("Name=A\r\nName=B\r\n");
+  EXPECT_EQ(tree.GetValues("Name").Count(), 2);
+  EXPECT_EQ(tree.ReadValue("Name"), "B");
+  tree.WriteValue("Name", "C");
+  EXPECT_EQ(tree.GetValues("Name").Count(), 1);
+  EXPECT_EQ(tree.SaveToText(), "Name=C\r\n");
+}
+
+TEST(TreeIniFile, WriteValueOfAValueOfTheSameList) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes("Name=A\r\nName=B\r\n");
+  const std::string& first = tree.GetValues("Name")[0].Name();
+  tree.WriteValue("Name", first);  // the value's own node is disposed of by the write
+  EXPECT_EQ(tree.SaveToText(), "Name=A\r\n");
+}
+
+TEST(TreeIniFile, WriteValueEmptyLeavesOneNamelessNode) {
+  TTreeIniFile tree;
+  tree.WriteValue("Default.File.Cover", "");
+  EXPECT_EQ(tree.GetValues("Default.File.Cover").Count(), 1);
+  EXPECT_EQ(tree.ReadValue("Default.File.Cover"), "");
+  EXPECT_EQ(tree.SaveToText(), "Default=File\r\nDefault.File=Cover\r\n");
+}
+
+TEST(TreeIniFile, ReadValueCreatesTheNodesOfItsPath) {
+  TTreeIniFile tree;
+  EXPECT_EQ(tree.ReadValue("Default.File.Cover"), "");
+  EXPECT_EQ(tree.SaveToText(), "Default=File\r\nDefault.File=Cover\r\n");
+}
+
+TEST(TreeIniFile, LoadingTwiceDoublesEveryValue) {
+  TTempDir temp;
+  std::string path = temp.Write("a.txt", "a=1\r\nb.c=2\r\n");
+  TTreeIniFile tree;
+  tree.LoadFromFile(path);
+  tree.LoadFromFile(path);
+  EXPECT_EQ(tree.SaveToText(), "a=1\r\na=1\r\nb=c\r\nb.c=2\r\nb.c=2\r\n");
+}
+
+TEST(TreeIniFile, LoadingAFolderOrNothingLeavesTheTree) {
+  TTempDir temp;
+  TTreeIniFile tree;
+  tree.AddLine("a=1");
+  tree.LoadFromFile(temp.Path());
+  tree.LoadFromFile(temp.Path() + "missing.txt");
+  tree.LoadFromFile("");
+  EXPECT_EQ(tree.SaveToText(), "a=1\r\n");
+}
+
+TEST(TreeIniFile, EmptyTreeSavesAnEmptyFile) {
+  TTempDir temp;
+  TTreeIniFile tree;
+  tree.SaveToFile(temp.Path() + "empty.txt");
+  struct stat st;
+  ASSERT_EQ(stat((temp.Path() + "empty.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0);
+}
+
+TEST(TreeIniFile, TopLevelValuesVanishAtSave) {
+  TTreeIniFile tree;
+  tree.AddLine("=v");
+  EXPECT_EQ(tree.SaveToText(), "");
+}
+
+TEST(TreeIniFile, InsertValue) {
+  TTreeIniFile tree;
+  tree.AddValue("L", "b");
+  tree.InsertValue(0, "L", "a");
+  tree.InsertValue(2, "L", "c");
+  EXPECT_EQ(tree.SaveToText(), "L=a\r\nL=b\r\nL=c\r\n");
+  EXPECT_THROW(tree.InsertValue(4, "L", "x"), platform::EListError);
+  EXPECT_THROW(tree.InsertValue(-1, "L", "x"), platform::EListError);
+  EXPECT_EQ(tree.GetValues("L").Count(), 3);
+}
+
+TEST(TreeIniFile, ClearEmptiesTheTree) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes(Fixture("tree_example.txt"));
+  tree.Clear();
+  EXPECT_TRUE(tree.Root.Empty());
+  EXPECT_EQ(tree.SaveToText(), "");
+}
+
+TEST(TreeIniFile, CollectLinesBelowAParentPath) {
+  TTreeIniFile tree;
+  tree.AddLine("a.b=c");
+  std::string text = "x\r\n";
+  tree.CollectLines(text, "P", tree.Root);
+  EXPECT_EQ(text, "x\r\nP=a\r\nP.a=b\r\nP.a.b=c\r\n");
+  EXPECT_EQ(tree.TextLength(), tree.SaveToText().size());
+}
+
+TEST(TreeIniFile, ForcePathWalksSegments) {
+  TTreeIniFile tree;
+  TTreeNodeList& list = tree.ForcePath({"a", "", "b"});
+  list.Add("v");
+  EXPECT_EQ(tree.ReadValue("a..b"), "v");
+  EXPECT_EQ(&tree.ForcePath({}), &tree.Root);
+}
+
+TEST(TreeIniFile, ThousandsOfDotsAndEqualsDoNotHurt) {
+  TTreeIniFile tree;
+  std::string dots(200000, '.');
+  std::string equals(200000, '=');
+  tree.LoadFromBytes("a" + dots + "=x\r\n" + equals + "\r\nb" + equals + "c\r\n" + dots + "\r\n");
+  // 200,000 levels: freed without recursion when the tree goes.
+  EXPECT_GT(tree.TextLength(), 0u);
+  tree.Clear();
+  tree.LoadFromBytes("a" + std::string(3000, '.') + "b=x");
+  EXPECT_GT(tree.TextLength(), 3000u);
+  EXPECT_EQ(tree.SaveToText().size(), tree.TextLength());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read failures
+
+TEST(TreeIniFile, UnreadableFileRaisesTheInputOutputError) {
+  // /proc/self/mem exists as a file but reading it at offset 0 fails (EIO), even for root.
+  TTreeIniFile tree;
+  tree.AddLine("a=1");
+  try {
+    tree.LoadFromFile("/proc/self/mem");
+    FAIL() << "no error";
+  } catch (const platform::EInOutError& error) {
+    EXPECT_EQ(error.Path(), "/proc/self/mem");
+    EXPECT_NE(error.ErrorCode(), 0);
+    EXPECT_NE(std::string(error.what()).find("/proc/self/mem"), std::string::npos);
+  }
+  EXPECT_EQ(tree.SaveToText(), "a=1\r\n");
+}
+
+TEST(TreeIniFile, LinesReadBeforeAFailureStay) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes("a=1\r\nb=2\r\nc=3", false);  // the part read before a failure
+  EXPECT_EQ(tree.SaveToText(), "a=1\r\nb=2\r\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lookup index keeps every rule of the list.
+
+int NaiveIndexOf(const TTreeNodeList& list, const std::string& name) {
+  for (int i = 0; i < list.Count(); ++i)
+    if (platform::SameText(list[i].Name(), name)) return i;
+  return -1;
+}
+
+TEST(TreeNodeList, IndexKeepsFirstMatchDuplicatesAndOrder) {
+  std::mt19937 random(12345);
+  const char* names[] = {"a",
+                         "A",
+                         "b",
+                         "B",
+                         "Office",
+                         "office",
+                         "OFFICE",
+                         "x",
+                         "\x82\x60",
+                         "\x82\x81",
+                         "",
+                         "long name beyond the small string",
+                         "Long Name Beyond The Small String"};
+  TTreeNodeList list;
+  std::vector<std::string> model;
+  for (int step = 0; step < 6000; ++step) {
+    int op = static_cast<int>(random() % 10);
+    const std::string name =
+        names[random() % std::size(names)] + std::to_string(random() % 3 == 0 ? random() % 40 : 0);
+    if (op <= 3 || model.empty()) {
+      list.Add(name);
+      model.push_back(name);
+    } else if (op == 4) {
+      int at = random() % 4 == 0 ? static_cast<int>(model.size())
+                                 : static_cast<int>(random() % (model.size() + 1));
+      list.Insert(at, name);
+      model.insert(model.begin() + at, name);
+    } else if (op == 5 && model.size() > 20) {
+      int at = random() % 4 == 0 ? static_cast<int>(model.size()) - 1
+                                 : static_cast<int>(random() % model.size());
+      list.Delete(at);
+      model.erase(model.begin() + at);
+    } else if (op == 6) {
+      int from = static_cast<int>(random() % model.size());
+      int to = static_cast<int>(random() % model.size());
+      list.Move(from, to);
+      std::string moved = model[from];
+      model.erase(model.begin() + from);
+      model.insert(model.begin() + to, moved);
+    } else if (op == 7) {
+      int at = static_cast<int>(random() % model.size());
+      list.Rename(at, name);
+      model[at] = name;
+    } else {
+      int expected = -1;
+      for (size_t i = 0; i < model.size(); ++i)
+        if (platform::SameText(model[i], name)) {
+          expected = static_cast<int>(i);
+          break;
+        }
+      ASSERT_EQ(list.IndexOf(name), expected) << "step " << step << " name " << name;
+    }
+  }
+  ASSERT_EQ(list.Count(), static_cast<int>(model.size()));
+  for (int i = 0; i < list.Count(); ++i) {
+    ASSERT_EQ(list[i].Name(), model[i]);
+    ASSERT_EQ(list.IndexOf(model[i]), NaiveIndexOf(list, model[i]));
+  }
+}
+
+TEST(TreeNodeList, IndexOutsideRaisesListError) {
+  TTreeNodeList list;
+  list.Add("a");
+  EXPECT_THROW(list.At(1), platform::EListError);
+  EXPECT_THROW(list.Delete(-1), platform::EListError);
+  EXPECT_THROW(list.Move(0, 1), platform::EListError);
+  EXPECT_THROW(list.Rename(2, "x"), platform::EListError);
+  EXPECT_THROW(list.Insert(2, "x"), platform::EListError);
+}
+
+TEST(TreeIniFile, LargeListLookupFindsTheFirstOfDuplicates) {
+  TTreeIniFile tree;
+  for (int i = 0; i < 100; ++i) tree.AddValue("Location", "L" + std::to_string(i));
+  tree.AddValue("Location", "l5");  // a later duplicate ignoring case
+  tree.AddLine("Location.l5.Dir=x");
+  EXPECT_TRUE(tree.GetValues("Location")[5].Children().Count() == 1);
+  EXPECT_TRUE(tree.GetValues("Location")[100].Children().Empty());
+  tree.GetValues("Location").Delete(5);  // now the later one is the first
+  EXPECT_EQ(tree.ReadValue("Location.L5.Dir"), "");
+  EXPECT_EQ(tree.GetValues("Location")[99].Name(), "l5");
+  EXPECT_EQ(tree.GetValues("Location")[99].Children().Count(), 1);
+}
+
+}  // namespace
