@@ -1,9 +1,5 @@
 #include "external/UExecuter.h"
 
-#include <QByteArray>
-#include <QString>
-
-#include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -27,31 +23,10 @@ void ShowMessage(const std::string& key, const std::vector<platform::TFormatArg>
   platform::Ui().ShowMessage(Message(key, args));
 }
 
-std::string ToUtf8(const std::string& text) {
-  QByteArray utf8 = platform::ToUnicode(text).toUtf8();
-  return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
-}
-
 // The interpreter and the engine script, with which every engine command begins, native.
 std::vector<std::string> EngineCommand(const std::string& perlPath) {
   return {platform::NativePath(perlPath),
           platform::NativePath(IniReader->AppDir + IniReader->ReadSetting("Engine"))};
-}
-
-// Runs a native argument vector as RunCommand does.
-int RunNative(std::string& output, const std::vector<std::string>& argv,
-              const std::string& workingDir) {
-  platform::TProcessRun run = platform::RunProcess(argv, platform::NativePath(workingDir));
-  if (run.outcome == platform::TProcessRun::TOutcome::NoPipe) {
-    output = Message("exec_error_failpipe");
-    return kNotRun;
-  }
-  if (run.outcome == platform::TProcessRun::TOutcome::NotStarted) {
-    output = Message("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
-    return kNotRun;
-  }
-  if (run.printed) output = run.output;
-  return run.exitCode;
 }
 
 }  // namespace
@@ -115,17 +90,18 @@ bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dict
     return false;
   }
 
-  // The paths turn native; the location name is no path and keeps its backslashes.
+  // The paths that the engine opens turn native. The location name and the style sheet names
+  // are texts that the engine writes into its pages, so they stay bytes of the code page.
   std::vector<std::string> argv = EngineCommand(perlPath);
   for (const std::string* path : {&dictionary, &cover, &page, &article, &destination}) {
     argv.push_back(platform::NativePath(*path));
   }
-  argv.push_back(ToUtf8(location));
-  argv.push_back(platform::NativePath(layoutCss));
-  argv.push_back(platform::NativePath(designCss));
+  argv.push_back(location);
+  argv.push_back(layoutCss);
+  argv.push_back(designCss);
 
   std::string output;
-  if (RunNative(output, argv, workingDir) == 0) return true;
+  if (RunCommand(output, argv, workingDir) == 0) return true;
   ShowMessage("exec_error_emessage", {output});
   return false;
 }
@@ -139,16 +115,23 @@ std::string TExecuter::GetEngineVersion() const {
   std::vector<std::string> argv = EngineCommand(perlPath);
   argv.push_back("-version");
   std::string output;
-  RunNative(output, argv, IniReader->AppDir);
+  RunCommand(output, argv, IniReader->AppDir);
   return output;
 }
 
-// The items are texts of the code page; none is taken for a path, so backslashes stay.
 int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& command,
                           const std::string& workingDir) const {
-  std::vector<std::string> argv;
-  for (const std::string& item : command) argv.push_back(ToUtf8(item));
-  return RunNative(output, argv, workingDir);
+  platform::TProcessRun run = platform::RunProcess(command, platform::NativePath(workingDir));
+  if (run.outcome == platform::TProcessRun::TOutcome::NoPipe) {
+    output = Message("exec_error_failpipe");
+    return kNotRun;
+  }
+  if (run.outcome == platform::TProcessRun::TOutcome::NotStarted) {
+    output = Message("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
+    return kNotRun;
+  }
+  if (run.printed) output = run.output;
+  return run.exitCode;
 }
 
 std::string TExecuter::Quote(const std::string& text) { return "\"" + text + "\""; }

@@ -18,9 +18,10 @@ class TExecuter {
                  const std::string& layoutCss, const std::string& designCss) const;
   // What the engine prints for "-version", a failure text, or empty when no interpreter is set.
   std::string GetEngineVersion() const;
-  // Runs the argument vector (program first) in the working directory and returns its exit
-  // code, or 99 when it could not be started; `output` gets what it printed (at most 4095 bytes,
-  // up to the first zero byte) or the failure text, and is left alone when nothing was printed.
+  // Runs the argument vector (program first, each item as the process receives it) in the
+  // working directory and returns its exit code, or 99 when it could not be started; `output`
+  // gets what it printed (at most 4095 bytes, up to the first zero byte) or the failure text,
+  // and is left alone when nothing was printed.
   int RunCommand(std::string& output, const std::vector<std::string>& command,
                  const std::string& workingDir) const;
   // The text between double quotes, unchanged inside; for command texts written as one string.

@@ -6,6 +6,7 @@
 #include "forms/QtUiService.h"
 #include "forms/Screenshots.h"
 #include "forms/Startup.h"
+#include "platform/ErrorReport.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -28,7 +29,9 @@ int RunApplication(int argc, char** argv) {
   const QString screenshots = qEnvironmentVariable("PWB_SCREENSHOTS");
   if (!screenshots.isEmpty()) {
     QTimer::singleShot(0, &application, [screenshots] {
-      QCoreApplication::exit(WriteScreenshots(screenshots) ? 0 : 1);
+      bool written = false;
+      platform::Guarded([&] { written = WriteScreenshots(screenshots); });
+      QCoreApplication::exit(written ? 0 : 1);
     });
   }
   return application.exec();

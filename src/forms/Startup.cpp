@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFont>
 
-#include "forms/ProgramTitle.h"
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmNewMagazine.h"
@@ -12,6 +11,7 @@
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
 #include "forms/UFrmVersion.h"
+#include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -34,7 +34,7 @@ void Destroy(T*& window) {
 }  // namespace
 
 TStartup::TStartup(const TCommandLine& commandLine) {
-  SetProgramTitle("PelorinWebBuilder4");
+  platform::SetApplicationTitle("PelorinWebBuilder4");
   UseDesignFont();
   FrmMain = new TFrmMain(commandLine);
   FrmUpdateLibrary = new TFrmUpdateLibrary();

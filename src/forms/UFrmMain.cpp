@@ -14,7 +14,6 @@
 #include "documents/ULibraryReader.h"
 #include "external/UExecuter.h"
 #include "forms/EventHandler.h"
-#include "forms/ProgramTitle.h"
 #include "forms/UComboBox.h"
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmNewMagazine.h"
@@ -28,6 +27,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
 TFrmMain* FrmMain = nullptr;
@@ -261,7 +261,7 @@ void TFrmMain::Translate() {
     GdValidArguments->SetCell(heading.column, heading.row, IniReader->ReadCaption(heading.key, ""));
   std::string title =
       IniReader->ReadVersionInfo("appliname") + " v" + IniReader->ReadVersionInfo("version");
-  SetProgramTitle(title);
+  platform::SetApplicationTitle(title);
   setWindowTitle(platform::ToUnicode(title));
 }
 

@@ -6,6 +6,7 @@
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
 #include "external/UExecuter.h"
+#include "forms/EventHandler.h"
 #include "forms/UFrmMain.h"
 #include "forms/UInputBlock.h"
 #include "forms/UListBox.h"
@@ -45,9 +46,11 @@ void TFrmMain::ConnectCommands() {
   // The list changes under the library's hands, and may lose the current magazine.
   QAbstractItemModel* entries = LsMagazine->model();
   for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(entries, change, this, [this] { UpdateCommands(); });
-  connect(entries, &QAbstractItemModel::dataChanged, this, [this] { UpdateCommands(); });
-  connect(entries, &QAbstractItemModel::modelReset, this, [this] { UpdateCommands(); });
+    connect(entries, change, this, EventHandler([this] { UpdateCommands(); }));
+  connect(entries, &QAbstractItemModel::dataChanged, this,
+          EventHandler([this] { UpdateCommands(); }));
+  connect(entries, &QAbstractItemModel::modelReset, this,
+          EventHandler([this] { UpdateCommands(); }));
   UpdateCommands();
 }
 

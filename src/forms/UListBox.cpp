@@ -19,7 +19,24 @@ int TListBox::ItemAt(const QPoint& point) const {
 
 void TListBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) QListWidget::mousePressEvent(event);
+  rowAfterPress_ = currentRow();
   emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent* event) {
+  QListWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && currentRow() != rowAfterPress_) {
+    rowAfterPress_ = currentRow();
+    emit Click();
+  }
+}
+
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+  QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+  if (index.isValid() && (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+    return QItemSelectionModel::ClearAndSelect;
+  return flags;
 }
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {

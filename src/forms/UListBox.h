@@ -22,6 +22,14 @@ class TListBox : public QListWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  // A drag that ends on another entry moves the selection without Qt's click.
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  // As in a single-selection list box, no click (not even with Ctrl) leaves no entry selected.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int rowAfterPress_ = -1;
 };

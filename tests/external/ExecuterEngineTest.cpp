@@ -52,7 +52,9 @@ TEST_F(ExecuterEngineTest, EngineGetsEachItemAsOneArgumentInTheLibraryFolder) {
                                       "page \"quoted\" $(x).html\n"
                                       "articles/spring issue.txt\n"
                                       "out/spring.html\n"
-                                      "Main \\ 東京\n"
+                                      "Main \\ " +
+                                      kTokyo +
+                                      "\n"
                                       "\n"
                                       "\n");
   EXPECT_TRUE(ui.shown.empty());

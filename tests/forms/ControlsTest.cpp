@@ -12,10 +12,15 @@
 
 namespace {
 
-void Press(TListBox& list, Qt::MouseButton button, QPoint point) {
-  QMouseEvent event(QEvent::MouseButtonPress, point, list.viewport()->mapToGlobal(point), button,
-                    button, Qt::NoModifier);
+void Send(TListBox& list, QEvent::Type type, Qt::MouseButton button, QPoint point,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+  QMouseEvent event(type, point, list.viewport()->mapToGlobal(point), button, held, modifiers);
   QApplication::sendEvent(list.viewport(), &event);
+}
+
+void Press(TListBox& list, Qt::MouseButton button, QPoint point) {
+  Send(list, QEvent::MouseButtonPress, button, point);
 }
 
 }  // namespace
@@ -41,6 +46,26 @@ TEST(ListBox, ReportsEveryPressButOnlyTheLeftButtonSelects) {
   EXPECT_EQ(pressed,
             (std::vector<P>{{Qt::RightButton, 1}, {Qt::LeftButton, 1}, {Qt::RightButton, -1}}));
   EXPECT_EQ(list.visualItemRect(list.item(1)).height(), 12);
+}
+
+TEST(ListBox, ADragOrACtrlClickStillClicksOneSelectedEntry) {
+  TListBox list(12, nullptr);
+  list.resize(141, 200);
+  list.addItems({"one", "two", "three"});
+  list.show();
+  int clicks = 0;
+  QObject::connect(&list, &TListBox::Click, [&] { ++clicks; });
+
+  Send(list, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 6));
+  Send(list, QEvent::MouseMove, Qt::LeftButton, QPoint(5, 30));
+  Send(list, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 30));
+  EXPECT_EQ(list.currentRow(), 2);
+  EXPECT_EQ(clicks, 1);
+
+  Send(list, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 30), Qt::ControlModifier);
+  Send(list, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 30), Qt::ControlModifier);
+  EXPECT_EQ(list.selectedItems().size(), 1);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST(ComboBox, ReportsDropDownBeforeTheListOpensAndExitButNotForItsOwnList) {

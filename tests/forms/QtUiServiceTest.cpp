@@ -23,7 +23,12 @@ struct TSeenBox {
 void AnswerNextBox(QMessageBox::StandardButton answer, TSeenBox& seen) {
   QTimer::singleShot(0, [answer, &seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
+    if (box == nullptr) {
+      // Close whatever else is modal, so that a wrong dialog fails the test instead of hanging it.
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      ADD_FAILURE() << "no message box was shown";
+      return;
+    }
     seen.title = box->windowTitle();
     seen.text = box->text();
     seen.format = box->textFormat();
