@@ -16,7 +16,8 @@ std::string currentCodePage = kDefaultCodePage;
 bool IsUtf8(const std::string& name) { return name == "UTF-8" || name == "UTF8"; }
 
 bool IsShiftJis(const std::string& name) {
-  return name == "CP932" || name == "SHIFT_JIS" || name == "SJIS" || name == "WINDOWS-31J";
+  return name == "CP932" || name == "MS932" || name == "WINDOWS-31J" || name == "SHIFT_JIS" ||
+         name == "SHIFT-JIS" || name == "SJIS" || name == "CP943" || name == "CP943C";
 }
 
 // One converter per direction, opened on first use and kept for the code page in force.

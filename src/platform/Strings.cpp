@@ -7,10 +7,6 @@
 
 namespace platform {
 
-void TStrings::AddStrings(const TStrings& other) {
-  for (int i = 0; i < other.Count(); ++i) InsertObject(Count(), other.Get(i), other.Object(i));
-}
-
 int TStrings::IndexOf(const std::string& text) const {
   for (int i = 0; i < Count(); ++i)
     if (SameText(Get(i), text)) return i;
@@ -46,9 +42,9 @@ void TStringList::Put(int index, const std::string& text) {
 }
 
 void TStringList::Move(int from, int to) {
-  if (from == to) return;
   CheckIndex(from, Count());
   CheckIndex(to, Count());
+  if (from == to) return;
   Entry entry = std::move(entries_[from]);
   entries_.erase(entries_.begin() + from);
   entries_.insert(entries_.begin() + to, std::move(entry));

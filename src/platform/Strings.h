@@ -30,7 +30,6 @@ class TStrings {
   virtual void Delete(int index) = 0;
 
   void Add(const std::string& text) { InsertObject(Count(), text, nullptr); }
-  void AddStrings(const TStrings& other);
   // First entry equal to the text ignoring case, or -1.
   int IndexOf(const std::string& text) const;
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -69,7 +70,15 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
 void WriteWholeFile(std::string_view path, std::string_view bytes) {
   std::string pathText(path);
   std::string target = NativePath(path);
-  std::string temp = target + ".tmp-XXXXXX";
+  // A link is followed, so that the document it names is the one replaced.
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  // Renaming needs only the folder to be writable: a read-only document must refuse too.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+    throw EInOutError(pathText, errno);
+  std::string temp = target.substr(0, target.rfind('/') + 1) + ".pwb-save-XXXXXX";
   FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.Get() < 0) throw EInOutError(pathText, errno);
   try {

@@ -1,5 +1,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,26 @@ void ExpectSaveFails(const TLibraryReader& library, const std::string& path, int
   }
 }
 
+// Makes every write beyond a few bytes fail, also for root, while it lives.
+class TFileSizeLimit {
+ public:
+  TFileSizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit small = saved_;
+    small.rlim_cur = 8;
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  struct rlimit saved_;
+  void (*oldHandler_)(int);
+};
+
 TEST(SaveSafety, SaveUnderAMissingFolderReportsThePath) {
   TTempDir temp;
   TLibraryReader library;
@@ -50,48 +72,49 @@ TEST(SaveSafety, SaveUnderAFileUsedAsAFolder) {
   EXPECT_EQ(temp.Read("file.txt"), "keep");
 }
 
-// Meaningful as root too: the folder is writable, but the temporary file's name beside a
-// library whose name has 250 bytes is too long, so it cannot be created, exactly like in a
-// read-only folder. The old file must stay whole and the tree unchanged.
+// A write that fails part way must leave the old file whole and the tree unchanged.
 TEST(SaveSafety, FailedSaveKeepsTheOldFileAndTheTree) {
   TTempDir temp;
-  std::string name(246, 'n');
-  name += ".plb";
   std::string original = Fixture("library_sample.plb");
-  std::string path = temp.Write(name, original);
+  std::string path = temp.Write("lib.plb", original);
   TLibraryReader library;
   library.LoadFromFile(path);
   library.SetName("Changed");
   std::string before = library.Tree.SaveToText();
-  ExpectSaveFails(library, path, ENAMETOOLONG);
+  {
+    TFileSizeLimit limit;
+    ExpectSaveFails(library, path, EFBIG);
+  }
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(library.Tree.SaveToText(), before);
-  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{name});
+  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{"lib.plb"});
 }
 
 TEST(SaveSafety, FailedMagazineSaveKeepsTheOldFile) {
   TTempDir temp;
-  std::string name(246, 'm');
-  name += ".pmg";
-  std::string path = temp.Write(name, "Name=Old\r\n");
+  std::string path = temp.Write("m.pmg", "Name=Old\r\n");
   TMagazineReader magazine;
   magazine.LoadFromFile(path);
   magazine.SetArticle("a.txt");
   std::string before = magazine.Tree.SaveToText();
-  EXPECT_THROW(magazine.Save(), platform::EInOutError);
+  {
+    TFileSizeLimit limit;
+    EXPECT_THROW(magazine.Save(), platform::EInOutError);
+  }
   EXPECT_EQ(ReadBytes(path), "Name=Old\r\n");
   EXPECT_EQ(magazine.Tree.SaveToText(), before);
-  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{name});
+  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{"m.pmg"});
 }
 
 TEST(SaveSafety, ListChangeWhoseSaveFailsReportsIt) {
   TTempDir temp;
-  std::string name(246, 'l');
-  name += ".plb";
-  std::string path = temp.Write(name, "File.Magazine=a.pmg\r\n");
+  std::string path = temp.Write("lib.plb", "File.Magazine=a.pmg\r\n");
   TTestHost host;
   host.Open(path);
-  EXPECT_THROW(host.Library.DeleteMagazine(0), platform::EInOutError);
+  {
+    TFileSizeLimit limit;
+    EXPECT_THROW(host.Library.DeleteMagazine(0), platform::EInOutError);
+  }
   EXPECT_EQ(ReadBytes(path), "File.Magazine=a.pmg\r\n");
   EXPECT_EQ(host.magazines.Count(), 0);  // the list and the tree were changed before the save
 }

@@ -48,12 +48,6 @@ TEST(StringsTest, EditingKeepsEachTextWithItsObject) {
   list.Delete(1);
   EXPECT_EQ(Texts(list), "d,c,A");
 
-  TStringList copy;
-  copy.Add("first");
-  copy.AddStrings(list);
-  EXPECT_EQ(Texts(copy), "first,d,c,A");
-  EXPECT_EQ(copy.Object(1), list.Object(0));  // shared, not copied
-
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
 }
@@ -80,6 +74,7 @@ TEST(StringsTest, IndexesOutsideTheListRaise) {
       {"InsertObject(-1)", [&] { list.InsertObject(-1, "x", nullptr); }},
       {"Move from Count", [&] { list.Move(2, 0); }},
       {"Move to Count", [&] { list.Move(0, 2); }},
+      {"Move onto itself outside", [&] { list.Move(5, 5); }},
       {"Delete(Count)", [&] { list.Delete(2); }},
   };
   for (const auto& [what, action] : cases) EXPECT_THROW(action(), EListError) << what;

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -55,6 +56,19 @@ TEST(TextFileTest, WriteReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_EQ(dir.Read("表.txt"), "x");
 }
 
+TEST(TextFileTest, WriteThroughALinkReplacesTheDocumentItNames) {
+  TTempDir dir;
+  std::string real = dir.Write("real/lib.plb", "Name=A\r\n");
+  std::string link = dir.Path() + "link.plb";
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  WriteWholeFile(link, "Name=B\r\n");
+  EXPECT_EQ(dir.Read("real/lib.plb"), "Name=B\r\n");
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(FilesIn(dir.Path() + "real"), 1);
+}
+
 TEST(TextFileTest, WriteKeepsPermissionsOfAnExistingFile) {
   TTempDir dir;
   std::string path = dir.Write("doc.plb", "old");
@@ -86,6 +100,16 @@ TEST(TextFileTest, FailedWriteRaisesWithThePath) {
   }
   EXPECT_EQ(dir.Read("folder/keep.txt"), "keep");
   EXPECT_EQ(FilesIn(dir.Path()), 1);
+}
+
+// Root may write anything, so the refusal of a read-only document is seen only without it.
+TEST(TextFileTest, ReadOnlyDocumentIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  TTempDir dir;
+  std::string path = dir.Write("doc.plb", "old");
+  chmod(path.c_str(), 0444);
+  EXPECT_THROW(WriteWholeFile(path, "new"), EInOutError);
+  EXPECT_EQ(dir.Read("doc.plb"), "old");
 }
 
 // A file size limit makes the write itself fail part way, also for root.
