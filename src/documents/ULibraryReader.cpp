@@ -249,7 +249,7 @@ void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
 }
 
 // ---------------------------------------------------------------------------------------------
-// The engine run of every magazine (Part 4.1).
+// The engine run of every magazine.
 
 bool TLibraryReader::ExecuteAll() const {
   // The documents listed now: nothing that happens to the list while the engine runs changes

@@ -10,8 +10,8 @@
 
 class TMagazineReader;
 
-// The library document, a .plb file (Parts 2.2 and 2.6): its keys, its locations, the list of
-// its magazine documents, and the library level of the inheritance (Part 2.5).
+// The library document, a .plb file: its keys, its locations, the list of
+// its magazine documents, and the library level of the inheritance.
 class TLibraryReader {
  public:
   TLibraryReader();
@@ -70,7 +70,7 @@ class TLibraryReader {
   // anything changes. Nothing is saved.
   void RenameLocation(const std::string& newName, const std::string& oldName);
 
-  // The magazine list (Part 2.6). Entry i of MagazineList and value i of "File.Magazine" stand
+  // The magazine list. Entry i of MagazineList and value i of "File.Magazine" stand
   // for the same magazine; every change of the list saves the library at once. The operations
   // that take an index raise platform::EListError for an index outside the list (and before
   // LoadMagazines, when there is no list), and change and save nothing then.
@@ -86,7 +86,7 @@ class TLibraryReader {
   void MoveMagazine(int from, int to);
   void DeleteMagazine(int index);
 
-  // The library level of the inheritance (Part 2.5), the end of the chain.
+  // The library level of the inheritance, the end of the chain.
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                          TSettingLevel& fileLevel);
   void ResolveCover(std::string& folder, std::string& file, TSettingLevel& folderLevel,
@@ -103,7 +103,7 @@ class TLibraryReader {
                         TSettingLevel& fileLevel);
 
   // Runs the engine for every magazine of the list, in list order, while the host's progress
-  // view shows how far it has come (Part 4.1). Works on the documents listed when it starts.
+  // view shows how far it has come. Works on the documents listed when it starts.
   // True when every run succeeded; true without showing progress when there is no magazine.
   bool ExecuteAll() const;
 

@@ -4,7 +4,7 @@
 
 #include "documents/USettingLevel.h"
 
-// The one object that stands for the selected location of the open library (Part 2.3). Its
+// The one object that stands for the selected location of the open library. Its
 // settings live in the library's tree under "Location." + Name + "." + key; it keeps no
 // reference to the library and reaches the open one through DocumentHost().
 class TLocationReader {
@@ -47,7 +47,7 @@ class TLocationReader {
   // Saves the open library, which holds the location's keys.
   void Save() const;
 
-  // The location level of the inheritance (Part 2.5): fill the empty slots from this location's
+  // The location level of the inheritance: fill the empty slots from this location's
   // keys, then hand the four slots on to the open library.
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                          TSettingLevel& fileLevel) const;

@@ -184,7 +184,7 @@ std::string TMagazineReader::DesignCSSPath() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The engine run of one magazine (Part 4.1).
+// The engine run of one magazine.
 
 bool TMagazineReader::Execute() {
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");

@@ -6,8 +6,8 @@
 #include "documents/UTreeIniFile.h"
 #include "platform/Strings.h"
 
-// One magazine document, a .pmg file (Part 2.4), with the magazine level of the inheritance and
-// its effective paths (Part 2.5). Shared by the entries of the library's magazine list and the
+// One magazine document, a .pmg file, with the magazine level of the inheritance and
+// its effective paths. Shared by the entries of the library's magazine list and the
 // main window's CurrentMagazine (std::shared_ptr); it keeps no reference to its library.
 class TMagazineReader : public platform::TObject {
  public:
@@ -87,7 +87,7 @@ class TMagazineReader : public platform::TObject {
   std::string LayoutCSSPath();
   std::string DesignCSSPath();
 
-  // Runs the engine for this magazine through Executer (Part 4.1); the result of RunEngine.
+  // Runs the engine for this magazine through Executer; the result of RunEngine.
   bool Execute();
 
  private:

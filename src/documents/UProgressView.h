@@ -1,6 +1,6 @@
 #pragma once
 
-// What ExecuteAll drives while it runs every magazine (Part 4.1): the progress window implements
+// What ExecuteAll drives while it runs every magazine: the progress window implements
 // it and shows itself non-modally between Start and Finish.
 class TProgressView {
  public:

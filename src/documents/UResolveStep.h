@@ -4,7 +4,7 @@
 
 #include "documents/USettingLevel.h"
 
-// One level's step of a resolving operation (Part 2.5) for one slot: the key is read only while
+// One level's step of a resolving operation for one slot: the key is read only while
 // the slot is empty, and the level is set only when the read value filled it.
 namespace documents_detail {
 

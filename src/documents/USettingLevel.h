@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Where an effective setting part came from (Part 2.5). A plain one-byte enumeration, so that the
+// Where an effective setting part came from. A plain one-byte enumeration, so that the
 // names read as in the design.
 enum TSettingLevel : std::uint8_t {
   slLibrary = 0,   // the library's defaults

@@ -1,4 +1,4 @@
-// Execute and ExecuteAll (Part 4.1), against a stand-in engine run by /bin/sh.
+// Execute and ExecuteAll, against a stand-in engine run by /bin/sh.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

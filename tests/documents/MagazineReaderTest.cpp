@@ -41,7 +41,7 @@ TEST(MagazineReader, LoadsItsKeys) {
 }
 
 TEST(MagazineReader, NewDocumentWrittenByTheDialogSequence) {
-  // Part 2.4's example: a new document, all ten keys read and written back (dictionary, cover,
+  // The saved form of a new document, all ten keys read and written back (dictionary, cover,
   // page, article folder and both style sheets left empty), then saved.
   TTempDir temp;
   TTestHost host;

@@ -17,7 +17,7 @@ std::string Load(const std::string& bytes) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The worked example of Part 2.1
+// The worked example of the file format
 
 TEST(TreeIniFile, WorkedExampleByteForByte) {
   TTempDir temp;
