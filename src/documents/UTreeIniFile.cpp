@@ -78,7 +78,10 @@ const TTreeNode& TTreeNodeList::At(int index) const {
   return *nodes_[static_cast<std::size_t>(index)];
 }
 
-TTreeNode& TTreeNodeList::Last() { return *nodes_.back(); }
+TTreeNode& TTreeNodeList::Last() {
+  CheckIndex(Count() - 1, Count());
+  return *nodes_.back();
+}
 
 void TTreeNodeList::DropIndex() const { index_.reset(); }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// The tree settings file (Part 2.1): a document as a tree of named nodes, read and written as
+// The tree settings file: a document as a tree of named nodes, read and written as
 // lines of the form path=value. Names are bytes of the code page; lookups by name find the first
 // node, in list order, whose name equals the wanted one ignoring case (platform::SameText).
 
@@ -31,7 +31,7 @@ class TTreeNodeList {
   const TTreeNode& At(int index) const;
   TTreeNode& operator[](int index) { return At(index); }
   const TTreeNode& operator[](int index) const { return At(index); }
-  TTreeNode& Last();  // the list must not be empty
+  TTreeNode& Last();  // raises platform::EListError when the list is empty
 
   // Index of the first node whose name equals the name ignoring case, or -1.
   int IndexOf(std::string_view name) const;

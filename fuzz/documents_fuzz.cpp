@@ -1,0 +1,167 @@
+// Fuzz target of the document core: any bytes as a tree settings file, then as a library and a
+// magazine document that are resolved, renamed and written, all in memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents/UDocumentHost.h"
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
+#include "documents/UMagazineReader.h"
+#include "documents/UProgressView.h"
+#include "documents/UTreeIniFile.h"
+#include "platform/Errors.h"
+#include "platform/Strings.h"
+
+namespace {
+
+// Texts larger than this are measured but not built (a tree thousands of levels deep writes its
+// path on every line).
+constexpr std::size_t kMaxText = 32u << 20;
+
+void Check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+  }
+}
+
+bool HasEmptyName(const TTreeNodeList& root) {
+  std::vector<const TTreeNodeList*> work{&root};
+  while (!work.empty()) {
+    const TTreeNodeList* list = work.back();
+    work.pop_back();
+    for (int i = 0; i < list->Count(); ++i) {
+      if ((*list)[i].Name().empty()) return true;
+      work.push_back(&(*list)[i].Children());
+    }
+  }
+  return false;
+}
+
+class TFuzzProgress : public TProgressView {
+ public:
+  void Start(int, int) override {}
+  void SetPosition(int) override {}
+  void Finish() override {}
+};
+
+class TFuzzHost : public TDocumentHost {
+ public:
+  TLibraryReader& OpenLibrary() override { return Library; }
+  TLocationReader* SelectedLocation() override { return CurrentLocation; }
+  TProgressView& Progress() override { return progress; }
+  TLibraryReader Library;
+  TLocationReader* CurrentLocation = nullptr;
+  TFuzzProgress progress;
+};
+
+// Pieces of the input used as key paths and values.
+std::vector<std::string_view> Pieces(std::string_view bytes) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (start < bytes.size() && pieces.size() < 64) {
+    std::size_t end = bytes.find_first_of("\n|", start);
+    if (end == std::string_view::npos) end = bytes.size();
+    pieces.push_back(bytes.substr(start, std::min<std::size_t>(end - start, 4096)));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+void FuzzTree(std::string_view bytes) {
+  TTreeIniFile tree;
+  tree.LoadFromBytes(bytes);
+  std::size_t length = tree.TextLength();
+  if (length <= kMaxText) {
+    std::string text = tree.SaveToText();
+    Check(text.size() == length, "TextLength is the saved size");
+    Check(text.empty() || (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0),
+          "every line ends with CR LF");
+    // A written file reads back as the same tree, within the limits of the format: what is
+    // written once is written again byte for byte when no name is empty.
+    TTreeIniFile again;
+    again.LoadFromBytes(text);
+    if (!HasEmptyName(tree.Root)) Check(again.SaveToText() == text, "saved text is stable");
+  }
+  // Operations with paths and values taken from the input.
+  std::vector<std::string_view> pieces = Pieces(bytes);
+  for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+    std::string_view path = pieces[i];
+    std::string_view value = pieces[i + 1];
+    switch (static_cast<unsigned char>(path.empty() ? 0 : path[0]) % 5) {
+      case 0:
+        tree.ReadValue(path);
+        break;
+      case 1:
+        tree.WriteValue(path, value);
+        break;
+      case 2:
+        tree.AddValue(path, value);
+        break;
+      case 3:
+        try {
+          tree.InsertValue(static_cast<int>(value.size() % 4) - 1, path, value);
+        } catch (const platform::EListError&) {
+        }
+        break;
+      default:
+        tree.AddLine(path);
+        break;
+    }
+  }
+  if (tree.TextLength() <= kMaxText) tree.SaveToText();
+}
+
+void FuzzDocuments(std::string_view bytes) {
+  TFuzzHost host;
+  SetDocumentHost(&host);
+  host.Library.Tree.LoadFromBytes(bytes);
+  platform::TStringList locations;
+  host.Library.FillLocations(locations);
+  auto magazine = std::make_shared<TMagazineReader>();
+  magazine->Tree.LoadFromBytes(bytes);
+  magazine->FileName = "fuzz.pmg";
+  platform::TStringList magazines;
+  magazines.InsertObject(0, magazine->GetDisplayName(), magazine);
+  host.Library.MagazineList = &magazines;
+  for (int i = 0; i < locations.Count() && i < 8; ++i) {
+    host.CurrentLocation = &host.Library.GetLocation(locations.Get(i));
+    magazine->DictionaryPath();
+    magazine->CoverPath();
+    magazine->PagePath();
+    magazine->ArticlePath();
+    magazine->DestinationPath();
+    magazine->LayoutCSSPath();
+    magazine->DesignCSSPath();
+    std::string folder, file;
+    TSettingLevel folderLevel = slNone, fileLevel = slNone;
+    host.CurrentLocation->ResolveDesignCSS(folder, file, folderLevel, fileLevel);
+    Check(folderLevel <= slNone && fileLevel <= slNone, "levels stay in range");
+    try {
+      host.CurrentLocation->Rename(locations.Get(i) + "x");
+    } catch (const platform::EListError&) {
+      // "Default" and names not among the values are no locations of the library.
+    }
+  }
+  magazine->SetName(magazine->GetName() + "y");
+  Check(host.Library.FindMagazine("fuzz.pmg") == magazine, "the listed document is found");
+  if (host.Library.Tree.TextLength() <= kMaxText) host.Library.Tree.SaveToText();
+  if (magazine->Tree.TextLength() <= kMaxText) magazine->Tree.SaveToText();
+  host.Library.MagazineList = nullptr;
+  SetDocumentHost(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  FuzzTree(bytes);
+  FuzzDocuments(bytes);
+  return 0;
+}

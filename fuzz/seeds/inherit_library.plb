@@ -1,0 +1,11 @@
+Name=Inheritance
+Dir.Magazine=magazine\
+Default.Dir.Article=article\
+Default.Dir.Destination=public\
+Default.File.Dictionary=dic\dictionary.txt
+Default.File.LayoutCSS=layout.css
+Default.File.DesignCSS=design.css
+Location=Office
+Location.Office.Dir.Destination=office\
+Location.Office.File.DesignCSS=office.css
+File.Magazine=spring.pmg

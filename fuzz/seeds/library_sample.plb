@@ -1,0 +1,15 @@
+Name=Sample library
+Description=Two magazines
+Dir.Magazine=magazine\
+Dir.Skelton=skelton\
+Default.File.Dictionary=dic\dictionary.txt
+Default.File.Cover=template\cover.html
+Default.File.Page=template\page.html
+Default.Dir.Article=article\
+Default.Dir.Destination=public\
+Default.File.LayoutCSS=layout.css
+Default.File.DesignCSS=design.css
+Location=Office
+Location.Office.Dir.Destination=office\
+File.Magazine=spring.pmg
+File.Magazine=summer.pmg
