@@ -36,11 +36,17 @@ void TLibraryReader::LoadFromFile(const std::string& path) {
   Dir = platform::ExtractFileDir(path);
   FileName = platform::ExtractFileName(path);
   Tree.Clear();
-  Tree.LoadFromFile(path);
+  try {
+    Tree.LoadFromFile(path);
+  } catch (...) {
+    // A library read only in part must never be saved over the file it came from.
+    FileName.clear();
+    throw;
+  }
 }
 
 void TLibraryReader::Save() const {
-  if (Dir.empty() && FileName.empty()) return;
+  if (FileName.empty()) return;
   Tree.SaveToFile(Dir + FileName);
 }
 

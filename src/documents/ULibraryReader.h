@@ -32,10 +32,11 @@ class TLibraryReader {
 
   // Dir and FileName from the path (split at the last "\", "/" or ":" that is no second byte of
   // a double-byte character), then the tree is cleared and loaded. The lists and LocationReader
-  // are not touched.
+  // are not touched. When reading fails part way, the lines read stay but FileName is emptied,
+  // so that no save can overwrite the file with them.
   void LoadFromFile(const std::string& path);
-  // Tree.SaveToFile(Dir + FileName). Before any library was loaded (empty Dir and FileName)
-  // there is no file to write, and nothing happens.
+  // Tree.SaveToFile(Dir + FileName). Without a file name (before any library was loaded, or
+  // after a failed load) there is no file to write, and nothing happens.
   void Save() const;
 
   std::string GetName();

@@ -58,7 +58,17 @@ void TFrmMain::ConnectView() {
 void TFrmMain::main_menu_open_libraryClick() {
   std::optional<std::string> path = platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
   if (!path) return;
-  Library->LoadFromFile(*path);
+  OpenLibrary(*path);
+}
+
+void TFrmMain::OpenLibrary(const std::string& path) {
+  try {
+    Library->LoadFromFile(path);
+  } catch (...) {
+    // The window shows what was read, so that nothing of the previous library stays on screen.
+    ShowLibrary();
+    throw;
+  }
   ShowLibrary();
 }
 

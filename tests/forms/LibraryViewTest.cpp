@@ -253,6 +253,18 @@ TEST_F(LibraryView, MouseOverTheListSelectsAndOpensTheRightPopup) {
   EXPECT_FALSE(FrmMain->PopLsMagazine2->isVisible());
 }
 
+// /proc/self/mem exists but cannot be read (EIO), also for root.
+TEST_F(LibraryView, ALibraryThatCannotBeReadIsReportedAndNeverSavedOver) {
+  folder.ui.files = {"/proc/self/mem"};
+  FrmMain->main_menu_open_library->trigger();
+  ASSERT_EQ(folder.ui.Messages().size(), 1u);
+  EXPECT_NE(folder.ui.Messages()[0].find("/proc/self/mem"), std::string::npos);
+  EXPECT_EQ(FrmMain->EdBasePath->text(), "/proc/self/");
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_EQ(FrmMain->Library->FileName, "");
+  EXPECT_NO_THROW(FrmMain->Library->Save());
+}
+
 TEST_F(LibraryView, OpensTheChosenLibraryAndCancellingChangesNothing) {
   folder.ui.files = {std::nullopt, folder.dir.Path() + "other/missing.plb"};
   FrmMain->main_menu_open_library->trigger();
