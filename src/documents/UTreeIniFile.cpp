@@ -18,34 +18,6 @@ constexpr std::size_t kIndexThreshold = 16;
 
 constexpr char kCtrlZ = '\x1A';
 
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-// The code page's case folding (platform::FoldCase) and comparison ignoring case
-// (platform::SameText), with a short way for ASCII names, the names of every key: ASCII text folds
-// to its ASCII lower case in every code page, so the results are exactly the platform's.
-std::string FoldName(std::string_view name) {
-  if (!IsAscii(name)) return platform::FoldCase(name);
-  std::string folded(name);
-  for (char& c : folded) c = FoldAscii(c);
-  return folded;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (IsAscii(a) && IsAscii(b)) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-  }
-  return platform::SameText(a, b);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -88,7 +60,7 @@ void TTreeNodeList::DropIndex() const { index_.reset(); }
 int TTreeNodeList::IndexOf(std::string_view name) const {
   if (nodes_.size() < kIndexThreshold) {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
-      if (SameName(nodes_[i]->name_, name)) return static_cast<int>(i);
+      if (platform::SameText(nodes_[i]->name_, name)) return static_cast<int>(i);
     return -1;
   }
   if (!index_ || index_->codePage != platform::CodePage()) {
@@ -96,10 +68,10 @@ int TTreeNodeList::IndexOf(std::string_view name) const {
     index->codePage = platform::CodePage();
     index->first.reserve(nodes_.size());
     for (std::size_t i = 0; i < nodes_.size(); ++i)
-      index->first.emplace(FoldName(nodes_[i]->name_), static_cast<int>(i));
+      index->first.emplace(platform::FoldCase(nodes_[i]->name_), static_cast<int>(i));
     index_ = std::move(index);
   }
-  auto found = index_->first.find(FoldName(name));
+  auto found = index_->first.find(platform::FoldCase(name));
   return found == index_->first.end() ? -1 : found->second;
 }
 
@@ -110,10 +82,11 @@ TTreeNode* TTreeNodeList::Find(std::string_view name) {
 
 TTreeNode& TTreeNodeList::Add(std::string_view name) {
   nodes_.push_back(std::make_unique<TTreeNode>(name));
+  if (index_ && index_->codePage != platform::CodePage()) DropIndex();
   if (index_) {
     // emplace keeps an entry that is already there: the first node of a name stays first.
     try {
-      index_->first.emplace(FoldName(name), Count() - 1);
+      index_->first.emplace(platform::FoldCase(name), Count() - 1);
     } catch (...) {
       DropIndex();
     }
@@ -135,7 +108,7 @@ void TTreeNodeList::Delete(int index) {
   CheckIndex(index, Count());
   if (index_ && index == Count() - 1 && index_->codePage == platform::CodePage()) {
     // The last node is the first of its name only when no other node has that name.
-    auto found = index_->first.find(FoldName(nodes_.back()->name_));
+    auto found = index_->first.find(platform::FoldCase(nodes_.back()->name_));
     if (found != index_->first.end() && found->second == index) index_->first.erase(found);
   } else {
     DropIndex();

@@ -141,6 +141,11 @@ bool IsLeadByte(unsigned char byte) {
 
 std::string FoldCase(std::string_view text) {
   std::string out(text);
+  // ASCII text folds alike in every code page: the common case of every key.
+  if (IsAscii(text)) {
+    for (char& c : out) c = FoldAscii(c);
+    return out;
+  }
   if (IsShiftJis(currentCodePage)) {
     for (size_t i = 0; i < out.size(); ++i) {
       unsigned char c = static_cast<unsigned char>(out[i]);
@@ -156,7 +161,7 @@ std::string FoldCase(std::string_view text) {
     }
     return out;
   }
-  if (IsUtf8(currentCodePage) && !IsAscii(text)) {
+  if (IsUtf8(currentCodePage)) {
     QByteArray folded =
         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded().toUtf8();
     return std::string(folded.constData(), static_cast<size_t>(folded.size()));
@@ -166,7 +171,10 @@ std::string FoldCase(std::string_view text) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() == b.size() && IsAscii(a) && IsAscii(b)) {
+  // Folding keeps the length in every code page but UTF-8.
+  if (a.size() != b.size() && !IsUtf8(currentCodePage)) return false;
+  if (IsAscii(a) && IsAscii(b)) {
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
       if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
     return true;
