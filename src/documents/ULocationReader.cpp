@@ -3,20 +3,14 @@
 #include "documents/UDocumentHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UResolveStep.h"
+#include "documents/USettingKeys.h"
 
 using documents_detail::FillSlot;
+using namespace setting_keys;
 
 namespace {
 
 const char* const kDefaultLocationName = "Default";
-
-const char* const kDictionary = "File.Dictionary";
-const char* const kCover = "File.Cover";
-const char* const kPage = "File.Page";
-const char* const kArticleDir = "Dir.Article";
-const char* const kDestinationDir = "Dir.Destination";
-const char* const kLayoutCss = "File.LayoutCSS";
-const char* const kDesignCss = "File.DesignCSS";
 
 TLibraryReader& OpenLibrary() { return DocumentHost().OpenLibrary(); }
 

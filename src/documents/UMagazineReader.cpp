@@ -4,24 +4,19 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UResolveStep.h"
+#include "documents/USettingKeys.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
 using documents_detail::FillSlot;
+using namespace setting_keys;
 
 namespace {
 
 const char* const kName = "Name";
 const char* const kArticle = "File.Article";
 const char* const kDestination = "File.Destination";
-const char* const kDictionary = "File.Dictionary";
-const char* const kCover = "File.Cover";
-const char* const kPage = "File.Page";
-const char* const kArticleDir = "Dir.Article";
-const char* const kDestinationDir = "Dir.Destination";
-const char* const kLayoutCss = "File.LayoutCSS";
-const char* const kDesignCss = "File.DesignCSS";
 
 }  // namespace
 

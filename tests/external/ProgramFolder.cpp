@@ -27,13 +27,3 @@ std::string TProgramFolder::Install(const std::string& dataName,
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   return path;
 }
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(20000);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WaitUntil.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,7 +31,3 @@ class TProgramFolder {
   TTempDir folder_;
   std::unique_ptr<TIniFileReader> reader_;
 };
-
-// Runs the event loop until the condition holds; false when it still fails after a generous
-// deadline, so that a broken run fails the test instead of hanging it.
-bool WaitUntil(const std::function<bool()>& condition);

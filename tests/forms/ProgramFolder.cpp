@@ -26,13 +26,3 @@ void TProgramFolder::Start(const std::vector<std::string>& arguments) {
 }
 
 bool TProgramFolder::Show() { return startup->ShowMainWindow(); }
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(20000);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}

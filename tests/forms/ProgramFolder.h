@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WaitUntil.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,7 +30,3 @@ class TProgramFolder {
 
 // The bytes of a UTF-8 text in the code page.
 std::string Bytes(const char* utf8);
-
-// Runs the event loop until the condition holds; false when it still fails after a generous
-// deadline, so that a broken run fails the test instead of hanging it.
-bool WaitUntil(const std::function<bool()>& condition);

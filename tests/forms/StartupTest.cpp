@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "CaptionKeys.h"
 #include "ProgramFolder.h"
 #include "documents/ULibraryReader.h"
 #include "forms/UComboBox.h"
@@ -54,51 +55,6 @@ std::vector<std::string> Headings() {
   return texts;
 }
 
-const char* const kCaptioned[] = {"main_lb_library",
-                                  "main_lb_location",
-                                  "main_lb_magazine",
-                                  "main_lb_ls_magazine",
-                                  "main_lb_basepath",
-                                  "main_bt_edit_article",
-                                  "main_bt_edit_dictionary",
-                                  "main_bt_display_destination",
-                                  "main_bt_edit_destination",
-                                  "main_bt_edit_layoutcss",
-                                  "main_bt_edit_designcss",
-                                  "main_bt_execute_magazine",
-                                  "main_bt_execute_library",
-                                  "main_bt_edit_library",
-                                  "main_bt_edit_location",
-                                  "main_bt_edit_magazine",
-                                  "main_bt_new_location",
-                                  "main_menu_file",
-                                  "main_menu_open_library",
-                                  "main_menu_quit",
-                                  "main_menu_builder",
-                                  "main_menu_b_version",
-                                  "main_menu_b_setting",
-                                  "main_menu_b_develop",
-                                  "main_menu_registry",
-                                  "main_menu_del_registry",
-                                  "main_menu_engine",
-                                  "main_menu_e_version",
-                                  "main_menu_e_setting",
-                                  "main_menu_e_develop",
-                                  "main_menu_help",
-                                  "main_menu_open_help",
-                                  "main_menu_open_help_web",
-                                  "main_menu_official_page",
-                                  "main_menu_email",
-                                  "main_pop_edit_article",
-                                  "main_pop_edit",
-                                  "main_pop_insert",
-                                  "main_pop_append",
-                                  "main_pop_delete",
-                                  "main_pop_up",
-                                  "main_pop_down",
-                                  "main_pop_goto",
-                                  "main_pop_append2"};
-
 }  // namespace
 
 TEST(Startup, WithoutLanguageFileShowsStoredTextsAndTitleOfEmptyVersion) {
@@ -108,7 +64,14 @@ TEST(Startup, WithoutLanguageFileShowsStoredTextsAndTitleOfEmptyVersion) {
   EXPECT_EQ(platform::ApplicationTitle(), "PelorinWebBuilder4");
   ASSERT_TRUE(folder.Show());
 
-  for (const char* name : kCaptioned) EXPECT_EQ(Caption(name), name);
+  // Every label, button and menu item of the main window shows its own name; the grid headings
+  // are no components.
+  for (const char* key : kCaptionKeys.front()) {
+    const std::string name = key;
+    if (name == "FrmMain" || name == "main_lb_valid_argument" || name.starts_with("main_cell_"))
+      continue;
+    EXPECT_EQ(Caption(key), name);
+  }
   EXPECT_EQ(Caption("main_lb_valid_argument"), "main_lb_valud_argument");
   EXPECT_EQ(Headings(), std::vector<std::string>(13, ""));
   EXPECT_EQ(platform::ApplicationTitle(), " v");
