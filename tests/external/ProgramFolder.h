@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WaitUntil.h"
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +7,7 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "settings/UIniFileReader.h"
 
 // A temporary program folder whose reader is IniReader for the fixture's lifetime. Its message

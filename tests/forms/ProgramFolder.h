@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WaitUntil.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 #include "forms/Startup.h"
 
 // A temporary program folder with a settings file, and the program started from it without
