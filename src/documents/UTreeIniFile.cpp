@@ -18,6 +18,9 @@ constexpr std::size_t kIndexThreshold = 16;
 
 constexpr char kCtrlZ = '\x1A';
 
+// How much of a file's text is built before it is written.
+constexpr std::size_t kSaveChunk = 1 << 20;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -265,7 +268,8 @@ std::size_t TTreeIniFile::TextLength() const {
 }
 
 void TTreeIniFile::CollectLines(std::string& text, const std::string& parentPath,
-                                const TTreeNodeList& list) const {
+                                const TTreeNodeList& list,
+                                const std::function<void(std::string&)>* sink) const {
   // Depth-first, without recursion: a node's own line, then the lines of its children. The line
   // is the parent path, "=", the name and CR LF; top-level nodes (empty parent path) and nodes
   // with an empty name write no line of their own.
@@ -289,6 +293,10 @@ void TTreeIniFile::CollectLines(std::string& text, const std::string& parentPath
       text += '=';
       text += node.Name();
       text += "\r\n";
+      if (sink != nullptr && text.size() >= kSaveChunk) {
+        (*sink)(text);
+        text.clear();
+      }
     }
     if (node.Children().Empty()) continue;
     if (!path.empty()) path += '.';
@@ -305,17 +313,23 @@ std::string TTreeIniFile::SaveToText() const {
 }
 
 void TTreeIniFile::SaveToFile(const std::string& path) const {
-  std::string text;
+  platform::TSafeFileWriter writer(path);
+  std::string chunk;
+  const std::function<void(std::string&)> sink = [&writer](std::string& text) {
+    writer.Write(text);
+  };
   try {
-    text = SaveToText();
+    chunk.reserve(kSaveChunk + 4096);
+    CollectLines(chunk, std::string(), Root, &sink);
   } catch (const std::bad_alloc&) {
-    // A tree whose text does not fit in memory (thousands of levels deep) cannot be saved; the
+    // A tree whose lines do not fit in memory (thousands of levels deep) cannot be saved; the
     // previous file stays as it was.
     throw platform::EInOutError(path, ENOMEM);
   } catch (const std::length_error&) {
     throw platform::EInOutError(path, EFBIG);
   }
-  platform::WriteWholeFile(path, text);
+  writer.Write(chunk);
+  writer.Commit();
 }
 
 TTreeNodeList& TTreeIniFile::ForcePath(const std::vector<std::string>& segments) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,9 +106,11 @@ class TTreeIniFile {
   // The bytes that SaveToFile writes, and their number.
   std::string SaveToText() const;
   std::size_t TextLength() const;
-  // Appends the lines of the list's nodes and of everything below them.
-  void CollectLines(std::string& text, const std::string& parentPath,
-                    const TTreeNodeList& list) const;
+  // Appends the lines of the list's nodes and of everything below them. With a sink, the text
+  // is handed to it and emptied whenever it has grown past a chunk, so that a large tree is
+  // written in pieces that stay in the processor's cache.
+  void CollectLines(std::string& text, const std::string& parentPath, const TTreeNodeList& list,
+                    const std::function<void(std::string&)>* sink = nullptr) const;
 
   // The name of the last value of the key, or empty text. Creates the nodes of the path.
   std::string ReadValue(std::string_view path);

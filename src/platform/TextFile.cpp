@@ -68,37 +68,56 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
 }
 
 void WriteWholeFile(std::string_view path, std::string_view bytes) {
-  std::string pathText(path);
-  std::string target = NativePath(path);
+  TSafeFileWriter writer(path);
+  writer.Write(bytes);
+  writer.Commit();
+}
+
+TSafeFileWriter::TSafeFileWriter(std::string_view path) : path_(path), target_(NativePath(path)) {
   // A link is followed, so that the document it names is the one replaced.
-  if (char* real = ::realpath(target.c_str(), nullptr)) {
-    target = real;
+  if (char* real = ::realpath(target_.c_str(), nullptr)) {
+    target_ = real;
     std::free(real);
   }
   // Renaming needs only the folder to be writable: a read-only document must refuse too.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
-    throw EInOutError(pathText, errno);
-  std::string temp = target.substr(0, target.rfind('/') + 1) + ".pwb-save-XXXXXX";
-  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.Get() < 0) throw EInOutError(pathText, errno);
-  try {
-    struct stat st;
-    mode_t mode = 0666;
-    if (stat(target.c_str(), &st) == 0) {
-      mode = st.st_mode & 07777;
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      mode &= ~mask;
-    }
-    if (fchmod(fd.Get(), mode) != 0) throw EInOutError(pathText, errno);
-    WriteAll(fd.Get(), bytes, pathText);
-    if (fsync(fd.Get()) != 0) throw EInOutError(pathText, errno);
-    if (::close(fd.Release()) != 0) throw EInOutError(pathText, errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) throw EInOutError(pathText, errno);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
+  if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0)
+    throw EInOutError(path_, errno);
+  temp_ = target_.substr(0, target_.rfind('/') + 1) + ".pwb-save-XXXXXX";
+  FileDescriptor fd(::mkostemp(temp_.data(), O_CLOEXEC));
+  if (fd.Get() < 0) throw EInOutError(path_, errno);
+  struct stat st;
+  mode_t mode = 0666;
+  if (stat(target_.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode &= ~mask;
+  }
+  if (fchmod(fd.Get(), mode) != 0) {
+    int error = errno;
+    ::unlink(temp_.c_str());
+    throw EInOutError(path_, error);
+  }
+  fd_ = fd.Release();
+}
+
+TSafeFileWriter::~TSafeFileWriter() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
+
+void TSafeFileWriter::Write(std::string_view bytes) { WriteAll(fd_, bytes, path_); }
+
+void TSafeFileWriter::Commit() {
+  if (fsync(fd_) != 0) throw EInOutError(path_, errno);
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    int error = errno;
+    ::unlink(temp_.c_str());
+    throw EInOutError(path_, error);
   }
 }
 

@@ -14,6 +14,25 @@ bool ReadWholeFile(std::string_view path, std::string& bytes);
 // save leaves the previous file whole. An existing file keeps its permissions.
 void WriteWholeFile(std::string_view path, std::string_view bytes);
 
+// The same in pieces: nothing replaces the target before Commit, and a writer that is destroyed
+// uncommitted removes its temporary file.
+class TSafeFileWriter {
+ public:
+  explicit TSafeFileWriter(std::string_view path);
+  ~TSafeFileWriter();
+  TSafeFileWriter(const TSafeFileWriter&) = delete;
+  TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  std::string path_;    // as given, for the errors
+  std::string target_;  // native, a link followed
+  std::string temp_;
+  int fd_ = -1;
+};
+
 // Creates an empty file (truncating one that is there).
 void CreateEmptyFile(std::string_view path);
 
