@@ -13,7 +13,7 @@ use warnings;
 use bytes;
 use File::Basename qw(dirname);
 use File::Path qw(make_path);
-use File::Spec;
+use Cwd qw(abs_path);
 
 our $VERSION = '1.0.0';
 my $NAME = 'sample_engine';
@@ -23,7 +23,7 @@ my $NAME = 'sample_engine';
 my $CHAR = qr/[\x81-\x9F\xE0-\xFC][\x40-\x7E\x80-\xFC]|[\x00-\xFF]/s;
 
 # Read before anything can change the current directory.
-my $ENGINE_DIR = dirname(File::Spec->rel2abs($0));
+my $ENGINE_DIR = dirname(abs_path($0));
 
 sub fail {
     my ($code, @message) = @_;
@@ -83,7 +83,7 @@ sub escape_html {
 # missing.
 sub read_settings {
     my %settings = (lineend => 'CRLF', generator => "PelorinWebBuilder $NAME $VERSION");
-    my $file = File::Spec->catfile($ENGINE_DIR, 'engine.ini');
+    my $file = "$ENGINE_DIR/engine.ini";
     return \%settings unless -e $file;
     open(my $in, '<:raw', $file) or fail(2, "cannot read the engine settings \"$file\": $!");
     my $section = '';
