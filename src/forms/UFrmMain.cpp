@@ -250,7 +250,7 @@ void TFrmMain::FormShow() {
   // The first argument names a library to open, relative to the current folder; further
   // arguments are ignored.
   if (!commandLine_.Arguments.empty()) {
-    OpenLibrary(platform::ExpandFileName(commandLine_.Arguments.front()));
+    OpenLibraryFile(platform::ExpandFileName(commandLine_.Arguments.front()));
   }
 }
 

@@ -47,7 +47,7 @@ class TFrmMain : public QMainWindow, public TDocumentHost {
 
   // The library view.
   // Loads the library file and shows it, also when reading it failed part way.
-  void OpenLibrary(const std::string& path);
+  void OpenLibraryFile(const std::string& path);
   void ShowLibrary();
   void ShowLibraryFields();
   void SelectLocation(const std::string& name);

@@ -58,10 +58,10 @@ void TFrmMain::ConnectView() {
 void TFrmMain::main_menu_open_libraryClick() {
   std::optional<std::string> path = platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
   if (!path) return;
-  OpenLibrary(*path);
+  OpenLibraryFile(*path);
 }
 
-void TFrmMain::OpenLibrary(const std::string& path) {
+void TFrmMain::OpenLibraryFile(const std::string& path) {
   try {
     Library->LoadFromFile(path);
   } catch (...) {
