@@ -23,8 +23,10 @@ void TFrmMain::ConnectCommands() {
       {main_bt_execute_magazine, &TFrmMain::main_bt_execute_magazineClick},
       {main_bt_execute_library, &TFrmMain::main_bt_execute_libraryClick},
   };
-  for (auto [button, handler] : buttons)
+  for (const auto& [button, action] : buttons) {
+    auto handler = action;  // a structured binding cannot be captured by every compiler
     connect(button, &QPushButton::clicked, this, Command([this, handler] { (this->*handler)(); }));
+  }
   const std::pair<QAction*, void (TFrmMain::*)()> items[] = {
       {main_pop_edit_article, &TFrmMain::main_bt_edit_articleClick},
       {main_menu_open_help, &TFrmMain::main_menu_open_helpClick},
@@ -38,8 +40,10 @@ void TFrmMain::ConnectCommands() {
       {main_menu_e_version, &TFrmMain::main_menu_e_versionClick},
       {main_menu_quit, &TFrmMain::main_menu_quitClick},
   };
-  for (auto [item, handler] : items)
+  for (const auto& [item, action] : items) {
+    auto handler = action;
     connect(item, &QAction::triggered, this, Command([this, handler] { (this->*handler)(); }));
+  }
   connect(LsMagazine, &TListBox::DoubleClick, this,
           Command([this] { main_bt_edit_articleClick(); }));
 
