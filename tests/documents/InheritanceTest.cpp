@@ -67,41 +67,48 @@ class InheritanceTest : public ::testing::Test {
   TTestHost host;
 };
 
-TEST_F(InheritanceTest, WorkedExampleUnderOffice) {
-  host.Select("Office");
-  EXPECT_EQ(Grid(Spring()),
-            (std::vector<Row>{
-                {"", "dic\\dictionary.txt", slNone, slLibrary, "dic\\dictionary.txt"},
-                {"", "", slNone, slNone, ""},
-                {"", "spring_page.html", slNone, slMagazine, "spring_page.html"},
-                {"spring\\", "spring.txt", slMagazine, slMagazine, "spring\\spring.txt"},
-                {"office\\", "spring.html", slLocation, slMagazine, "office\\spring.html"},
-                {"office\\", "layout.css", slLocation, slLibrary, "office\\layout.css"},
-                {"office\\", "office.css", slLocation, slLocation, "office\\office.css"},
-            }));
-  // Only the keys of empty slots were read: the nodes that appeared tell which.
-  host.Library.Save();
-  Spring().Save();
-  EXPECT_EQ(temp.Read("inherit.plb"), Fixture("inherit_library_office_saved.plb"));
-  EXPECT_EQ(temp.Read("magazine/spring.pmg"), Fixture("inherit_spring_saved.pmg"));
-}
-
-TEST_F(InheritanceTest, WorkedExampleUnderDefault) {
-  host.Select("Default");
-  EXPECT_EQ(Grid(Spring()),
-            (std::vector<Row>{
-                {"", "dic\\dictionary.txt", slNone, slLibrary, "dic\\dictionary.txt"},
-                {"", "", slNone, slNone, ""},
-                {"", "spring_page.html", slNone, slMagazine, "spring_page.html"},
-                {"spring\\", "spring.txt", slMagazine, slMagazine, "spring\\spring.txt"},
-                {"public\\", "spring.html", slLibrary, slMagazine, "public\\spring.html"},
-                {"public\\", "layout.css", slLibrary, slLibrary, "public\\layout.css"},
-                {"public\\", "design.css", slLibrary, slLibrary, "public\\design.css"},
-            }));
-  host.Library.Save();
-  Spring().Save();
-  EXPECT_EQ(temp.Read("inherit.plb"), Fixture("inherit_library_default_saved.plb"));
-  EXPECT_EQ(temp.Read("magazine/spring.pmg"), Fixture("inherit_spring_saved.pmg"));
+// The worked example under a location of its own and under the built-in one. Only the keys of
+// empty slots are read: the nodes that appear in the saved files tell which.
+TEST_F(InheritanceTest, WorkedExampleUnderOfficeAndUnderDefault) {
+  const Row dictionary{"", "dic\\dictionary.txt", slNone, slLibrary, "dic\\dictionary.txt"};
+  const Row cover{"", "", slNone, slNone, ""};
+  const Row page{"", "spring_page.html", slNone, slMagazine, "spring_page.html"};
+  const Row article{"spring\\", "spring.txt", slMagazine, slMagazine, "spring\\spring.txt"};
+  struct Case {
+    const char* location;
+    std::vector<Row> rows;
+    const char* savedLibrary;
+  };
+  const Case cases[] = {
+      {"Office",
+       {dictionary,
+        cover,
+        page,
+        article,
+        {"office\\", "spring.html", slLocation, slMagazine, "office\\spring.html"},
+        {"office\\", "layout.css", slLocation, slLibrary, "office\\layout.css"},
+        {"office\\", "office.css", slLocation, slLocation, "office\\office.css"}},
+       "inherit_library_office_saved.plb"},
+      {"Default",
+       {dictionary,
+        cover,
+        page,
+        article,
+        {"public\\", "spring.html", slLibrary, slMagazine, "public\\spring.html"},
+        {"public\\", "layout.css", slLibrary, slLibrary, "public\\layout.css"},
+        {"public\\", "design.css", slLibrary, slLibrary, "public\\design.css"}},
+       "inherit_library_default_saved.plb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    SetUp();
+    host.Select(c.location);
+    EXPECT_EQ(Grid(Spring()), c.rows);
+    host.Library.Save();
+    Spring().Save();
+    EXPECT_EQ(temp.Read("inherit.plb"), Fixture(c.savedLibrary));
+    EXPECT_EQ(temp.Read("magazine/spring.pmg"), Fixture("inherit_spring_saved.pmg"));
+  }
 }
 
 TEST_F(InheritanceTest, EffectivePathsFillTheMagazinesSlots) {
