@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "documents/UDocumentHost.h"
+#include "documents/DocumentHost.h"
+#include "documents/ProgressView.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
-#include "documents/UProgressView.h"
 #include "documents/UTreeIniFile.h"
 #include "platform/Strings.h"
 
@@ -30,36 +30,36 @@ constexpr int kMagazines = 10000;
 constexpr int kLocations = 1000;
 constexpr int kTreeItems = 46000;
 
-class TBenchProgress : public TProgressView {
+class BenchProgress : public ProgressView {
  public:
   void Start(int, int) override {}
   void SetPosition(int) override {}
   void Finish() override {}
 };
 
-class TBenchHost : public TDocumentHost {
+class BenchHost : public DocumentHost {
  public:
-  TBenchHost() { SetDocumentHost(this); }
-  ~TBenchHost() override { SetDocumentHost(nullptr); }
+  BenchHost() { SetDocumentHost(this); }
+  ~BenchHost() override { SetDocumentHost(nullptr); }
   TLibraryReader& OpenLibrary() override { return Library; }
   TLocationReader* SelectedLocation() override { return CurrentLocation; }
-  TProgressView& Progress() override { return progress; }
+  ProgressView& Progress() override { return progress; }
 
   TLibraryReader Library;
   TLocationReader* CurrentLocation = nullptr;
   platform::TStringList locations;
   platform::TStringList magazines;
-  TBenchProgress progress;
+  BenchProgress progress;
 };
 
 // A folder below the temporary folder, removed at the end of the program.
-class TBenchFolder {
+class BenchFolder {
  public:
-  TBenchFolder() {
+  BenchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pwb-bench-XXXXXX").string();
     path_ = std::string(mkdtemp(pattern.data())) + "/";
   }
-  ~TBenchFolder() {
+  ~BenchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -69,8 +69,8 @@ class TBenchFolder {
   std::string path_;
 };
 
-TBenchFolder& Folder() {
-  static TBenchFolder folder;
+BenchFolder& Folder() {
+  static BenchFolder folder;
   return folder;
 }
 
@@ -172,7 +172,7 @@ void BM_LibraryLoadTree(benchmark::State& state) {
 // (every magazine document read from its file).
 void BM_LibraryOpen(benchmark::State& state) {
   const std::string& path = LibraryFile(static_cast<int>(state.range(0)));
-  TBenchHost host;
+  BenchHost host;
   for (auto _ : state) {
     host.Library.LoadFromFile(path);
     host.Library.FillLocations(host.locations);
@@ -188,7 +188,7 @@ void BM_LibraryOpen(benchmark::State& state) {
 // lookups go through all locations.
 void BM_LibraryResolve(benchmark::State& state) {
   const std::string& path = LibraryFile(static_cast<int>(state.range(0)));
-  TBenchHost host;
+  BenchHost host;
   host.Library.LoadFromFile(path);
   host.Library.FillLocations(host.locations);
   host.Library.LoadMagazines(host.magazines);
@@ -280,11 +280,11 @@ void BM_TreeReadEveryKey(benchmark::State& state) {
   const std::string& path = TreeFile(static_cast<int>(state.range(0)));
   TTreeIniFile tree;
   tree.LoadFromFile(path);
-  const TTreeNodeList& groups = tree.GetValues("Groups");
+  const TreeNodeList& groups = tree.GetValues("Groups");
   std::vector<std::string> keys;
   for (int g = 0; g < groups.Count(); ++g) {
     const std::string& group = groups[g].Name();
-    const TTreeNodeList& items = tree.GetValues(group);
+    const TreeNodeList& items = tree.GetValues(group);
     for (int i = 0; i < items.Count(); ++i)
       keys.push_back("group" + group.substr(5) + "." + items[i].Name() + ".TEXT");
   }

@@ -36,15 +36,15 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-struct TEngine {
+struct EngineScript {
   std::string interpreter;
   std::string script;
 };
 
 // A program folder with engine scripts; its reader is IniReader while it lives.
-class TBenchFolder {
+class BenchFolder {
  public:
-  TBenchFolder() {
+  BenchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pwb-bench-XXXXXX").string();
     dir_ = std::string(mkdtemp(pattern.data())) + "/";
     WriteFile(dir_ + "language.ini", "[Message]\r\nexec_error_emessage=engine failed: %s\r\n");
@@ -56,13 +56,13 @@ class TBenchFolder {
     reader_ = std::make_unique<TIniFileReader>(dir_ + "PelorinWebBuilder");
     IniReader = reader_.get();
   }
-  ~TBenchFolder() {
+  ~BenchFolder() {
     IniReader = nullptr;
     std::filesystem::remove_all(dir_);
   }
 
   const std::string& Dir() const { return dir_; }
-  void Use(const TEngine& engine) const {
+  void Use(const EngineScript& engine) const {
     WriteFile(dir_ + "PelorinWebBuilder.ini",
               "[PelorinWebBuilder]\r\nLang=language.ini\r\n"
               "PerlPath=" +
@@ -81,15 +81,15 @@ const std::vector<std::string> kArguments = {
     "dictionary.txt",   "cover.html", "page.html", "article.txt",
     "destination.html", "Default",    "",          ""};
 
-bool RunEngine(const TExecuter& executer, const TBenchFolder& folder) {
+bool RunEngine(const TExecuter& executer, const BenchFolder& folder) {
   const std::vector<std::string>& a = kArguments;
   return executer.RunEngine(folder.Dir(), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 }
 
 // The same command as the engine run's, spawned and waited for with nothing around it.
-class TBareSpawn {
+class BareSpawn {
  public:
-  TBareSpawn(const TBenchFolder& folder, const TEngine& engine)
+  BareSpawn(const BenchFolder& folder, const EngineScript& engine)
       : argv_{engine.interpreter, folder.Dir() + engine.script} {
     argv_.insert(argv_.end(), kArguments.begin(), kArguments.end());
     for (std::string& argument : argv_) pointers_.push_back(argument.data());
@@ -97,7 +97,7 @@ class TBareSpawn {
     posix_spawn_file_actions_init(&actions_);
     posix_spawn_file_actions_addchdir_np(&actions_, folder.Dir().c_str());
   }
-  ~TBareSpawn() { posix_spawn_file_actions_destroy(&actions_); }
+  ~BareSpawn() { posix_spawn_file_actions_destroy(&actions_); }
 
   void Run() {
     pid_t pid;
@@ -120,9 +120,9 @@ double Median(std::vector<double> values) {
 
 // The two kinds of run alternate, so that both see the same state of the machine. Gives the
 // median over the rounds of (time of the engine runs / time of the bare spawns) - 1.
-double Overhead(const TExecuter& executer, const TBenchFolder& folder, const TEngine& engine) {
+double Overhead(const TExecuter& executer, const BenchFolder& folder, const EngineScript& engine) {
   folder.Use(engine);
-  TBareSpawn bare(folder, engine);
+  BareSpawn bare(folder, engine);
   std::vector<double> overheads;
   for (int round = 0; round < kRounds; ++round) {
     double engineTotal = 0;
@@ -146,7 +146,7 @@ double Overhead(const TExecuter& executer, const TBenchFolder& folder, const TEn
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  TBenchFolder folder;
+  BenchFolder folder;
   TExecuter executer;
 
   folder.Use({"/usr/bin/perl", "sleeping.pl"});

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "documents/UDocumentHost.h"
+#include "documents/DocumentHost.h"
+#include "documents/ProgressView.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
-#include "documents/UProgressView.h"
 #include "documents/UTreeIniFile.h"
 #include "platform/Errors.h"
 #include "platform/Strings.h"
@@ -31,10 +31,10 @@ void Check(bool condition, const char* what) {
   }
 }
 
-bool HasEmptyName(const TTreeNodeList& root) {
-  std::vector<const TTreeNodeList*> work{&root};
+bool HasEmptyName(const TreeNodeList& root) {
+  std::vector<const TreeNodeList*> work{&root};
   while (!work.empty()) {
-    const TTreeNodeList* list = work.back();
+    const TreeNodeList* list = work.back();
     work.pop_back();
     for (int i = 0; i < list->Count(); ++i) {
       if ((*list)[i].Name().empty()) return true;
@@ -44,21 +44,21 @@ bool HasEmptyName(const TTreeNodeList& root) {
   return false;
 }
 
-class TFuzzProgress : public TProgressView {
+class FuzzProgress : public ProgressView {
  public:
   void Start(int, int) override {}
   void SetPosition(int) override {}
   void Finish() override {}
 };
 
-class TFuzzHost : public TDocumentHost {
+class FuzzHost : public DocumentHost {
  public:
   TLibraryReader& OpenLibrary() override { return Library; }
   TLocationReader* SelectedLocation() override { return CurrentLocation; }
-  TProgressView& Progress() override { return progress; }
+  ProgressView& Progress() override { return progress; }
   TLibraryReader Library;
   TLocationReader* CurrentLocation = nullptr;
-  TFuzzProgress progress;
+  FuzzProgress progress;
 };
 
 // Pieces of the input used as key paths and values.
@@ -119,7 +119,7 @@ void FuzzTree(std::string_view bytes) {
 }
 
 void FuzzDocuments(std::string_view bytes) {
-  TFuzzHost host;
+  FuzzHost host;
   SetDocumentHost(&host);
   host.Library.Tree.LoadFromBytes(bytes);
   platform::TStringList locations;

@@ -2,14 +2,15 @@
 
 #include <vector>
 
-#include "documents/UDocumentHost.h"
+#include "documents/DocumentHost.h"
+#include "documents/ProgressView.h"
+#include "documents/ResolveStep.h"
+#include "documents/SettingKeys.h"
 #include "documents/UMagazineReader.h"
-#include "documents/UProgressView.h"
-#include "documents/UResolveStep.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
-using documents_detail::FillSlot;
+using namespace setting_keys;
 
 namespace {
 
@@ -17,13 +18,6 @@ const char* const kName = "Name";
 const char* const kDescription = "Description";
 const char* const kDirMagazine = "Dir.Magazine";
 const char* const kDirSkelton = "Dir.Skelton";
-const char* const kDefaultDictionary = "Default.File.Dictionary";
-const char* const kDefaultCover = "Default.File.Cover";
-const char* const kDefaultPage = "Default.File.Page";
-const char* const kDefaultArticleDir = "Default.Dir.Article";
-const char* const kDefaultDestinationDir = "Default.Dir.Destination";
-const char* const kDefaultLayoutCss = "Default.File.LayoutCSS";
-const char* const kDefaultDesignCss = "Default.File.DesignCSS";
 const char* const kLocation = "Location";
 const char* const kFileMagazine = "File.Magazine";
 
@@ -102,7 +96,7 @@ void TLibraryReader::FillLocations(platform::TStrings& list) {
   LocationList = &list;
   list.Clear();
   list.Add(TLocationReader::DefaultLocationName());
-  const TTreeNodeList& values = Tree.GetValues(kLocation);
+  const TreeNodeList& values = Tree.GetValues(kLocation);
   for (int i = 0; i < values.Count(); ++i) list.Add(values[i].Name());
 }
 
@@ -112,7 +106,7 @@ TLocationReader& TLibraryReader::GetLocation(const std::string& name) {
 }
 
 void TLibraryReader::RenameLocation(const std::string& newName, const std::string& oldName) {
-  TTreeNodeList& values = Tree.GetValues(kLocation);
+  TreeNodeList& values = Tree.GetValues(kLocation);
   int index = values.IndexOf(oldName);
   if (index < 0) throw platform::EListError(index);
   values.Rename(index, newName);
@@ -135,7 +129,7 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
   list.Clear();
   // The file names first: loading a document does not touch the library's tree, but the names
   // are copied so that nothing depends on it.
-  const TTreeNodeList& values = Tree.GetValues(kFileMagazine);
+  const TreeNodeList& values = Tree.GetValues(kFileMagazine);
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(values.Count()));
   for (int i = 0; i < values.Count(); ++i) names.push_back(values[i].Name());
@@ -178,7 +172,7 @@ std::shared_ptr<TMagazineReader> TLibraryReader::FindMagazine(const std::string&
 
 void TLibraryReader::InsertMagazine(int index, std::shared_ptr<TMagazineReader> magazine) {
   platform::TStrings& list = CheckedMagazineList(index);
-  TTreeNodeList& values = Tree.GetValues(kFileMagazine);
+  TreeNodeList& values = Tree.GetValues(kFileMagazine);
   if (index < 0 || index > list.Count() || index > values.Count())
     throw platform::EListError(index);
   if (!magazine) throw platform::EError("No magazine document to insert");
@@ -195,7 +189,7 @@ void TLibraryReader::InsertMagazine(int index, std::shared_ptr<TMagazineReader> 
 
 void TLibraryReader::MoveMagazine(int from, int to) {
   platform::TStrings& list = CheckedMagazineList(from);
-  TTreeNodeList& values = Tree.GetValues(kFileMagazine);
+  TreeNodeList& values = Tree.GetValues(kFileMagazine);
   const int count = list.Count();
   for (int index : {from, to})
     if (index < 0 || index >= count || index >= values.Count()) throw platform::EListError(index);
@@ -206,7 +200,7 @@ void TLibraryReader::MoveMagazine(int from, int to) {
 
 void TLibraryReader::DeleteMagazine(int index) {
   platform::TStrings& list = CheckedMagazineList(index);
-  TTreeNodeList& values = Tree.GetValues(kFileMagazine);
+  TreeNodeList& values = Tree.GetValues(kFileMagazine);
   if (index < 0 || index >= list.Count() || index >= values.Count())
     throw platform::EListError(index);
   list.Delete(index);
@@ -217,41 +211,39 @@ void TLibraryReader::DeleteMagazine(int index) {
 // ---------------------------------------------------------------------------------------------
 // The library level of the inheritance: the end of the chain.
 
-void TLibraryReader::ResolveDictionary(std::string&, std::string& file, TSettingLevel&,
-                                       TSettingLevel& fileLevel) {
-  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultDictionary(); });
+void TLibraryReader::Resolve(InheritedSetting setting, std::string& folder, std::string& file,
+                             TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
+  ResolveLevel(setting, slLibrary, {folder, file, folderLevel, fileLevel},
+               [this](const char* key) { return Tree.ReadValue(key); });
 }
 
-void TLibraryReader::ResolveCover(std::string&, std::string& file, TSettingLevel&,
-                                  TSettingLevel& fileLevel) {
-  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultCover(); });
+void TLibraryReader::ResolveDictionary(std::string& folder, std::string& file,
+                                       TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
+  Resolve(InheritedSetting::Dictionary, folder, file, folderLevel, fileLevel);
 }
-
-void TLibraryReader::ResolvePage(std::string&, std::string& file, TSettingLevel&,
+void TLibraryReader::ResolveCover(std::string& folder, std::string& file,
+                                  TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
+  Resolve(InheritedSetting::Cover, folder, file, folderLevel, fileLevel);
+}
+void TLibraryReader::ResolvePage(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                                  TSettingLevel& fileLevel) {
-  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultPage(); });
+  Resolve(InheritedSetting::Page, folder, file, folderLevel, fileLevel);
 }
-
-void TLibraryReader::ResolveArticle(std::string& folder, std::string&, TSettingLevel& folderLevel,
-                                    TSettingLevel&) {
-  FillSlot(folder, folderLevel, slLibrary, [&] { return GetDefaultArticleDir(); });
+void TLibraryReader::ResolveArticle(std::string& folder, std::string& file,
+                                    TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
+  Resolve(InheritedSetting::Article, folder, file, folderLevel, fileLevel);
 }
-
-void TLibraryReader::ResolveDestination(std::string& folder, std::string&,
-                                        TSettingLevel& folderLevel, TSettingLevel&) {
-  FillSlot(folder, folderLevel, slLibrary, [&] { return GetDefaultDestinationDir(); });
+void TLibraryReader::ResolveDestination(std::string& folder, std::string& file,
+                                        TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
+  Resolve(InheritedSetting::Destination, folder, file, folderLevel, fileLevel);
 }
-
 void TLibraryReader::ResolveLayoutCSS(std::string& folder, std::string& file,
                                       TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(folder, folderLevel, slLibrary, [&] { return GetDefaultDestinationDir(); });
-  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultLayoutCSS(); });
+  Resolve(InheritedSetting::LayoutCSS, folder, file, folderLevel, fileLevel);
 }
-
 void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
                                       TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(folder, folderLevel, slLibrary, [&] { return GetDefaultDestinationDir(); });
-  FillSlot(file, fileLevel, slLibrary, [&] { return GetDefaultDesignCSS(); });
+  Resolve(InheritedSetting::DesignCSS, folder, file, folderLevel, fileLevel);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -268,9 +260,9 @@ bool TLibraryReader::ExecuteAll() const {
   }
   if (magazines.empty()) return true;
 
-  TProgressView& progress = DocumentHost().Progress();
+  ProgressView& progress = Host().Progress();
   struct Finisher {
-    TProgressView& view;
+    ProgressView& view;
     ~Finisher() { view.Finish(); }
   };
   progress.Start(0, static_cast<int>(magazines.size()) - 1);

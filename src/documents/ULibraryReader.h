@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "documents/SettingKeys.h"
+#include "documents/SettingLevel.h"
 #include "documents/ULocationReader.h"
-#include "documents/USettingLevel.h"
 #include "documents/UTreeIniFile.h"
 #include "platform/Strings.h"
 
@@ -88,6 +89,10 @@ class TLibraryReader {
   void DeleteMagazine(int index);
 
   // The library level of the inheritance, the end of the chain.
+  // One setting at this level: fill the parts that are still empty from this level's keys,
+  // then hand the four slots on; the library ends the chain.
+  void Resolve(InheritedSetting setting, std::string& folder, std::string& file,
+               TSettingLevel& folderLevel, TSettingLevel& fileLevel);
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                          TSettingLevel& fileLevel);
   void ResolveCover(std::string& folder, std::string& file, TSettingLevel& folderLevel,

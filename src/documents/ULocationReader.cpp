@@ -1,18 +1,17 @@
 #include "documents/ULocationReader.h"
 
-#include "documents/UDocumentHost.h"
+#include "documents/DocumentHost.h"
+#include "documents/ResolveStep.h"
+#include "documents/SettingKeys.h"
 #include "documents/ULibraryReader.h"
-#include "documents/UResolveStep.h"
-#include "documents/USettingKeys.h"
 
-using documents_detail::FillSlot;
 using namespace setting_keys;
 
 namespace {
 
 const char* const kDefaultLocationName = "Default";
 
-TLibraryReader& OpenLibrary() { return DocumentHost().OpenLibrary(); }
+TLibraryReader& OpenLibrary() { return Host().OpenLibrary(); }
 
 }  // namespace
 
@@ -33,27 +32,17 @@ void TLocationReader::WriteKey(const std::string& key, const std::string& value)
   OpenLibrary().Tree.WriteValue("Location." + Name + "." + key, value);
 }
 
-std::string TLocationReader::GetDictionary() const {
-  return IsDefault() ? std::string() : ReadKey(kDictionary);
+std::string TLocationReader::Value(const char* key) const {
+  return IsDefault() ? std::string() : ReadKey(key);
 }
-std::string TLocationReader::GetCover() const {
-  return IsDefault() ? std::string() : ReadKey(kCover);
-}
-std::string TLocationReader::GetPage() const {
-  return IsDefault() ? std::string() : ReadKey(kPage);
-}
-std::string TLocationReader::GetArticleDir() const {
-  return IsDefault() ? std::string() : ReadKey(kArticleDir);
-}
-std::string TLocationReader::GetDestinationDir() const {
-  return IsDefault() ? std::string() : ReadKey(kDestinationDir);
-}
-std::string TLocationReader::GetLayoutCSS() const {
-  return IsDefault() ? std::string() : ReadKey(kLayoutCss);
-}
-std::string TLocationReader::GetDesignCSS() const {
-  return IsDefault() ? std::string() : ReadKey(kDesignCss);
-}
+
+std::string TLocationReader::GetDictionary() const { return Value(kDictionary); }
+std::string TLocationReader::GetCover() const { return Value(kCover); }
+std::string TLocationReader::GetPage() const { return Value(kPage); }
+std::string TLocationReader::GetArticleDir() const { return Value(kArticleDir); }
+std::string TLocationReader::GetDestinationDir() const { return Value(kDestinationDir); }
+std::string TLocationReader::GetLayoutCSS() const { return Value(kLayoutCss); }
+std::string TLocationReader::GetDesignCSS() const { return Value(kDesignCss); }
 
 void TLocationReader::SetDictionary(const std::string& value) const {
   WriteKey(kDictionary, value);
@@ -82,52 +71,40 @@ void TLocationReader::Rename(const std::string& newName) {
 
 void TLocationReader::Save() const { OpenLibrary().Save(); }
 
-// The location level: dictionary, cover and page have a file key only; the article and the
-// destination a folder key only; both style sheets take the destination folder and a file key of
-// their own. The folder slot is filled before the file slot.
+void TLocationReader::Resolve(InheritedSetting setting, std::string& folder, std::string& file,
+                              TSettingLevel& folderLevel, TSettingLevel& fileLevel) const {
+  ResolveLevel(setting, slLocation, {folder, file, folderLevel, fileLevel},
+               [this](const char* key) { return Value(key); });
+  OpenLibrary().Resolve(setting, folder, file, folderLevel, fileLevel);
+}
 
 void TLocationReader::ResolveDictionary(std::string& folder, std::string& file,
                                         TSettingLevel& folderLevel,
                                         TSettingLevel& fileLevel) const {
-  FillSlot(file, fileLevel, slLocation, [&] { return GetDictionary(); });
-  OpenLibrary().ResolveDictionary(folder, file, folderLevel, fileLevel);
+  Resolve(InheritedSetting::Dictionary, folder, file, folderLevel, fileLevel);
 }
-
 void TLocationReader::ResolveCover(std::string& folder, std::string& file,
                                    TSettingLevel& folderLevel, TSettingLevel& fileLevel) const {
-  FillSlot(file, fileLevel, slLocation, [&] { return GetCover(); });
-  OpenLibrary().ResolveCover(folder, file, folderLevel, fileLevel);
+  Resolve(InheritedSetting::Cover, folder, file, folderLevel, fileLevel);
 }
-
 void TLocationReader::ResolvePage(std::string& folder, std::string& file,
                                   TSettingLevel& folderLevel, TSettingLevel& fileLevel) const {
-  FillSlot(file, fileLevel, slLocation, [&] { return GetPage(); });
-  OpenLibrary().ResolvePage(folder, file, folderLevel, fileLevel);
+  Resolve(InheritedSetting::Page, folder, file, folderLevel, fileLevel);
 }
-
 void TLocationReader::ResolveArticle(std::string& folder, std::string& file,
                                      TSettingLevel& folderLevel, TSettingLevel& fileLevel) const {
-  FillSlot(folder, folderLevel, slLocation, [&] { return GetArticleDir(); });
-  OpenLibrary().ResolveArticle(folder, file, folderLevel, fileLevel);
+  Resolve(InheritedSetting::Article, folder, file, folderLevel, fileLevel);
 }
-
 void TLocationReader::ResolveDestination(std::string& folder, std::string& file,
                                          TSettingLevel& folderLevel,
                                          TSettingLevel& fileLevel) const {
-  FillSlot(folder, folderLevel, slLocation, [&] { return GetDestinationDir(); });
-  OpenLibrary().ResolveDestination(folder, file, folderLevel, fileLevel);
+  Resolve(InheritedSetting::Destination, folder, file, folderLevel, fileLevel);
 }
-
 void TLocationReader::ResolveLayoutCSS(std::string& folder, std::string& file,
                                        TSettingLevel& folderLevel, TSettingLevel& fileLevel) const {
-  FillSlot(folder, folderLevel, slLocation, [&] { return GetDestinationDir(); });
-  FillSlot(file, fileLevel, slLocation, [&] { return GetLayoutCSS(); });
-  OpenLibrary().ResolveLayoutCSS(folder, file, folderLevel, fileLevel);
+  Resolve(InheritedSetting::LayoutCSS, folder, file, folderLevel, fileLevel);
 }
-
 void TLocationReader::ResolveDesignCSS(std::string& folder, std::string& file,
                                        TSettingLevel& folderLevel, TSettingLevel& fileLevel) const {
-  FillSlot(folder, folderLevel, slLocation, [&] { return GetDestinationDir(); });
-  FillSlot(file, fileLevel, slLocation, [&] { return GetDesignCSS(); });
-  OpenLibrary().ResolveDesignCSS(folder, file, folderLevel, fileLevel);
+  Resolve(InheritedSetting::DesignCSS, folder, file, folderLevel, fileLevel);
 }

@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "documents/USettingLevel.h"
+#include "documents/SettingKeys.h"
+#include "documents/SettingLevel.h"
 
 // The one object that stands for the selected location of the open library. Its
 // settings live in the library's tree under "Location." + Name + "." + key; it keeps no
-// reference to the library and reaches the open one through DocumentHost().
+// reference to the library and reaches the open one through Host().
 class TLocationReader {
  public:
   TLocationReader();
@@ -49,6 +50,10 @@ class TLocationReader {
 
   // The location level of the inheritance: fill the empty slots from this location's
   // keys, then hand the four slots on to the open library.
+  // One setting at this level: fill the parts that are still empty from this level's keys,
+  // then hand the four slots on to the open library.
+  void Resolve(InheritedSetting setting, std::string& folder, std::string& file,
+               TSettingLevel& folderLevel, TSettingLevel& fileLevel) const;
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                          TSettingLevel& fileLevel) const;
   void ResolveCover(std::string& folder, std::string& file, TSettingLevel& folderLevel,
@@ -63,4 +68,8 @@ class TLocationReader {
                         TSettingLevel& fileLevel) const;
   void ResolveDesignCSS(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                         TSettingLevel& fileLevel) const;
+
+ private:
+  // Empty text while the built-in location is selected (the tree is not touched), else ReadKey.
+  std::string Value(const char* key) const;
 };

@@ -1,22 +1,19 @@
 #include "documents/UMagazineReader.h"
 
-#include "documents/UDocumentHost.h"
+#include "documents/DocumentHost.h"
+#include "documents/ResolveStep.h"
+#include "documents/SettingKeys.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
-#include "documents/UResolveStep.h"
-#include "documents/USettingKeys.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
-using documents_detail::FillSlot;
 using namespace setting_keys;
 
 namespace {
 
 const char* const kName = "Name";
-const char* const kArticle = "File.Article";
-const char* const kDestination = "File.Destination";
 
 }  // namespace
 
@@ -45,7 +42,7 @@ void TMagazineReader::SetName(const std::string& value) {
   std::string oldName = GetDisplayName();
   Tree.WriteValue(kName, value);
   std::string newName = GetDisplayName();
-  DocumentHost().OpenLibrary().RenameMagazine(newName, oldName);
+  Host().OpenLibrary().RenameMagazine(newName, oldName);
 }
 
 std::string TMagazineReader::GetArticle() { return Tree.ReadValue(kArticle); }
@@ -76,75 +73,47 @@ std::string TMagazineReader::GetDesignCSS() { return Tree.ReadValue(kDesignCss);
 void TMagazineReader::SetDesignCSS(const std::string& value) { Tree.WriteValue(kDesignCss, value); }
 
 // ---------------------------------------------------------------------------------------------
-// The magazine level of the inheritance. Each step fills the folder slot, then the file slot,
-// then hands the slots on to the selected location; while no location is selected the location
-// level is skipped and the open library ends the chain.
+// The magazine level of the inheritance. While no location is selected the location level is
+// skipped and the open library ends the chain.
 
-namespace {
-
-template <typename LocationStep, typename LibraryStep>
-void HandOn(LocationStep locationStep, LibraryStep libraryStep, std::string& folder,
-            std::string& file, TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  TDocumentHost& host = DocumentHost();
+void TMagazineReader::Resolve(InheritedSetting setting, std::string& folder, std::string& file,
+                              TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
+  ResolveLevel(setting, slMagazine, {folder, file, folderLevel, fileLevel},
+               [this](const char* key) { return Tree.ReadValue(key); });
+  DocumentHost& host = Host();
   if (TLocationReader* location = host.SelectedLocation())
-    (location->*locationStep)(folder, file, folderLevel, fileLevel);
+    location->Resolve(setting, folder, file, folderLevel, fileLevel);
   else
-    (host.OpenLibrary().*libraryStep)(folder, file, folderLevel, fileLevel);
+    host.OpenLibrary().Resolve(setting, folder, file, folderLevel, fileLevel);
 }
-
-}  // namespace
 
 void TMagazineReader::ResolveDictionary(std::string& folder, std::string& file,
                                         TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(file, fileLevel, slMagazine, [&] { return GetDictionary(); });
-  HandOn(&TLocationReader::ResolveDictionary, &TLibraryReader::ResolveDictionary, folder, file,
-         folderLevel, fileLevel);
+  Resolve(InheritedSetting::Dictionary, folder, file, folderLevel, fileLevel);
 }
-
 void TMagazineReader::ResolveCover(std::string& folder, std::string& file,
                                    TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(file, fileLevel, slMagazine, [&] { return GetCover(); });
-  HandOn(&TLocationReader::ResolveCover, &TLibraryReader::ResolveCover, folder, file, folderLevel,
-         fileLevel);
+  Resolve(InheritedSetting::Cover, folder, file, folderLevel, fileLevel);
 }
-
 void TMagazineReader::ResolvePage(std::string& folder, std::string& file,
                                   TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(file, fileLevel, slMagazine, [&] { return GetPage(); });
-  HandOn(&TLocationReader::ResolvePage, &TLibraryReader::ResolvePage, folder, file, folderLevel,
-         fileLevel);
+  Resolve(InheritedSetting::Page, folder, file, folderLevel, fileLevel);
 }
-
 void TMagazineReader::ResolveArticle(std::string& folder, std::string& file,
                                      TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(folder, folderLevel, slMagazine, [&] { return GetArticleDir(); });
-  FillSlot(file, fileLevel, slMagazine, [&] { return GetArticle(); });
-  HandOn(&TLocationReader::ResolveArticle, &TLibraryReader::ResolveArticle, folder, file,
-         folderLevel, fileLevel);
+  Resolve(InheritedSetting::Article, folder, file, folderLevel, fileLevel);
 }
-
 void TMagazineReader::ResolveDestination(std::string& folder, std::string& file,
                                          TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(folder, folderLevel, slMagazine, [&] { return GetDestinationDir(); });
-  FillSlot(file, fileLevel, slMagazine, [&] { return GetDestination(); });
-  HandOn(&TLocationReader::ResolveDestination, &TLibraryReader::ResolveDestination, folder, file,
-         folderLevel, fileLevel);
+  Resolve(InheritedSetting::Destination, folder, file, folderLevel, fileLevel);
 }
-
 void TMagazineReader::ResolveLayoutCSS(std::string& folder, std::string& file,
                                        TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(folder, folderLevel, slMagazine, [&] { return GetDestinationDir(); });
-  FillSlot(file, fileLevel, slMagazine, [&] { return GetLayoutCSS(); });
-  HandOn(&TLocationReader::ResolveLayoutCSS, &TLibraryReader::ResolveLayoutCSS, folder, file,
-         folderLevel, fileLevel);
+  Resolve(InheritedSetting::LayoutCSS, folder, file, folderLevel, fileLevel);
 }
-
 void TMagazineReader::ResolveDesignCSS(std::string& folder, std::string& file,
                                        TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  FillSlot(folder, folderLevel, slMagazine, [&] { return GetDestinationDir(); });
-  FillSlot(file, fileLevel, slMagazine, [&] { return GetDesignCSS(); });
-  HandOn(&TLocationReader::ResolveDesignCSS, &TLibraryReader::ResolveDesignCSS, folder, file,
-         folderLevel, fileLevel);
+  Resolve(InheritedSetting::DesignCSS, folder, file, folderLevel, fileLevel);
 }
 
 void TMagazineReader::ResolveReset() {
@@ -154,36 +123,26 @@ void TMagazineReader::ResolveReset() {
   ResolvedFileLevel = slNone;
 }
 
-std::string TMagazineReader::EffectivePath(TResolve resolve) {
+std::string TMagazineReader::Path(InheritedSetting setting) {
   ResolveReset();
-  (this->*resolve)(ResolvedFolder, ResolvedFile, ResolvedFolderLevel, ResolvedFileLevel);
+  Resolve(setting, ResolvedFolder, ResolvedFile, ResolvedFolderLevel, ResolvedFileLevel);
   return ResolvedFolder + ResolvedFile;
 }
 
-std::string TMagazineReader::DictionaryPath() {
-  return EffectivePath(&TMagazineReader::ResolveDictionary);
-}
-std::string TMagazineReader::CoverPath() { return EffectivePath(&TMagazineReader::ResolveCover); }
-std::string TMagazineReader::PagePath() { return EffectivePath(&TMagazineReader::ResolvePage); }
-std::string TMagazineReader::ArticlePath() {
-  return EffectivePath(&TMagazineReader::ResolveArticle);
-}
-std::string TMagazineReader::DestinationPath() {
-  return EffectivePath(&TMagazineReader::ResolveDestination);
-}
-std::string TMagazineReader::LayoutCSSPath() {
-  return EffectivePath(&TMagazineReader::ResolveLayoutCSS);
-}
-std::string TMagazineReader::DesignCSSPath() {
-  return EffectivePath(&TMagazineReader::ResolveDesignCSS);
-}
+std::string TMagazineReader::DictionaryPath() { return Path(InheritedSetting::Dictionary); }
+std::string TMagazineReader::CoverPath() { return Path(InheritedSetting::Cover); }
+std::string TMagazineReader::PagePath() { return Path(InheritedSetting::Page); }
+std::string TMagazineReader::ArticlePath() { return Path(InheritedSetting::Article); }
+std::string TMagazineReader::DestinationPath() { return Path(InheritedSetting::Destination); }
+std::string TMagazineReader::LayoutCSSPath() { return Path(InheritedSetting::LayoutCSS); }
+std::string TMagazineReader::DesignCSSPath() { return Path(InheritedSetting::DesignCSS); }
 
 // ---------------------------------------------------------------------------------------------
 // The engine run of one magazine.
 
 bool TMagazineReader::Execute() {
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
-  TDocumentHost& host = DocumentHost();
+  DocumentHost& host = Host();
   // Arguments 7 and 8: only the file names that the style sheets resolve, with the magazine's
   // folder slot and levels as they stand and a file slot of their own that starts empty.
   std::string layoutCss;

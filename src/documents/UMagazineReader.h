@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "documents/USettingLevel.h"
+#include "documents/SettingKeys.h"
+#include "documents/SettingLevel.h"
 #include "documents/UTreeIniFile.h"
 #include "platform/Strings.h"
 
@@ -60,6 +61,11 @@ class TMagazineReader : public platform::TObject {
   // The magazine level of the inheritance: fill the empty slots from this document's keys, then
   // hand the four slots on to the selected location (or, while none is selected, straight to the
   // open library).
+  // One setting at this level: fill the parts that are still empty from this level's keys,
+  // then hand the four slots on to the selected location (or, while none is selected,
+  // straight to the open library).
+  void Resolve(InheritedSetting setting, std::string& folder, std::string& file,
+               TSettingLevel& folderLevel, TSettingLevel& fileLevel);
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                          TSettingLevel& fileLevel);
   void ResolveCover(std::string& folder, std::string& file, TSettingLevel& folderLevel,
@@ -79,6 +85,7 @@ class TMagazineReader : public platform::TObject {
   void ResolveReset();
   // Effective paths relative to the library's folder: reset, resolve into the Resolved* slots,
   // and join folder and file by plain concatenation.
+  std::string Path(InheritedSetting setting);
   std::string DictionaryPath();
   std::string CoverPath();
   std::string PagePath();
@@ -89,9 +96,4 @@ class TMagazineReader : public platform::TObject {
 
   // Runs the engine for this magazine through Executer; the result of RunEngine.
   bool Execute();
-
- private:
-  using TResolve = void (TMagazineReader::*)(std::string&, std::string&, TSettingLevel&,
-                                             TSettingLevel&);
-  std::string EffectivePath(TResolve resolve);
 };

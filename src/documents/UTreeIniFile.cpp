@@ -24,43 +24,43 @@ constexpr std::size_t kSaveChunk = 1 << 20;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TTreeNodeList
+// TreeNodeList
 
 // Case-folded name -> index of the first node of that name. Folding is the code page's, so the
 // index remembers the code page it was built for.
-struct TTreeNodeList::Index {
+struct TreeNodeList::Index {
   std::string codePage;
   std::unordered_map<std::string, int> first;
 };
 
-TTreeNodeList::TTreeNodeList() = default;
+TreeNodeList::TreeNodeList() = default;
 
-TTreeNodeList::~TTreeNodeList() { Clear(); }
+TreeNodeList::~TreeNodeList() { Clear(); }
 
-TTreeNode::TTreeNode(std::string_view name) : name_(name) {}
+TreeNode::TreeNode(std::string_view name) : name_(name) {}
 
-void TTreeNodeList::CheckIndex(int index, int limit) const {
+void TreeNodeList::CheckIndex(int index, int limit) const {
   if (index < 0 || index >= limit) throw platform::EListError(index);
 }
 
-TTreeNode& TTreeNodeList::At(int index) {
+TreeNode& TreeNodeList::At(int index) {
   CheckIndex(index, Count());
   return *nodes_[static_cast<std::size_t>(index)];
 }
 
-const TTreeNode& TTreeNodeList::At(int index) const {
+const TreeNode& TreeNodeList::At(int index) const {
   CheckIndex(index, Count());
   return *nodes_[static_cast<std::size_t>(index)];
 }
 
-TTreeNode& TTreeNodeList::Last() {
+TreeNode& TreeNodeList::Last() {
   CheckIndex(Count() - 1, Count());
   return *nodes_.back();
 }
 
-void TTreeNodeList::DropIndex() const { index_.reset(); }
+void TreeNodeList::DropIndex() const { index_.reset(); }
 
-int TTreeNodeList::IndexOf(std::string_view name) const {
+int TreeNodeList::IndexOf(std::string_view name) const {
   if (nodes_.size() < kIndexThreshold) {
     for (std::size_t i = 0; i < nodes_.size(); ++i)
       if (platform::SameText(nodes_[i]->name_, name)) return static_cast<int>(i);
@@ -78,13 +78,13 @@ int TTreeNodeList::IndexOf(std::string_view name) const {
   return found == index_->first.end() ? -1 : found->second;
 }
 
-TTreeNode* TTreeNodeList::Find(std::string_view name) {
+TreeNode* TreeNodeList::Find(std::string_view name) {
   int index = IndexOf(name);
   return index < 0 ? nullptr : nodes_[static_cast<std::size_t>(index)].get();
 }
 
-TTreeNode& TTreeNodeList::Add(std::string_view name) {
-  nodes_.push_back(std::make_unique<TTreeNode>(name));
+TreeNode& TreeNodeList::Add(std::string_view name) {
+  nodes_.push_back(std::make_unique<TreeNode>(name));
   if (index_ && index_->codePage != platform::CodePage()) DropIndex();
   if (index_) {
     // emplace keeps an entry that is already there: the first node of a name stays first.
@@ -97,17 +97,17 @@ TTreeNode& TTreeNodeList::Add(std::string_view name) {
   return *nodes_.back();
 }
 
-TTreeNode& TTreeNodeList::Insert(int index, std::string_view name) {
+TreeNode& TreeNodeList::Insert(int index, std::string_view name) {
   CheckIndex(index, Count() + 1);
   if (index == Count()) return Add(name);
-  auto node = std::make_unique<TTreeNode>(name);
-  TTreeNode& result = *node;
+  auto node = std::make_unique<TreeNode>(name);
+  TreeNode& result = *node;
   DropIndex();
   nodes_.insert(nodes_.begin() + index, std::move(node));
   return result;
 }
 
-void TTreeNodeList::Delete(int index) {
+void TreeNodeList::Delete(int index) {
   CheckIndex(index, Count());
   if (index_ && index == Count() - 1 && index_->codePage == platform::CodePage()) {
     // The last node is the first of its name only when no other node has that name.
@@ -116,36 +116,36 @@ void TTreeNodeList::Delete(int index) {
   } else {
     DropIndex();
   }
-  std::unique_ptr<TTreeNode> node = std::move(nodes_[static_cast<std::size_t>(index)]);
+  std::unique_ptr<TreeNode> node = std::move(nodes_[static_cast<std::size_t>(index)]);
   nodes_.erase(nodes_.begin() + index);
   // node's child list frees itself iteratively when node goes.
 }
 
-void TTreeNodeList::Move(int from, int to) {
+void TreeNodeList::Move(int from, int to) {
   CheckIndex(from, Count());
   CheckIndex(to, Count());
   if (from == to) return;
   DropIndex();
-  std::unique_ptr<TTreeNode> node = std::move(nodes_[static_cast<std::size_t>(from)]);
+  std::unique_ptr<TreeNode> node = std::move(nodes_[static_cast<std::size_t>(from)]);
   nodes_.erase(nodes_.begin() + from);
   nodes_.insert(nodes_.begin() + to, std::move(node));
 }
 
-void TTreeNodeList::Rename(int index, std::string_view name) {
+void TreeNodeList::Rename(int index, std::string_view name) {
   CheckIndex(index, Count());
   DropIndex();
   nodes_[static_cast<std::size_t>(index)]->name_.assign(name);
 }
 
-void TTreeNodeList::Clear() {
+void TreeNodeList::Clear() {
   DropIndex();
   if (nodes_.empty()) return;
   // Free depth-first without recursion: every node's children move to the work list before the
   // node itself goes, so no destructor ever meets a non-empty child list.
-  std::vector<std::unique_ptr<TTreeNode>> work = std::move(nodes_);
+  std::vector<std::unique_ptr<TreeNode>> work = std::move(nodes_);
   nodes_.clear();
   while (!work.empty()) {
-    std::unique_ptr<TTreeNode> node = std::move(work.back());
+    std::unique_ptr<TreeNode> node = std::move(work.back());
     work.pop_back();
     auto& children = node->children_.nodes_;
     if (node->children_.index_) node->children_.DropIndex();
@@ -163,7 +163,7 @@ TTreeIniFile::~TTreeIniFile() { Clear(); }
 
 void TTreeIniFile::Clear() { ClearList(Root); }
 
-void TTreeIniFile::ClearList(TTreeNodeList& list) { list.Clear(); }
+void TTreeIniFile::ClearList(TreeNodeList& list) { list.Clear(); }
 
 void TTreeIniFile::SplitSegments(std::string_view text, char delimiter,
                                  std::vector<std::string>& parts) {
@@ -245,7 +245,7 @@ void TTreeIniFile::AddLine(std::string_view line) {
 
 std::size_t TTreeIniFile::TextLength() const {
   struct Frame {
-    const TTreeNodeList* list;
+    const TreeNodeList* list;
     int next;
     std::size_t pathLength;
   };
@@ -257,7 +257,7 @@ std::size_t TTreeIniFile::TextLength() const {
       stack.pop_back();
       continue;
     }
-    const TTreeNode& node = *frame.list->nodes_[static_cast<std::size_t>(frame.next++)];
+    const TreeNode& node = *frame.list->nodes_[static_cast<std::size_t>(frame.next++)];
     std::size_t parent = frame.pathLength;
     if (parent != 0 && !node.Name().empty()) total += parent + 1 + node.Name().size() + 2;
     if (node.Children().Empty()) continue;
@@ -268,13 +268,13 @@ std::size_t TTreeIniFile::TextLength() const {
 }
 
 void TTreeIniFile::CollectLines(std::string& text, const std::string& parentPath,
-                                const TTreeNodeList& list,
+                                const TreeNodeList& list,
                                 const std::function<void(std::string&)>* sink) const {
   // Depth-first, without recursion: a node's own line, then the lines of its children. The line
   // is the parent path, "=", the name and CR LF; top-level nodes (empty parent path) and nodes
   // with an empty name write no line of their own.
   struct Frame {
-    const TTreeNodeList* list;
+    const TreeNodeList* list;
     int next;
     std::size_t pathLength;  // the parent path of the list's nodes is path[0, pathLength)
   };
@@ -286,7 +286,7 @@ void TTreeIniFile::CollectLines(std::string& text, const std::string& parentPath
       stack.pop_back();
       continue;
     }
-    const TTreeNode& node = *frame.list->nodes_[static_cast<std::size_t>(frame.next++)];
+    const TreeNode& node = *frame.list->nodes_[static_cast<std::size_t>(frame.next++)];
     path.resize(frame.pathLength);
     if (!path.empty() && !node.Name().empty()) {
       text += path;
@@ -313,7 +313,7 @@ std::string TTreeIniFile::SaveToText() const {
 }
 
 void TTreeIniFile::SaveToFile(const std::string& path) const {
-  platform::TSafeFileWriter writer(path);
+  platform::SafeFileWriter writer(path);
   std::string chunk;
   const std::function<void(std::string&)> sink = [&writer](std::string& text) {
     writer.Write(text);
@@ -332,29 +332,29 @@ void TTreeIniFile::SaveToFile(const std::string& path) const {
   writer.Commit();
 }
 
-TTreeNodeList& TTreeIniFile::ForcePath(const std::vector<std::string>& segments) {
-  TTreeNodeList* current = &Root;
+TreeNodeList& TTreeIniFile::ForcePath(const std::vector<std::string>& segments) {
+  TreeNodeList* current = &Root;
   for (const std::string& segment : segments) {
-    TTreeNode* node = current->Find(segment);
+    TreeNode* node = current->Find(segment);
     if (node == nullptr) node = &current->Add(segment);
     current = &node->Children();
   }
   return *current;
 }
 
-TTreeNodeList& TTreeIniFile::GetValues(std::string_view path) {
+TreeNodeList& TTreeIniFile::GetValues(std::string_view path) {
   SplitSegments(path, '.', Scratch);
   return ForcePath(Scratch);
 }
 
 std::string TTreeIniFile::ReadValue(std::string_view path) {
-  TTreeNodeList& values = GetValues(path);
+  TreeNodeList& values = GetValues(path);
   return values.Empty() ? std::string() : values.Last().Name();
 }
 
 void TTreeIniFile::WriteValue(std::string_view path, std::string_view value) {
   std::string copy(value);  // the value may live in the list that is cleared
-  TTreeNodeList& values = GetValues(path);
+  TreeNodeList& values = GetValues(path);
   values.Clear();
   values.Add(copy);
 }

@@ -11,36 +11,36 @@
 // lines of the form path=value. Names are bytes of the code page; lookups by name find the first
 // node, in list order, whose name equals the wanted one ignoring case (platform::SameText).
 
-class TTreeNode;
+class TreeNode;
 
 // An ordered list of nodes, owned. Duplicate names are allowed. Large lists keep an index from
 // the case-folded name to the first node of that name, so that a lookup costs the same in a list
 // of ten or of ten thousand; the index only speeds the lookup and keeps every rule (first match
 // in list order, ignoring case, duplicates allowed). Appending keeps it; inserting at an index,
 // deleting, moving and renaming drop it, and the next lookup rebuilds it.
-class TTreeNodeList {
+class TreeNodeList {
  public:
-  TTreeNodeList();
-  ~TTreeNodeList();
-  TTreeNodeList(const TTreeNodeList&) = delete;
-  TTreeNodeList& operator=(const TTreeNodeList&) = delete;
+  TreeNodeList();
+  ~TreeNodeList();
+  TreeNodeList(const TreeNodeList&) = delete;
+  TreeNodeList& operator=(const TreeNodeList&) = delete;
 
   int Count() const { return static_cast<int>(nodes_.size()); }
   bool Empty() const { return nodes_.empty(); }
   // Indexes outside the list raise platform::EListError.
-  TTreeNode& At(int index);
-  const TTreeNode& At(int index) const;
-  TTreeNode& operator[](int index) { return At(index); }
-  const TTreeNode& operator[](int index) const { return At(index); }
-  TTreeNode& Last();  // raises platform::EListError when the list is empty
+  TreeNode& At(int index);
+  const TreeNode& At(int index) const;
+  TreeNode& operator[](int index) { return At(index); }
+  const TreeNode& operator[](int index) const { return At(index); }
+  TreeNode& Last();  // raises platform::EListError when the list is empty
 
   // Index of the first node whose name equals the name ignoring case, or -1.
   int IndexOf(std::string_view name) const;
-  TTreeNode* Find(std::string_view name);
+  TreeNode* Find(std::string_view name);
 
   // A new node with an empty child list, at the end or at an index (0 to Count()).
-  TTreeNode& Add(std::string_view name);
-  TTreeNode& Insert(int index, std::string_view name);
+  TreeNode& Add(std::string_view name);
+  TreeNode& Insert(int index, std::string_view name);
   // Disposes of the node and everything below it.
   void Delete(int index);
   // Moves the node so that it ends up at the index `to`.
@@ -56,23 +56,23 @@ class TTreeNodeList {
   void DropIndex() const;
   void CheckIndex(int index, int limit) const;
 
-  std::vector<std::unique_ptr<TTreeNode>> nodes_;
+  std::vector<std::unique_ptr<TreeNode>> nodes_;
   mutable std::unique_ptr<Index> index_;
 };
 
 // A node: a name, possibly empty, and its own ordered list of child nodes.
-class TTreeNode {
+class TreeNode {
  public:
-  explicit TTreeNode(std::string_view name);
+  explicit TreeNode(std::string_view name);
 
   const std::string& Name() const { return name_; }
-  TTreeNodeList& Children() { return children_; }
-  const TTreeNodeList& Children() const { return children_; }
+  TreeNodeList& Children() { return children_; }
+  const TreeNodeList& Children() const { return children_; }
 
  private:
-  friend class TTreeNodeList;
+  friend class TreeNodeList;
   std::string name_;
-  TTreeNodeList children_;
+  TreeNodeList children_;
 };
 
 class TTreeIniFile {
@@ -83,12 +83,12 @@ class TTreeIniFile {
   TTreeIniFile& operator=(const TTreeIniFile&) = delete;
 
   // The top level: the first segment of every key is a node of this list.
-  TTreeNodeList Root;
+  TreeNodeList Root;
   // Working list into which GetValues splits a path; means nothing between operations.
   std::vector<std::string> Scratch;
 
   void Clear();
-  static void ClearList(TTreeNodeList& list);
+  static void ClearList(TreeNodeList& list);
 
   // Adds the lines of the file to the tree (the tree is not cleared first). No file at the path
   // (or a folder): nothing happens. A file that cannot be read raises platform::EInOutError with
@@ -109,7 +109,7 @@ class TTreeIniFile {
   // Appends the lines of the list's nodes and of everything below them. With a sink, the text
   // is handed to it and emptied whenever it has grown past a chunk, so that a large tree is
   // written in pieces that stay in the processor's cache.
-  void CollectLines(std::string& text, const std::string& parentPath, const TTreeNodeList& list,
+  void CollectLines(std::string& text, const std::string& parentPath, const TreeNodeList& list,
                     const std::function<void(std::string&)>* sink = nullptr) const;
 
   // The name of the last value of the key, or empty text. Creates the nodes of the path.
@@ -121,8 +121,8 @@ class TTreeIniFile {
   void InsertValue(int index, std::string_view path, std::string_view value);
   // The list that the path reaches, walking it from Root and creating missing nodes. The empty
   // path is Root itself; an empty last segment is dropped, other empty segments stay.
-  TTreeNodeList& GetValues(std::string_view path);
-  TTreeNodeList& ForcePath(const std::vector<std::string>& segments);
+  TreeNodeList& GetValues(std::string_view path);
+  TreeNodeList& ForcePath(const std::vector<std::string>& segments);
 
  private:
   static void SplitSegments(std::string_view text, char delimiter, std::vector<std::string>& parts);

@@ -15,11 +15,11 @@ namespace {
 // The result of a command whose pipe or process could not be made.
 constexpr int kNotRun = 99;
 
-std::string Message(const std::string& key, const std::vector<platform::TFormatArg>& args = {}) {
+std::string Message(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
   return IniReader->ReadMessage(key, args);
 }
 
-void ShowMessage(const std::string& key, const std::vector<platform::TFormatArg>& args = {}) {
+void ShowMessage(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
   platform::Ui().ShowMessage(Message(key, args));
 }
 
@@ -121,12 +121,12 @@ std::string TExecuter::GetEngineVersion() const {
 
 int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& command,
                           const std::string& workingDir) const {
-  platform::TProcessRun run = platform::RunProcess(command, platform::NativePath(workingDir));
-  if (run.outcome == platform::TProcessRun::TOutcome::NoPipe) {
+  platform::ProcessRun run = platform::RunProcess(command, platform::NativePath(workingDir));
+  if (run.outcome == platform::ProcessRun::Outcome::NoPipe) {
     output = Message("exec_error_failpipe");
     return kNotRun;
   }
-  if (run.outcome == platform::TProcessRun::TOutcome::NotStarted) {
+  if (run.outcome == platform::ProcessRun::Outcome::NotStarted) {
     output = Message("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
     return kNotRun;
   }

@@ -11,8 +11,8 @@
 
 namespace {
 
-TCommandLine CommandLineOf(int argc, char** argv) {
-  TCommandLine commandLine{platform::ProgramFilePath(), {}};
+CommandLine CommandLineOf(int argc, char** argv) {
+  CommandLine commandLine{platform::ProgramFilePath(), {}};
   for (int i = 1; i < argc; ++i) commandLine.Arguments.push_back(platform::FromNativePath(argv[i]));
   return commandLine;
 }
@@ -21,9 +21,9 @@ TCommandLine CommandLineOf(int argc, char** argv) {
 
 int RunApplication(int argc, char** argv) {
   QApplication application(argc, argv);
-  TQtUiService ui;
+  QtUiService ui;
   // QApplication has taken its own options out of the arguments.
-  TStartup startup(CommandLineOf(argc, argv));
+  Startup startup(CommandLineOf(argc, argv));
   if (!startup.ShowMainWindow()) return 1;
   // PWB_SCREENSHOTS=<folder>: picture every window once started, then end.
   const QString screenshots = qEnvironmentVariable("PWB_SCREENSHOTS");

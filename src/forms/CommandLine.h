@@ -4,7 +4,7 @@
 #include <vector>
 
 // What the program was started with; texts in the code page.
-struct TCommandLine {
+struct CommandLine {
   std::string ProgramFile;
   std::vector<std::string> Arguments;
 };

@@ -23,22 +23,22 @@ QMessageBox::StandardButton Ask(const std::string& caption, const std::string& t
 
 }  // namespace
 
-TQtUiService::TQtUiService() { platform::SetUi(this); }
-TQtUiService::~TQtUiService() { platform::SetUi(nullptr); }
+QtUiService::QtUiService() { platform::SetUi(this); }
+QtUiService::~QtUiService() { platform::SetUi(nullptr); }
 
-void TQtUiService::ShowMessage(const std::string& text) {
+void QtUiService::ShowMessage(const std::string& text) {
   Ask(platform::ApplicationTitle(), text, QMessageBox::Ok);
 }
 
-bool TQtUiService::AskYesNo(const std::string& caption, const std::string& text) {
+bool QtUiService::AskYesNo(const std::string& caption, const std::string& text) {
   return Ask(caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool TQtUiService::AskOkCancel(const std::string& caption, const std::string& text) {
+bool QtUiService::AskOkCancel(const std::string& caption, const std::string& text) {
   return Ask(caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-std::optional<std::string> TQtUiService::ChooseFileToOpen(const std::string& filter) {
+std::optional<std::string> QtUiService::ChooseFileToOpen(const std::string& filter) {
   QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
                                               QtFileFilter(filter));
   if (path.isEmpty()) return std::nullopt;

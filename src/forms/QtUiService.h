@@ -4,12 +4,12 @@
 
 // The message boxes, questions and open-file dialog that the user sees. Installs itself for its
 // lifetime.
-class TQtUiService : public platform::TUiService {
+class QtUiService : public platform::UiService {
  public:
-  TQtUiService();
-  ~TQtUiService() override;
-  TQtUiService(const TQtUiService&) = delete;
-  TQtUiService& operator=(const TQtUiService&) = delete;
+  QtUiService();
+  ~QtUiService() override;
+  QtUiService(const QtUiService&) = delete;
+  QtUiService& operator=(const QtUiService&) = delete;
 
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;

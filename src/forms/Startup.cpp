@@ -33,7 +33,7 @@ void Destroy(T*& window) {
 
 }  // namespace
 
-TStartup::TStartup(const TCommandLine& commandLine) {
+Startup::Startup(const CommandLine& commandLine) {
   platform::SetApplicationTitle("PelorinWebBuilder4");
   UseDesignFont();
   FrmMain = new TFrmMain(commandLine);
@@ -46,7 +46,7 @@ TStartup::TStartup(const TCommandLine& commandLine) {
   FrmVersion = new TFrmVersion();
 }
 
-TStartup::~TStartup() {
+Startup::~Startup() {
   Destroy(FrmVersion);
   Destroy(FrmEditLayout);
   Destroy(FrmNewMagazine);
@@ -57,7 +57,7 @@ TStartup::~TStartup() {
   Destroy(FrmMain);
 }
 
-bool TStartup::ShowMainWindow() {
+bool Startup::ShowMainWindow() {
   FrmMain->show();
   return IniReader != nullptr;
 }

@@ -3,6 +3,6 @@
 TFrmEditLayout* FrmEditLayout = nullptr;
 
 TFrmEditLayout::TFrmEditLayout()
-    : TDialogForm("FrmEditLayout", QSize(777, 543), TFormBorder::DialogWithClose) {}
+    : DialogForm("FrmEditLayout", QSize(777, 543), FormBorder::DialogWithClose) {}
 
 void TFrmEditLayout::Translate() { TranslateForm(); }

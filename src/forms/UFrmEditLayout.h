@@ -1,9 +1,9 @@
 #pragma once
 
-#include "forms/UDialogForm.h"
+#include "forms/DialogForm.h"
 
 // Edits the spacing values of the layout style sheet on a picture.
-class TFrmEditLayout : public TDialogForm {
+class TFrmEditLayout : public DialogForm {
  public:
   TFrmEditLayout();
   void Translate();

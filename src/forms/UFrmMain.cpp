@@ -11,10 +11,10 @@
 #include <QPushButton>
 #include <utility>
 
+#include "documents/SettingKeys.h"
 #include "documents/ULibraryReader.h"
 #include "external/UExecuter.h"
 #include "forms/EventHandler.h"
-#include "forms/UComboBox.h"
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmNewMagazine.h"
 #include "forms/UFrmProgress.h"
@@ -22,8 +22,9 @@
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
 #include "forms/UFrmVersion.h"
-#include "forms/UListBox.h"
-#include "forms/UStringGrid.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
+#include "forms/controls/StringGrid.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -37,18 +38,16 @@ namespace {
 constexpr int kItemHeight = 12;
 const QColor kValueBackground(224, 239, 239);
 
-// The heading cells and the language keys of their texts.
+// The heading cells and the language keys of their texts; the rows of the inherited settings
+// take theirs from the settings' table.
 struct THeading {
   int column;
   int row;
   const char* key;
 };
 constexpr THeading kHeadings[] = {
-    {1, 0, "main_cell_f_library"},   {2, 0, "main_cell_f_location"}, {3, 0, "main_cell_f_magazine"},
-    {4, 0, "main_cell_directory"},   {5, 0, "main_cell_filename"},   {0, 1, "main_cell_dictionary"},
-    {0, 2, "main_cell_cover"},       {0, 3, "main_cell_page"},       {0, 4, "main_cell_article"},
-    {0, 5, "main_cell_destination"}, {0, 6, "main_cell_location"},   {0, 7, "main_cell_layoutcss"},
-    {0, 8, "main_cell_designcss"},
+    {1, 0, "main_cell_f_library"}, {2, 0, "main_cell_f_location"}, {3, 0, "main_cell_f_magazine"},
+    {4, 0, "main_cell_directory"}, {5, 0, "main_cell_filename"},   {0, 6, "main_cell_location"},
 };
 
 void SetValueBackground(QWidget* control) {
@@ -59,7 +58,7 @@ void SetValueBackground(QWidget* control) {
 
 }  // namespace
 
-TFrmMain::TFrmMain(TCommandLine commandLine)
+TFrmMain::TFrmMain(CommandLine commandLine)
     : Components(this), commandLine_(std::move(commandLine)) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(objectName());
@@ -85,7 +84,7 @@ TFrmMain::TFrmMain(TCommandLine commandLine)
 TFrmMain::~TFrmMain() {
   // The controls die after the fields that their handlers use, and signal while they do.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-  if (HasDocumentHost() && &DocumentHost() == this) SetDocumentHost(nullptr);
+  if (HasDocumentHost() && &Host() == this) SetDocumentHost(nullptr);
   if (Executer == executer_.get()) Executer = nullptr;
   if (IniReader == iniReader_.get()) IniReader = nullptr;
 }
@@ -119,13 +118,13 @@ void TFrmMain::CreateControls(QWidget* client) {
   main_lb_valid_argument =
       AddLabel("main_lb_valid_argument", "main_lb_valud_argument", client, QPoint(16, 36));
   GdValidArguments = Components.Add(
-      new TStringGrid({86, 23, 21, 22, 111, 239}, {24, 24, 24, 24, 23, 24, 24, 24, 24}, client),
+      new StringGrid({86, 23, 21, 22, 111, 239}, {24, 24, 24, 24, 23, 24, 24, 24, 24}, client),
       "GdValidArguments");
   GdValidArguments->setGeometry(16, 52, 513, 229);
   SetValueBackground(GdValidArguments);
   main_lb_ls_magazine =
       AddLabel("main_lb_ls_magazine", "main_lb_ls_magazine", client, QPoint(540, 36));
-  LsMagazine = Components.Add(new TListBox(kItemHeight, client), "LsMagazine");
+  LsMagazine = Components.Add(new ListBox(kItemHeight, client), "LsMagazine");
   LsMagazine->setGeometry(536, 52, 141, 425);
   SetValueBackground(LsMagazine);
   main_lb_basepath = AddLabel("main_lb_basepath", "main_lb_basepath", client, QPoint(16, 288));
@@ -134,7 +133,7 @@ void TFrmMain::CreateControls(QWidget* client) {
   EdLibrary = AddEdit("EdLibrary", client, QRect(16, 352, 301, 20));
   main_bt_edit_library = AddButton("main_bt_edit_library", client, QRect(324, 352, 41, 21));
   main_lb_location = AddLabel("main_lb_location", "main_lb_location", client, QPoint(16, 384));
-  CbLocation = Components.Add(new TComboBox(kItemHeight, client), "CbLocation");
+  CbLocation = Components.Add(new ComboBox(kItemHeight, client), "CbLocation");
   CbLocation->setGeometry(16, 400, 253, 20);
   CbLocation->setFocusPolicy(Qt::ClickFocus);
   CbLocation->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
@@ -168,7 +167,7 @@ void TFrmMain::CreateControls(QWidget* client) {
   LsMagazine->setFocusPolicy(Qt::StrongFocus);
   setTabOrder(previous, LsMagazine);
 
-  CbListMagazine = Components.Add(new TComboBox(kItemHeight, client), "CbListMagazine");
+  CbListMagazine = Components.Add(new ComboBox(kItemHeight, client), "CbListMagazine");
   CbListMagazine->setGeometry(540, 208, 133, 20);
   CbListMagazine->setFocusPolicy(Qt::ClickFocus);
   SetValueBackground(CbListMagazine);
@@ -258,6 +257,8 @@ void TFrmMain::Translate() {
   IniReader->TranslateForm(Components);
   for (const THeading& heading : kHeadings)
     GdValidArguments->SetCell(heading.column, heading.row, IniReader->ReadCaption(heading.key, ""));
+  for (const SettingRow& setting : kInheritedSettings)
+    GdValidArguments->SetCell(0, setting.gridRow, IniReader->ReadCaption(setting.captionKey, ""));
   std::string title =
       IniReader->ReadVersionInfo("appliname") + " v" + IniReader->ReadVersionInfo("version");
   platform::SetApplicationTitle(title);
@@ -268,7 +269,7 @@ TLibraryReader& TFrmMain::OpenLibrary() { return *Library; }
 
 TLocationReader* TFrmMain::SelectedLocation() { return CurrentLocation; }
 
-TProgressView& TFrmMain::Progress() {
+ProgressView& TFrmMain::Progress() {
   if (FrmProgress == nullptr) throw platform::EError("The progress window has not been created");
   return *FrmProgress;
 }

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "documents/UDocumentHost.h"
-#include "documents/USettingLevel.h"
+#include "documents/DocumentHost.h"
+#include "documents/SettingLevel.h"
 #include "forms/CommandLine.h"
-#include "forms/UFormComponents.h"
-#include "forms/UItemStrings.h"
+#include "forms/FormComponents.h"
+#include "forms/ItemStrings.h"
 
 class QAction;
 class QLabel;
@@ -18,25 +18,25 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class TComboBox;
+class ComboBox;
 class TExecuter;
 class TIniFileReader;
-class TListBox;
+class ListBox;
 class TLocationReader;
 class TMagazineReader;
-class TStringGrid;
+class StringGrid;
 
 // The main window: the open library, its locations and magazines, the effective settings of
 // the selected magazine, and the commands. The documents reach its library and its selected
 // location through it.
-class TFrmMain : public QMainWindow, public TDocumentHost {
+class TFrmMain : public QMainWindow, public DocumentHost {
  public:
-  explicit TFrmMain(TCommandLine commandLine);
+  explicit TFrmMain(CommandLine commandLine);
   ~TFrmMain() override;
 
   TLibraryReader& OpenLibrary() override;
   TLocationReader* SelectedLocation() override;
-  TProgressView& Progress() override;
+  ProgressView& Progress() override;
 
   // The creation step, run by the constructor.
   void FormCreate();
@@ -100,16 +100,16 @@ class TFrmMain : public QMainWindow, public TDocumentHost {
   QLineEdit* EdLibraryName;
   QLineEdit* EdLibraryDescription;
   QLabel* main_lb_valid_argument;
-  TStringGrid* GdValidArguments;
+  StringGrid* GdValidArguments;
   QLabel* main_lb_ls_magazine;
-  TListBox* LsMagazine;
+  ListBox* LsMagazine;
   QLabel* main_lb_basepath;
   QLineEdit* EdBasePath;
   QLabel* main_lb_library;
   QLineEdit* EdLibrary;
   QPushButton* main_bt_edit_library;
   QLabel* main_lb_location;
-  TComboBox* CbLocation;
+  ComboBox* CbLocation;
   QPushButton* main_bt_new_location;
   QPushButton* main_bt_edit_location;
   QLabel* main_lb_magazine;
@@ -123,7 +123,7 @@ class TFrmMain : public QMainWindow, public TDocumentHost {
   QPushButton* main_bt_edit_designcss;
   QPushButton* main_bt_execute_magazine;
   QPushButton* main_bt_execute_library;
-  TComboBox* CbListMagazine;
+  ComboBox* CbListMagazine;
 
   QMenuBar* MainMenu1;
   QMenu* main_menu_file;
@@ -188,12 +188,12 @@ class TFrmMain : public QMainWindow, public TDocumentHost {
   // The grid row of the location's name, which has no source marks.
   static constexpr int kLocationRow = 6;
 
-  TFormComponents Components;
+  FormComponents Components;
   // The items of CbLocation and LsMagazine, handed to the library.
-  std::optional<TItemStrings> locationItems_;
-  std::optional<TItemStrings> magazineItems_;
+  std::optional<ItemStrings> locationItems_;
+  std::optional<ItemStrings> magazineItems_;
   bool running_ = false;
-  TCommandLine commandLine_;
+  CommandLine commandLine_;
   bool shown_ = false;
   std::unique_ptr<TIniFileReader> iniReader_;
   std::unique_ptr<TExecuter> executer_;

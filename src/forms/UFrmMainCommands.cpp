@@ -7,9 +7,9 @@
 #include "documents/UMagazineReader.h"
 #include "external/UExecuter.h"
 #include "forms/EventHandler.h"
+#include "forms/InputBlock.h"
 #include "forms/UFrmMain.h"
-#include "forms/UInputBlock.h"
-#include "forms/UListBox.h"
+#include "forms/controls/ListBox.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
@@ -44,7 +44,7 @@ void TFrmMain::ConnectCommands() {
     auto handler = action;
     connect(item, &QAction::triggered, this, Command([this, handler] { (this->*handler)(); }));
   }
-  connect(LsMagazine, &TListBox::DoubleClick, this,
+  connect(LsMagazine, &ListBox::DoubleClick, this,
           Command([this] { main_bt_edit_articleClick(); }));
 
   // The list changes under the library's hands, and may lose the current magazine.
@@ -76,11 +76,11 @@ void TFrmMain::UpdateCommands() {
 }
 
 void TFrmMain::WhileEngineRuns(const std::function<void()>& run) {
-  TInputBlock block(*this);
-  struct TRunning {
+  InputBlock block(*this);
+  struct RunningFlag {
     bool& flag;
-    explicit TRunning(bool& running) : flag(running) { flag = true; }
-    ~TRunning() { flag = false; }
+    explicit RunningFlag(bool& running) : flag(running) { flag = true; }
+    ~RunningFlag() { flag = false; }
   } running(running_);
   run();
 }

@@ -8,31 +8,14 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
-#include "forms/UComboBox.h"
 #include "forms/UFrmMain.h"
-#include "forms/UListBox.h"
-#include "forms/UStringGrid.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
+#include "forms/controls/StringGrid.h"
 #include "platform/CodePage.h"
 #include "platform/UiService.h"
 
 namespace {
-
-using TResolve = void (TMagazineReader::*)(std::string&, std::string&, TSettingLevel&,
-                                           TSettingLevel&);
-
-// The setting rows of the grid and the inheritance step of each. The style sheets lie in the
-// destination folder, which their rows show in parentheses.
-struct TSettingRow {
-  int row;
-  TResolve resolve;
-  bool folderInParentheses;
-};
-constexpr TSettingRow kSettingRows[] = {
-    {1, &TMagazineReader::ResolveDictionary, false},  {2, &TMagazineReader::ResolveCover, false},
-    {3, &TMagazineReader::ResolvePage, false},        {4, &TMagazineReader::ResolveArticle, false},
-    {5, &TMagazineReader::ResolveDestination, false}, {7, &TMagazineReader::ResolveLayoutCSS, true},
-    {8, &TMagazineReader::ResolveDesignCSS, true},
-};
 
 // The levels that the source columns 1, 2 and 3 stand for.
 constexpr TSettingLevel kSourceColumns[] = {slLibrary, slLocation, slMagazine};
@@ -42,17 +25,17 @@ constexpr TSettingLevel kSourceColumns[] = {slLibrary, slLocation, slMagazine};
 void TFrmMain::ConnectView() {
   connect(main_menu_open_library, &QAction::triggered, this,
           Command([this] { main_menu_open_libraryClick(); }));
-  connect(LsMagazine, &TListBox::Click, this, Command([this] { LsMagazineClick(); }));
-  connect(LsMagazine, &TListBox::MouseDown, this,
+  connect(LsMagazine, &ListBox::Click, this, Command([this] { LsMagazineClick(); }));
+  connect(LsMagazine, &ListBox::MouseDown, this,
           [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& point) {
             Command([this, button, point] { LsMagazineMouseDown(button, point); })();
           });
-  connect(CbLocation, &TComboBox::DropDown, this, Command([this] { CbLocationDropDown(); }));
+  connect(CbLocation, &ComboBox::DropDown, this, Command([this] { CbLocationDropDown(); }));
   // A pick from the list and every keystroke; not the texts that the program sets.
   connect(CbLocation, &QComboBox::activated, this, Command([this] { CbLocationChange(); }));
   connect(CbLocation->lineEdit(), &QLineEdit::textEdited, this,
           Command([this] { CbLocationChange(); }));
-  connect(CbLocation, &TComboBox::Exit, this, Command([this] { CbLocationExit(); }));
+  connect(CbLocation, &ComboBox::Exit, this, Command([this] { CbLocationExit(); }));
 }
 
 void TFrmMain::main_menu_open_libraryClick() {
@@ -121,14 +104,15 @@ void TFrmMain::ShowMagazine(std::shared_ptr<TMagazineReader> magazine) {
   CurrentMagazine = std::move(magazine);
   UpdateCommands();
   EdMagazine->setText(platform::ToUnicode(CurrentMagazine->GetDisplayName()));
-  for (const TSettingRow& setting : kSettingRows) {
+  for (const SettingRow& setting : kInheritedSettings) {
     std::string folder;
     std::string file;
     TSettingLevel folderLevel = slNone;
     TSettingLevel fileLevel = slNone;
-    ((*CurrentMagazine).*setting.resolve)(folder, file, folderLevel, fileLevel);
-    if (setting.folderInParentheses && !folder.empty()) folder = "(" + folder + ")";
-    ShowSettingRow(setting.row, folder, file, folderLevel, fileLevel);
+    CurrentMagazine->Resolve(setting.setting, folder, file, folderLevel, fileLevel);
+    // A folder that is not the setting's own is shown in parentheses.
+    if (setting.inDestinationFolder && !folder.empty()) folder = "(" + folder + ")";
+    ShowSettingRow(setting.gridRow, folder, file, folderLevel, fileLevel);
   }
 }
 
@@ -184,6 +168,6 @@ void TFrmMain::CbLocationExit() {
 }
 
 std::string TFrmMain::LocationText() const {
-  return TItemStrings::TextOf(*CbLocation->model(), CbLocation->currentIndex(),
-                              CbLocation->currentText());
+  return ItemStrings::TextOf(*CbLocation->model(), CbLocation->currentIndex(),
+                             CbLocation->currentText());
 }

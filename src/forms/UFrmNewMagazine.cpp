@@ -3,6 +3,6 @@
 TFrmNewMagazine* FrmNewMagazine = nullptr;
 
 TFrmNewMagazine::TFrmNewMagazine()
-    : TDialogForm("FrmNewMagazine", QSize(473, 113), TFormBorder::Sizeable) {}
+    : DialogForm("FrmNewMagazine", QSize(473, 113), FormBorder::Sizeable) {}
 
 void TFrmNewMagazine::Translate() { TranslateForm(); }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "forms/UDialogForm.h"
+#include "forms/DialogForm.h"
 
 // Chooses the file of a magazine to add to the library.
-class TFrmNewMagazine : public TDialogForm {
+class TFrmNewMagazine : public DialogForm {
  public:
   TFrmNewMagazine();
   void Translate();

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "documents/UProgressView.h"
-#include "forms/UDialogForm.h"
+#include "documents/ProgressView.h"
+#include "forms/DialogForm.h"
 
 class QProgressBar;
 
 // Shows how far a run over every magazine has come; its caption is never translated.
-class TFrmProgress : public TDialogForm, public TProgressView {
+class TFrmProgress : public DialogForm, public ProgressView {
  public:
   TFrmProgress();
 

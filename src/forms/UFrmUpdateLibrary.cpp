@@ -3,6 +3,6 @@
 TFrmUpdateLibrary* FrmUpdateLibrary = nullptr;
 
 TFrmUpdateLibrary::TFrmUpdateLibrary()
-    : TDialogForm("FrmUpdateLibrary", QSize(397, 534), TFormBorder::Dialog) {}
+    : DialogForm("FrmUpdateLibrary", QSize(397, 534), FormBorder::Dialog) {}
 
 void TFrmUpdateLibrary::Translate() { TranslateForm(); }

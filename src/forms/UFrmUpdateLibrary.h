@@ -1,9 +1,9 @@
 #pragma once
 
-#include "forms/UDialogForm.h"
+#include "forms/DialogForm.h"
 
 // The library settings dialog.
-class TFrmUpdateLibrary : public TDialogForm {
+class TFrmUpdateLibrary : public DialogForm {
  public:
   TFrmUpdateLibrary();
   void Translate();

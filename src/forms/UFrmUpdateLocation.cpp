@@ -3,6 +3,6 @@
 TFrmUpdateLocation* FrmUpdateLocation = nullptr;
 
 TFrmUpdateLocation::TFrmUpdateLocation()
-    : TDialogForm("FrmUpdateLocation", QSize(397, 261), TFormBorder::Dialog) {}
+    : DialogForm("FrmUpdateLocation", QSize(397, 261), FormBorder::Dialog) {}
 
 void TFrmUpdateLocation::Translate() { TranslateForm(); }

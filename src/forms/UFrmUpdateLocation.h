@@ -1,9 +1,9 @@
 #pragma once
 
-#include "forms/UDialogForm.h"
+#include "forms/DialogForm.h"
 
 // The location settings dialog.
-class TFrmUpdateLocation : public TDialogForm {
+class TFrmUpdateLocation : public DialogForm {
  public:
   TFrmUpdateLocation();
   void Translate();

@@ -3,6 +3,6 @@
 TFrmUpdateMagazine* FrmUpdateMagazine = nullptr;
 
 TFrmUpdateMagazine::TFrmUpdateMagazine()
-    : TDialogForm("FrmUpdateMagazine", QSize(397, 333), TFormBorder::Dialog) {}
+    : DialogForm("FrmUpdateMagazine", QSize(397, 333), FormBorder::Dialog) {}
 
 void TFrmUpdateMagazine::Translate() { TranslateForm(); }

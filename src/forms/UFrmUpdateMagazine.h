@@ -1,9 +1,9 @@
 #pragma once
 
-#include "forms/UDialogForm.h"
+#include "forms/DialogForm.h"
 
 // The magazine settings dialog.
-class TFrmUpdateMagazine : public TDialogForm {
+class TFrmUpdateMagazine : public DialogForm {
  public:
   TFrmUpdateMagazine();
   void Translate();

@@ -3,6 +3,6 @@
 TFrmVersion* FrmVersion = nullptr;
 
 TFrmVersion::TFrmVersion()
-    : TDialogForm("FrmVersion", QSize(462, 183), TFormBorder::DialogWithClose) {}
+    : DialogForm("FrmVersion", QSize(462, 183), FormBorder::DialogWithClose) {}
 
 void TFrmVersion::Translate() { TranslateForm(); }

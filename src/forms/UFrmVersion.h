@@ -1,9 +1,9 @@
 #pragma once
 
-#include "forms/UDialogForm.h"
+#include "forms/DialogForm.h"
 
 // Shows the version information.
-class TFrmVersion : public TDialogForm {
+class TFrmVersion : public DialogForm {
  public:
   TFrmVersion();
   void Translate();

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-std::string FormatText(const std::string& format, const std::vector<TFormatArg>& args) {
+std::string FormatText(const std::string& format, const std::vector<FormatArg>& args) {
   std::string out;
   out.reserve(format.size());
   size_t next = 0;
@@ -23,7 +23,7 @@ std::string FormatText(const std::string& format, const std::vector<TFormatArg>&
     if (conversion != 's' && conversion != 'd')
       throw EFormatError("Format '" + format + "' invalid or incompatible with argument");
     if (next >= args.size()) throw EFormatError("No argument for format '" + format + "'");
-    const TFormatArg& arg = args[next++];
+    const FormatArg& arg = args[next++];
     if (conversion == 's') {
       if (!std::holds_alternative<std::string>(arg))
         throw EFormatError("Format '" + format + "' invalid or incompatible with argument");

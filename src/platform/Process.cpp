@@ -19,33 +19,18 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/FileDescriptor.h"
+
 extern char** environ;
 
 namespace platform {
 namespace {
 
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
-  ~TFileDescriptor() { Close(); }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-
-  int Get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 // What every child gets, whatever this program did to its own signals: standard input from
 // /dev/null, no blocked signals, and the default action of SIGPIPE.
-class TSpawnSettings {
+class SpawnSettings {
  public:
-  explicit TSpawnSettings(int extraFlags) {
+  explicit SpawnSettings(int extraFlags) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawnattr_init(&attributes_);
     sigset_t signalSet;
@@ -58,12 +43,12 @@ class TSpawnSettings {
         static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags)));
     Keep(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
   }
-  ~TSpawnSettings() {
+  ~SpawnSettings() {
     posix_spawn_file_actions_destroy(&actions_);
     posix_spawnattr_destroy(&attributes_);
   }
-  TSpawnSettings(const TSpawnSettings&) = delete;
-  TSpawnSettings& operator=(const TSpawnSettings&) = delete;
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
 
   void SendOutputTo(int fd) {
     Keep(posix_spawn_file_actions_adddup2(&actions_, fd, STDOUT_FILENO));
@@ -96,9 +81,9 @@ class TSpawnSettings {
 
 // Follows a started child until it has ended, keeping the head of what it prints and reading the
 // rest away so that it never blocks on a full pipe.
-class TChildWatch {
+class ChildWatch {
  public:
-  TChildWatch(int outputFd, pid_t pid)
+  ChildWatch(int outputFd, pid_t pid)
       : outputFd_(outputFd), exitFd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
 
   void WaitInEventLoop() {
@@ -172,7 +157,7 @@ class TChildWatch {
   }
 
   int outputFd_;
-  TFileDescriptor exitFd_;
+  FileDescriptor exitFd_;
   bool exited_ = false;
   bool outputClosed_ = false;
   bool printed_ = false;
@@ -194,35 +179,35 @@ int ExitCodeOf(pid_t pid) {
 
 }  // namespace
 
-TProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir) {
-  TProcessRun run;
+ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir) {
+  ProcessRun run;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
-    run.outcome = TProcessRun::TOutcome::NoPipe;
+    run.outcome = ProcessRun::Outcome::NoPipe;
     run.errorCode = errno;
     return run;
   }
-  TFileDescriptor readEnd(ends[0]);
-  TFileDescriptor writeEnd(ends[1]);
+  FileDescriptor readEnd(ends[0]);
+  FileDescriptor writeEnd(ends[1]);
   if (fcntl(readEnd.Get(), F_SETFL, O_NONBLOCK) != 0) {
-    run.outcome = TProcessRun::TOutcome::NoPipe;
+    run.outcome = ProcessRun::Outcome::NoPipe;
     run.errorCode = errno;
     return run;
   }
 
-  TSpawnSettings settings(0);
+  SpawnSettings settings(0);
   settings.SendOutputTo(writeEnd.Get());
   if (!workingDir.empty()) settings.ChangeDirectory(workingDir);
   pid_t pid = 0;
   int error = settings.Spawn(argv, pid);
   if (error != 0) {
-    run.outcome = TProcessRun::TOutcome::NotStarted;
+    run.outcome = ProcessRun::Outcome::NotStarted;
     run.errorCode = error;
     return run;
   }
 
   // On the heap: its read buffer is large for a stack that nested event loops deepen.
-  auto watch = std::make_unique<TChildWatch>(readEnd.Get(), pid);
+  auto watch = std::make_unique<ChildWatch>(readEnd.Get(), pid);
   // While the exit is watched, this copy of the write end keeps the pipe from ever signalling
   // its end, which would cost each run one more wake-up; otherwise that end marks the run's end.
   if (!watch->WatchesExit()) writeEnd.Close();
@@ -240,7 +225,7 @@ TProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& 
 }
 
 int StartDetached(const std::vector<std::string>& argv) {
-  TSpawnSettings settings(POSIX_SPAWN_SETSID);
+  SpawnSettings settings(POSIX_SPAWN_SETSID);
   pid_t pid = 0;
   int error = settings.Spawn(argv, pid);
   if (error != 0) return error;

@@ -11,9 +11,9 @@ namespace platform {
 // How much of a process's output is kept.
 inline constexpr size_t kKeptOutputBytes = 4095;
 
-struct TProcessRun {
-  enum class TOutcome { Ended, NoPipe, NotStarted };
-  TOutcome outcome = TOutcome::Ended;
+struct ProcessRun {
+  enum class Outcome { Ended, NoPipe, NotStarted };
+  Outcome outcome = Outcome::Ended;
   // The system's error code when the pipe or the process could not be made.
   int errorCode = 0;
   // The exit code; 128 + the signal's number when a signal ended the process.
@@ -27,7 +27,7 @@ struct TProcessRun {
 // Runs argv[0] (looked up in PATH when it has no "/") in the working directory (the caller's when
 // empty) until it ends. Standard input is /dev/null; standard output and standard error share one
 // pipe that is drained for the whole run. The wait runs a nested Qt event loop.
-TProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir);
+ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir);
 
 // Starts argv[0] in a session of its own and does not wait for it; 0, or the system's error code
 // when it could not be started. The ended process is reaped in the background.

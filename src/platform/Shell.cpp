@@ -59,7 +59,7 @@ int ShellResultOfStartError(int error) {
 
 }  // namespace
 
-int OpenWithDefaultHandler(const std::string& target, TShellDone done) {
+int OpenWithDefaultHandler(const std::string& target, ShellDone done) {
   QString handed;
   if (FileExists(target) || DirectoryExists(target)) {
     // Absolute, so that no file name reaches xdg-open looking like an option.

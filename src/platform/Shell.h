@@ -14,13 +14,13 @@ inline constexpr int kShellNoAssociation = 31;
 inline bool ShellSucceeded(int result) { return result > 32; }
 
 // Gets the outcome of a hand-over: kShellSucceeded or a failure code.
-using TShellDone = std::function<void(int result)>;
+using ShellDone = std::function<void(int result)>;
 
 // Hands a file, a folder or an address ("scheme:...") to the default handler (xdg-open) and does
 // not wait. A missing file or folder, or a missing xdg-open, gives the failure code at once and
 // `done` is never called; otherwise the result is kShellSucceeded and `done` gets the outcome
 // later, from the event loop.
-int OpenWithDefaultHandler(const std::string& target, TShellDone done);
+int OpenWithDefaultHandler(const std::string& target, ShellDone done);
 
 // Starts the program with the path as its one argument, detached.
 int StartProgram(const std::string& program, const std::string& path);

@@ -9,29 +9,11 @@
 #include <cstdlib>
 
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 
 namespace platform {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   while (!bytes.empty()) {
@@ -68,12 +50,12 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
 }
 
 void WriteWholeFile(std::string_view path, std::string_view bytes) {
-  TSafeFileWriter writer(path);
+  SafeFileWriter writer(path);
   writer.Write(bytes);
   writer.Commit();
 }
 
-TSafeFileWriter::TSafeFileWriter(std::string_view path) : path_(path), target_(NativePath(path)) {
+SafeFileWriter::SafeFileWriter(std::string_view path) : path_(path), target_(NativePath(path)) {
   // A link is followed, so that the document it names is the one replaced.
   if (char* real = ::realpath(target_.c_str(), nullptr)) {
     target_ = real;
@@ -102,15 +84,15 @@ TSafeFileWriter::TSafeFileWriter(std::string_view path) : path_(path), target_(N
   fd_ = fd.Release();
 }
 
-TSafeFileWriter::~TSafeFileWriter() {
+SafeFileWriter::~SafeFileWriter() {
   if (fd_ < 0) return;
   ::close(fd_);
   ::unlink(temp_.c_str());
 }
 
-void TSafeFileWriter::Write(std::string_view bytes) { WriteAll(fd_, bytes, path_); }
+void SafeFileWriter::Write(std::string_view bytes) { WriteAll(fd_, bytes, path_); }
 
-void TSafeFileWriter::Commit() {
+void SafeFileWriter::Commit() {
   if (fsync(fd_) != 0) throw EInOutError(path_, errno);
   int fd = fd_;
   fd_ = -1;

@@ -16,12 +16,12 @@ void WriteWholeFile(std::string_view path, std::string_view bytes);
 
 // The same in pieces: nothing replaces the target before Commit, and a writer that is destroyed
 // uncommitted removes its temporary file.
-class TSafeFileWriter {
+class SafeFileWriter {
  public:
-  explicit TSafeFileWriter(std::string_view path);
-  ~TSafeFileWriter();
-  TSafeFileWriter(const TSafeFileWriter&) = delete;
-  TSafeFileWriter& operator=(const TSafeFileWriter&) = delete;
+  explicit SafeFileWriter(std::string_view path);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   void Write(std::string_view bytes);
   void Commit();

@@ -4,7 +4,7 @@ namespace platform {
 namespace {
 
 // Before the windows install theirs: nothing is shown and every question is declined.
-class TSilentUi : public TUiService {
+class SilentUi : public UiService {
  public:
   void ShowMessage(const std::string&) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
@@ -12,14 +12,14 @@ class TSilentUi : public TUiService {
   std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
 };
 
-TSilentUi silentUi;
-TUiService* currentUi = &silentUi;
+SilentUi silentUi;
+UiService* currentUi = &silentUi;
 std::string applicationTitle;
 
 }  // namespace
 
-TUiService& Ui() { return *currentUi; }
-void SetUi(TUiService* service) { currentUi = service ? service : &silentUi; }
+UiService& Ui() { return *currentUi; }
+void SetUi(UiService* service) { currentUi = service ? service : &silentUi; }
 
 const std::string& ApplicationTitle() { return applicationTitle; }
 void SetApplicationTitle(const std::string& title) { applicationTitle = title; }

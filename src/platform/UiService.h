@@ -7,9 +7,9 @@ namespace platform {
 
 // Message boxes, questions and the open-file dialog. The windows install the real one; tests
 // install a scripted one. All texts are in the code page.
-class TUiService {
+class UiService {
  public:
-  virtual ~TUiService() = default;
+  virtual ~UiService() = default;
 
   // A plain message box with an OK button and the application title as its caption.
   virtual void ShowMessage(const std::string& text) = 0;
@@ -21,9 +21,9 @@ class TUiService {
   virtual std::optional<std::string> ChooseFileToOpen(const std::string& filter) = 0;
 };
 
-TUiService& Ui();
+UiService& Ui();
 // The service is not owned; nullptr restores the one that ignores everything.
-void SetUi(TUiService* service);
+void SetUi(UiService* service);
 
 // The application object's title, the caption of plain message boxes.
 const std::string& ApplicationTitle();

@@ -50,10 +50,10 @@ std::string TIniFileReader::ReadSetting(const std::string& key) const {
   return SettingsFile->ReadString(kSettingsSection, key, "");
 }
 
-void TIniFileReader::TranslateForm(TTranslatableForm& form) const {
+void TIniFileReader::TranslateForm(TranslatableForm& form) const {
   form.SetFormCaption(ReadCaption(form.FormName(), form.FormCaption()));
   for (int i = 0; i < form.ComponentCount(); ++i) {
-    if (form.ComponentKind(i) == TComponentKind::Other) continue;
+    if (form.ComponentKind(i) == ComponentType::Other) continue;
     form.SetComponentCaption(i, ReadCaption(form.ComponentName(i), form.ComponentCaption(i)));
   }
 }
@@ -64,7 +64,7 @@ std::string TIniFileReader::ReadCaption(const std::string& key,
 }
 
 std::string TIniFileReader::ReadMessage(const std::string& key,
-                                        const std::vector<platform::TFormatArg>& args) const {
+                                        const std::vector<platform::FormatArg>& args) const {
   std::string text = LanguageFile->ReadString("Message", key, "");
   std::string broken;
   broken.reserve(text.size());

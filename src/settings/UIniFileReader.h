@@ -22,10 +22,10 @@ class TIniFileReader {
   void LoadVersionInfo(const std::string& fileName);
 
   std::string ReadSetting(const std::string& key) const;
-  void TranslateForm(TTranslatableForm& form) const;
+  void TranslateForm(TranslatableForm& form) const;
   std::string ReadCaption(const std::string& key, const std::string& defaultValue) const;
   std::string ReadMessage(const std::string& key,
-                          const std::vector<platform::TFormatArg>& args = {}) const;
+                          const std::vector<platform::FormatArg>& args = {}) const;
   std::string ReadVersionInfo(const std::string& name) const;
 
   std::string SettingsFileName;

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "documents/UDocumentHost.h"
+#include "documents/DocumentHost.h"
+#include "documents/ProgressView.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
-#include "documents/UProgressView.h"
 #include "platform/Strings.h"
 
 // A plain progress view that records every call.
-class TRecordingProgress : public TProgressView {
+class RecordingProgress : public ProgressView {
  public:
   void Start(int min, int max) override {
     calls.push_back("Start " + std::to_string(min) + " " + std::to_string(max));
@@ -28,14 +28,14 @@ class TRecordingProgress : public TProgressView {
 
 // The main window's part for the documents: Library, CurrentLocation and the two lists.
 // Installs itself as the document host for its lifetime.
-class TTestHost : public TDocumentHost {
+class TestHost : public DocumentHost {
  public:
-  TTestHost() { SetDocumentHost(this); }
-  ~TTestHost() override { SetDocumentHost(nullptr); }
+  TestHost() { SetDocumentHost(this); }
+  ~TestHost() override { SetDocumentHost(nullptr); }
 
   TLibraryReader& OpenLibrary() override { return Library; }
   TLocationReader* SelectedLocation() override { return CurrentLocation; }
-  TProgressView& Progress() override { return progress; }
+  ProgressView& Progress() override { return progress; }
 
   // What the main window does when it shows a library: load, fill the lists, select Default.
   void Open(const std::string& path) {
@@ -56,7 +56,7 @@ class TTestHost : public TDocumentHost {
   TLocationReader* CurrentLocation = nullptr;
   platform::TStringList locations;
   platform::TStringList magazines;
-  TRecordingProgress progress;
+  RecordingProgress progress;
 };
 
 inline std::string Fixture(const std::string& name) {

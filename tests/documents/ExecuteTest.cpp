@@ -86,12 +86,12 @@ class ExecuteTest : public ::testing::Test {
   Texts Runs() const { return Lines(temp.Read("library/runs.txt")); }
 
   static QCoreApplication* application;
-  TTempDir program;
+  TempDir program;
   std::unique_ptr<TIniFileReader> reader;
   TExecuter executer;
-  TScriptedUi ui;
-  TTempDir temp;
-  TTestHost host;
+  ScriptedUi ui;
+  TempDir temp;
+  TestHost host;
 };
 
 QCoreApplication* ExecuteTest::application = nullptr;

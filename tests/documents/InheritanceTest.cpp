@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentsTestSupport.h"
+#include "documents/SettingKeys.h"
 #include "documents/UMagazineReader.h"
 #include "platform/Errors.h"
 
@@ -23,32 +24,35 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
              << int(row.fileLevel) << "), " << row.path << "}";
 }
 
-using TResolve = void (TMagazineReader::*)(std::string&, std::string&, TSettingLevel&,
-                                           TSettingLevel&);
+using Slots = void(std::string&, std::string&, TSettingLevel&, TSettingLevel&);
+using ConstSlots = void(std::string&, std::string&, TSettingLevel&, TSettingLevel&) const;
 using TPath = std::string (TMagazineReader::*)();
 
-struct Setting {
-  const char* name;
-  TResolve resolve;
+// The operations named after each setting, at each level.
+struct Named {
+  InheritedSetting setting;
+  Slots TMagazineReader::*magazine;
+  ConstSlots TLocationReader::*location;
+  Slots TLibraryReader::*library;
   TPath path;
 };
 
-const Setting kSettings[] = {
-    {"dictionary", &TMagazineReader::ResolveDictionary, &TMagazineReader::DictionaryPath},
-    {"cover", &TMagazineReader::ResolveCover, &TMagazineReader::CoverPath},
-    {"page", &TMagazineReader::ResolvePage, &TMagazineReader::PagePath},
-    {"article", &TMagazineReader::ResolveArticle, &TMagazineReader::ArticlePath},
-    {"destination", &TMagazineReader::ResolveDestination, &TMagazineReader::DestinationPath},
-    {"layout", &TMagazineReader::ResolveLayoutCSS, &TMagazineReader::LayoutCSSPath},
-    {"design", &TMagazineReader::ResolveDesignCSS, &TMagazineReader::DesignCSSPath},
-};
+#define PWB_NAMED(Name)                                                                       \
+  Named {                                                                                     \
+    InheritedSetting::Name, &TMagazineReader::Resolve##Name, &TLocationReader::Resolve##Name, \
+        &TLibraryReader::Resolve##Name, &TMagazineReader::Name##Path                          \
+  }
+const Named kNamed[] = {PWB_NAMED(Dictionary), PWB_NAMED(Cover),       PWB_NAMED(Page),
+                        PWB_NAMED(Article),    PWB_NAMED(Destination), PWB_NAMED(LayoutCSS),
+                        PWB_NAMED(DesignCSS)};
+#undef PWB_NAMED
 
 // What the argument grid does: for each setting, its own slots reset before the resolution.
 std::vector<Row> Grid(TMagazineReader& magazine) {
   std::vector<Row> rows;
-  for (const Setting& setting : kSettings) {
+  for (const SettingRow& setting : kInheritedSettings) {
     Row row{"", "", slNone, slNone, ""};
-    (magazine.*setting.resolve)(row.folder, row.file, row.folderLevel, row.fileLevel);
+    magazine.Resolve(setting.setting, row.folder, row.file, row.folderLevel, row.fileLevel);
     row.path = row.folder + row.file;
     rows.push_back(row);
   }
@@ -63,8 +67,8 @@ class InheritanceTest : public ::testing::Test {
   }
   TMagazineReader& Spring() { return *host.Library.GetMagazine(0); }
 
-  TTempDir temp;
-  TTestHost host;
+  TempDir temp;
+  TestHost host;
 };
 
 // The worked example under a location of its own and under the built-in one. Only the keys of
@@ -115,7 +119,8 @@ TEST_F(InheritanceTest, EffectivePathsFillTheMagazinesSlots) {
   host.Select("Office");
   TMagazineReader& magazine = Spring();
   Texts paths;
-  for (const Setting& setting : kSettings) paths.push_back((magazine.*setting.path)());
+  for (const SettingRow& setting : kInheritedSettings)
+    paths.push_back(magazine.Path(setting.setting));
   EXPECT_EQ(paths, (Texts{"dic\\dictionary.txt", "", "spring_page.html", "spring\\spring.txt",
                           "office\\spring.html", "office\\layout.css", "office\\office.css"}));
   EXPECT_EQ(magazine.ResolvedFolder, "office\\");
@@ -128,6 +133,42 @@ TEST_F(InheritanceTest, EffectivePathsFillTheMagazinesSlots) {
   EXPECT_EQ(magazine.ResolvedFileLevel, slNone);
   magazine.ResolveReset();
   EXPECT_EQ(magazine.ResolvedFile, "");
+}
+
+// Callers and dialogs use the operations by name: each must run its own setting's chain.
+TEST_F(InheritanceTest, NamedOperationsResolveTheirOwnSetting) {
+  host.Select("Office");
+  TMagazineReader& magazine = Spring();
+  // A value of its own for every key at every level, so that each chain ends where it starts.
+  for (const SettingRow& setting : kInheritedSettings) {
+    for (const LevelKeys* keys : {&setting.folderKeys, &setting.fileKeys}) {
+      auto value = [&](const char* level) { return std::string(setting.name) + "@" + level; };
+      if (const char* key = (*keys)[slMagazine]) magazine.Tree.WriteValue(key, value("magazine"));
+      if (const char* key = (*keys)[slLocation])
+        host.CurrentLocation->WriteKey(key, value("location"));
+      if (const char* key = (*keys)[slLibrary]) host.Library.Tree.WriteValue(key, value("library"));
+    }
+  }
+  auto resolved = [](auto resolve) {
+    Row row{"", "", slNone, slNone, ""};
+    resolve(row.folder, row.file, row.folderLevel, row.fileLevel);
+    row.path = row.folder + row.file;
+    return row;
+  };
+  for (const Named& named : kNamed) {
+    const SettingRow& setting = SettingOf(named.setting);
+    SCOPED_TRACE(setting.name);
+    auto byTable = [&](auto& document) {
+      return resolved([&](auto&... slots) { document.Resolve(named.setting, slots...); });
+    };
+    auto byName = [&](auto& document, auto operation) {
+      return resolved([&](auto&... slots) { (document.*operation)(slots...); });
+    };
+    EXPECT_EQ(byName(magazine, named.magazine), byTable(magazine));
+    EXPECT_EQ(byName(*host.CurrentLocation, named.location), byTable(*host.CurrentLocation));
+    EXPECT_EQ(byName(host.Library, named.library), byTable(host.Library));
+    EXPECT_EQ((magazine.*named.path)(), magazine.Path(named.setting));
+  }
 }
 
 TEST_F(InheritanceTest, ChangesShowAtTheNextCall) {
@@ -180,7 +221,7 @@ TEST_F(InheritanceTest, DefaultLocationReadsNothingOfTheLocations) {
   host.Select("Default");
   Spring().SetCover("");
   Grid(Spring());
-  const TTreeNodeList& locations = host.Library.Tree.GetValues("Location");
+  const TreeNodeList& locations = host.Library.Tree.GetValues("Location");
   ASSERT_EQ(locations.Count(), 1);
   EXPECT_EQ(locations[0].Name(), "Office");
   EXPECT_EQ(host.Library.Tree.Root.Find("Location")->Children().Count(), 1);
@@ -220,21 +261,21 @@ TEST_F(InheritanceTest, NoLocationSelectedSkipsTheLocationLevel) {
 }
 
 TEST(Inheritance, AllLevelsUnsetGiveEmptyPaths) {
-  TTempDir temp;
-  TTestHost host;
+  TempDir temp;
+  TestHost host;
   host.Open(temp.Path() + "empty.plb");
   host.Select("Office");
   TMagazineReader magazine;
-  for (const Setting& setting : kSettings) {
-    EXPECT_EQ((magazine.*setting.path)(), "") << setting.name;
+  for (const SettingRow& setting : kInheritedSettings) {
+    EXPECT_EQ(magazine.Path(setting.setting), "") << setting.name;
     EXPECT_EQ(magazine.ResolvedFolderLevel, slNone);
     EXPECT_EQ(magazine.ResolvedFileLevel, slNone);
   }
 }
 
 TEST(Inheritance, MagazineFilledCompletelyReadsNoOtherLevel) {
-  TTempDir temp;
-  TTestHost host;
+  TempDir temp;
+  TestHost host;
   host.Open(temp.Path() + "empty.plb");
   host.Select("Office");
   std::string before = host.Library.Tree.SaveToText();

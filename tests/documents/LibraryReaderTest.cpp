@@ -22,7 +22,7 @@ TEST(LibraryReader, CreatedEmpty) {
 }
 
 TEST(LibraryReader, SampleLibraryLoadsAndSavesByteForByte) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write("sample.plb", Fixture("library_sample.plb"));
   TLibraryReader library;
   library.LoadFromFile(path);
@@ -49,7 +49,7 @@ TEST(LibraryReader, SampleLibraryLoadsAndSavesByteForByte) {
 }
 
 TEST(LibraryReader, SettersReplaceAllValues) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write("lib.plb", "Name=A\r\nName=B\r\n");
   TLibraryReader library;
   library.LoadFromFile(path);
@@ -90,7 +90,7 @@ TEST(LibraryReader, SettersReplaceAllValues) {
 }
 
 TEST(LibraryReader, MissingFileLoadsEmptyAndSaveCreatesIt) {
-  TTempDir temp;
+  TempDir temp;
   TLibraryReader library;
   library.LoadFromFile(temp.Path() + "new.plb");
   EXPECT_EQ(library.Dir, temp.Path());
@@ -108,7 +108,7 @@ TEST(LibraryReader, SaveBeforeAnyLoadWritesNothing) {
 }
 
 TEST(LibraryReader, LoadingAnotherLibraryLeavesNoTrace) {
-  TTempDir temp;
+  TempDir temp;
   std::string first = temp.Write("a.plb", "Name=A\r\nLocation=Office\r\n");
   std::string second = temp.Write("sub/b.plb", "Description=B\r\n");
   TLibraryReader library;
@@ -120,7 +120,7 @@ TEST(LibraryReader, LoadingAnotherLibraryLeavesNoTrace) {
 }
 
 TEST(LibraryReader, LoadFromFileLeavesListsAndLocation) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write("a.plb", "Location=Office\r\n");
   TLibraryReader library;
   platform::TStringList locations;
@@ -154,7 +154,7 @@ TEST(LibraryReader, DirSplitsAtTheLastRealDelimiter) {
 }
 
 TEST(LibraryReader, ShiftJisFolderLoadsFromTheFileSystem) {
-  TTempDir temp;
+  TempDir temp;
   // The folder 表 and the file 能.plb, named in UTF-8 on the file system.
   temp.Write("\xE8\xA1\xA8/\xE8\x83\xBD.plb", "Name=\x95\x5C\r\nDir.Magazine=\x83\x5C\\\r\n");
   std::string path = platform::FromNativePath(temp.Path()) + "\x95\x5C\\\x94\x5C.plb";
@@ -175,7 +175,7 @@ TEST(LibraryReader, ShiftJisFolderLoadsFromTheFileSystem) {
 // Locations
 
 TEST(LibraryReader, FillLocationsPutsDefaultFirst) {
-  TTempDir temp;
+  TempDir temp;
   platform::TStringList list;
   list.Add("stale");
   TLibraryReader library;
@@ -202,7 +202,7 @@ TEST(LibraryReader, GetLocationSelectsAnyName) {
 }
 
 TEST(LibraryReader, RenameLocationMovesItsSettings) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write(
       "a.plb", "Location=Tokyo\r\nLocation=Office\r\nLocation.Office.Dir.Destination=office\\\r\n");
   TLibraryReader library;
@@ -219,7 +219,7 @@ TEST(LibraryReader, RenameLocationMovesItsSettings) {
 }
 
 TEST(LibraryReader, RenameLocationOfAMissingNameChangesNothing) {
-  TTempDir temp;
+  TempDir temp;
   TLibraryReader library;
   platform::TStringList list;
   library.LoadFromFile(temp.Write("a.plb", "Location=Tokyo\r\n"));
@@ -232,7 +232,7 @@ TEST(LibraryReader, RenameLocationOfAMissingNameChangesNothing) {
 }
 
 TEST(LibraryReader, RenameLocationMissingFromTheListRenamesTheTreeOnly) {
-  TTempDir temp;
+  TempDir temp;
   TLibraryReader library;
   platform::TStringList list;
   library.LoadFromFile(temp.Write("a.plb", "Location=Tokyo\r\n"));

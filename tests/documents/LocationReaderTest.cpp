@@ -35,8 +35,8 @@ Texts Getters(const TLocationReader& location) {
 class LocationReaderTest : public ::testing::Test {
  protected:
   void SetUp() override { host.Open(temp.Write("lib.plb", kLibrary)); }
-  TTempDir temp;
-  TTestHost host;
+  TempDir temp;
+  TestHost host;
 };
 
 TEST_F(LocationReaderTest, DefaultName) {
@@ -75,8 +75,8 @@ TEST_F(LocationReaderTest, GettersOfALocation) {
 }
 
 TEST(LocationReader, SettersWriteInTableOrderAndSave) {
-  TTempDir other;
-  TTestHost fresh;
+  TempDir other;
+  TestHost fresh;
   fresh.Open(other.Write("lib.plb", "Name=L\r\n"));
   fresh.Select("Home");
   TLocationReader& location = *fresh.CurrentLocation;
@@ -100,8 +100,8 @@ TEST(LocationReader, SettersWriteInTableOrderAndSave) {
 }
 
 TEST(LocationReader, SetterUnderDefaultStoresUnderLocationDefault) {
-  TTempDir other;
-  TTestHost fresh;
+  TempDir other;
+  TestHost fresh;
   fresh.Open(other.Write("lib.plb", "Location=Office\r\n"));
   fresh.Select("Default");
   fresh.CurrentLocation->SetCover("c.html");
@@ -114,7 +114,7 @@ TEST(LocationReader, SetterUnderDefaultStoresUnderLocationDefault) {
 TEST_F(LocationReaderTest, ReadingANewLocationAppendsItsNode) {
   host.Select("Kyoto");
   EXPECT_EQ(host.CurrentLocation->GetPage(), "");
-  const TTreeNodeList& values = host.Library.Tree.GetValues("Location");
+  const TreeNodeList& values = host.Library.Tree.GetValues("Location");
   ASSERT_EQ(values.Count(), 3);
   EXPECT_EQ(values[2].Name(), "Kyoto");
   host.CurrentLocation->Save();

@@ -27,9 +27,9 @@ class MagazineListTest : public ::testing::Test {
   }
   Texts Entries() const { return host.Texts(host.magazines); }
 
-  TTempDir temp;
+  TempDir temp;
   std::string library;
-  TTestHost host;
+  TestHost host;
 };
 
 TEST_F(MagazineListTest, LoadMagazinesListsEveryDocument) {
@@ -54,9 +54,9 @@ TEST_F(MagazineListTest, LoadMagazinesReplacesEveryEntry) {
 }
 
 TEST_F(MagazineListTest, EmptyDirMagazineLoadsFromTheLibraryFolder) {
-  TTempDir other;
+  TempDir other;
   other.Write("x.pmg", "Name=X\r\n");
-  TTestHost second;
+  TestHost second;
   second.Open(other.Write("lib.plb", "File.Magazine=x.pmg\r\n"));
   EXPECT_EQ(second.Texts(second.magazines), Texts{"X"});
   EXPECT_EQ(second.Library.GetMagazine(0)->Dir, other.Path());

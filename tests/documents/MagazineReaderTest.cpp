@@ -22,7 +22,7 @@ TEST(MagazineReader, CreatedEmpty) {
 }
 
 TEST(MagazineReader, LoadsItsKeys) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write(
       "m/spring.pmg",
       CrLf({"Name=Spring", "File.Article=a.txt", "File.Destination=d.html", "File.Dictionary=x.dic",
@@ -43,8 +43,8 @@ TEST(MagazineReader, LoadsItsKeys) {
 TEST(MagazineReader, NewDocumentWrittenByTheDialogSequence) {
   // The saved form of a new document, all ten keys read and written back (dictionary, cover,
   // page, article folder and both style sheets left empty), then saved.
-  TTempDir temp;
-  TTestHost host;
+  TempDir temp;
+  TestHost host;
   host.Open(temp.Write("lib.plb", "Dir.Magazine=m\\\r\n"));
   std::shared_ptr<TMagazineReader> magazine =
       host.Library.FindMagazine(host.Library.Dir + "m\\spring.pmg");
@@ -80,7 +80,7 @@ TEST(MagazineReader, NewDocumentWrittenByTheDialogSequence) {
 }
 
 TEST(MagazineReader, DisplayNameFallsBackToTheFileName) {
-  TTempDir temp;
+  TempDir temp;
   TMagazineReader unnamed;
   unnamed.LoadFromFile(temp.Write("a.pmg", "File.Article=x\r\n"));
   EXPECT_EQ(unnamed.GetDisplayName(), "a.pmg");
@@ -91,10 +91,10 @@ TEST(MagazineReader, DisplayNameFallsBackToTheFileName) {
 }
 
 TEST(MagazineReader, SetNameRenamesTheListEntry) {
-  TTempDir temp;
+  TempDir temp;
   temp.Write("a.pmg", "Name=Same\r\n");
   temp.Write("b.pmg", "Name=Same\r\n");
-  TTestHost host;
+  TestHost host;
   host.Open(temp.Write("lib.plb", "File.Magazine=a.pmg\r\nFile.Magazine=b.pmg\r\n"));
   // Two magazines with one display name: SetName on the second renames the first entry.
   host.Library.GetMagazine(1)->SetName("Second");
@@ -114,7 +114,7 @@ TEST(MagazineReader, SetNameRenamesTheListEntry) {
 }
 
 TEST(MagazineReader, SaveOfAMissingFileCreatesIt) {
-  TTempDir temp;
+  TempDir temp;
   TMagazineReader magazine;
   magazine.LoadFromFile(temp.Path() + "new.pmg");
   EXPECT_TRUE(magazine.Tree.Root.Empty());
@@ -124,7 +124,7 @@ TEST(MagazineReader, SaveOfAMissingFileCreatesIt) {
 }
 
 TEST(MagazineReader, EmptyValuesStillWriteTheirNodes) {
-  TTempDir temp;
+  TempDir temp;
   TMagazineReader magazine;
   magazine.LoadFromFile(temp.Path() + "new.pmg");
   magazine.SetDictionary("");
@@ -139,7 +139,7 @@ TEST(MagazineReader, ShiftJisFolderSplitsAtTheRealDelimiter) {
   EXPECT_EQ(magazine.Dir, "C:\\lib\\\x83\x5C\\");
   EXPECT_EQ(magazine.FileName, "\x94\x5C");
 
-  TTempDir temp;
+  TempDir temp;
   temp.Write("\xE3\x82\xBD/\xE8\x83\xBD.pmg", "Name=\x94\x5C\r\n");  // ソ/能.pmg
   TMagazineReader onDisk;
   onDisk.LoadFromFile(platform::FromNativePath(temp.Path()) + "\x83\x5C\\\x94\x5C.pmg");

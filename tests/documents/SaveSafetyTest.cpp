@@ -34,16 +34,16 @@ void ExpectSaveFails(const TLibraryReader& library, const std::string& path, int
 }
 
 // Makes every write beyond a few bytes fail, also for root, while it lives.
-class TFileSizeLimit {
+class FileSizeLimit {
  public:
-  TFileSizeLimit() {
+  FileSizeLimit() {
     getrlimit(RLIMIT_FSIZE, &saved_);
     struct rlimit small = saved_;
     small.rlim_cur = 8;
     oldHandler_ = signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
   }
-  ~TFileSizeLimit() {
+  ~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &saved_);
     signal(SIGXFSZ, oldHandler_);
   }
@@ -54,7 +54,7 @@ class TFileSizeLimit {
 };
 
 TEST(SaveSafety, SaveUnderAMissingFolderReportsThePath) {
-  TTempDir temp;
+  TempDir temp;
   TLibraryReader library;
   library.LoadFromFile(temp.Path() + "missing/lib.plb");
   library.SetName("x");
@@ -63,7 +63,7 @@ TEST(SaveSafety, SaveUnderAMissingFolderReportsThePath) {
 }
 
 TEST(SaveSafety, SaveUnderAFileUsedAsAFolder) {
-  TTempDir temp;
+  TempDir temp;
   temp.Write("file.txt", "keep");
   TLibraryReader library;
   library.LoadFromFile(temp.Path() + "file.txt/lib.plb");
@@ -74,7 +74,7 @@ TEST(SaveSafety, SaveUnderAFileUsedAsAFolder) {
 
 // A write that fails part way must leave the old file whole and the tree unchanged.
 TEST(SaveSafety, FailedSaveKeepsTheOldFileAndTheTree) {
-  TTempDir temp;
+  TempDir temp;
   std::string original = Fixture("library_sample.plb");
   std::string path = temp.Write("lib.plb", original);
   TLibraryReader library;
@@ -82,7 +82,7 @@ TEST(SaveSafety, FailedSaveKeepsTheOldFileAndTheTree) {
   library.SetName("Changed");
   std::string before = library.Tree.SaveToText();
   {
-    TFileSizeLimit limit;
+    FileSizeLimit limit;
     ExpectSaveFails(library, path, EFBIG);
   }
   EXPECT_EQ(ReadBytes(path), original);
@@ -91,14 +91,14 @@ TEST(SaveSafety, FailedSaveKeepsTheOldFileAndTheTree) {
 }
 
 TEST(SaveSafety, FailedMagazineSaveKeepsTheOldFile) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write("m.pmg", "Name=Old\r\n");
   TMagazineReader magazine;
   magazine.LoadFromFile(path);
   magazine.SetArticle("a.txt");
   std::string before = magazine.Tree.SaveToText();
   {
-    TFileSizeLimit limit;
+    FileSizeLimit limit;
     EXPECT_THROW(magazine.Save(), platform::EInOutError);
   }
   EXPECT_EQ(ReadBytes(path), "Name=Old\r\n");
@@ -107,12 +107,12 @@ TEST(SaveSafety, FailedMagazineSaveKeepsTheOldFile) {
 }
 
 TEST(SaveSafety, ListChangeWhoseSaveFailsReportsIt) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write("lib.plb", "File.Magazine=a.pmg\r\n");
-  TTestHost host;
+  TestHost host;
   host.Open(path);
   {
-    TFileSizeLimit limit;
+    FileSizeLimit limit;
     EXPECT_THROW(host.Library.DeleteMagazine(0), platform::EInOutError);
   }
   EXPECT_EQ(ReadBytes(path), "File.Magazine=a.pmg\r\n");
@@ -120,7 +120,7 @@ TEST(SaveSafety, ListChangeWhoseSaveFailsReportsIt) {
 }
 
 TEST(SaveSafety, SaveOverAFolderFails) {
-  TTempDir temp;
+  TempDir temp;
   std::filesystem::create_directories(temp.Path() + "lib.plb");
   TLibraryReader library;
   library.LoadFromFile(temp.Path() + "lib.plb");  // a folder: loads nothing
@@ -133,7 +133,7 @@ TEST(SaveSafety, SaveOverAFolderFails) {
 
 TEST(SaveSafety, ReadOnlyFolderKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  TTempDir temp;
+  TempDir temp;
   std::string original = Fixture("library_sample.plb");
   std::string path = temp.Write("ro/lib.plb", original);
   TLibraryReader library;
@@ -147,7 +147,7 @@ TEST(SaveSafety, ReadOnlyFolderKeepsTheOldFile) {
 }
 
 TEST(SaveSafety, SavedFileKeepsItsPermissions) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write("lib.plb", "Name=A\r\n");
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   TLibraryReader library;

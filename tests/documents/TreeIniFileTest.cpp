@@ -20,7 +20,7 @@ std::string Load(const std::string& bytes) {
 // The worked example of the file format
 
 TEST(TreeIniFile, WorkedExampleByteForByte) {
-  TTempDir temp;
+  TempDir temp;
   std::string input = temp.Write("example.txt", Fixture("tree_example.txt"));
   TTreeIniFile tree;
   tree.LoadFromFile(input);
@@ -191,7 +191,7 @@ TEST(TreeIniFile, ReadValueCreatesTheNodesOfItsPath) {
 }
 
 TEST(TreeIniFile, LoadingTwiceDoublesEveryValue) {
-  TTempDir temp;
+  TempDir temp;
   std::string path = temp.Write("a.txt", "a=1\r\nb.c=2\r\n");
   TTreeIniFile tree;
   tree.LoadFromFile(path);
@@ -200,7 +200,7 @@ TEST(TreeIniFile, LoadingTwiceDoublesEveryValue) {
 }
 
 TEST(TreeIniFile, LoadingAFolderOrNothingLeavesTheTree) {
-  TTempDir temp;
+  TempDir temp;
   TTreeIniFile tree;
   tree.AddLine("a=1");
   tree.LoadFromFile(temp.Path());
@@ -210,7 +210,7 @@ TEST(TreeIniFile, LoadingAFolderOrNothingLeavesTheTree) {
 }
 
 TEST(TreeIniFile, EmptyTreeSavesAnEmptyFile) {
-  TTempDir temp;
+  TempDir temp;
   TTreeIniFile tree;
   tree.SaveToFile(temp.Path() + "empty.txt");
   struct stat st;
@@ -254,7 +254,7 @@ TEST(TreeIniFile, CollectLinesBelowAParentPath) {
 
 TEST(TreeIniFile, ForcePathWalksSegments) {
   TTreeIniFile tree;
-  TTreeNodeList& list = tree.ForcePath({"a", "", "b"});
+  TreeNodeList& list = tree.ForcePath({"a", "", "b"});
   list.Add("v");
   EXPECT_EQ(tree.ReadValue("a..b"), "v");
   EXPECT_EQ(&tree.ForcePath({}), &tree.Root);
@@ -300,7 +300,7 @@ TEST(TreeIniFile, LinesReadBeforeAFailureStay) {
 // ---------------------------------------------------------------------------------------------
 // The lookup index keeps every rule of the list.
 
-int NaiveIndexOf(const TTreeNodeList& list, const std::string& name) {
+int NaiveIndexOf(const TreeNodeList& list, const std::string& name) {
   for (int i = 0; i < list.Count(); ++i)
     if (platform::SameText(list[i].Name(), name)) return i;
   return -1;
@@ -321,7 +321,7 @@ TEST(TreeNodeList, IndexKeepsFirstMatchDuplicatesAndOrder) {
                          "",
                          "long name beyond the small string",
                          "Long Name Beyond The Small String"};
-  TTreeNodeList list;
+  TreeNodeList list;
   std::vector<std::string> model;
   for (int step = 0; step < 6000; ++step) {
     int op = static_cast<int>(random() % 10);
@@ -369,7 +369,7 @@ TEST(TreeNodeList, IndexKeepsFirstMatchDuplicatesAndOrder) {
 }
 
 TEST(TreeNodeList, IndexOutsideRaisesListError) {
-  TTreeNodeList list;
+  TreeNodeList list;
   list.Add("a");
   EXPECT_THROW(list.At(1), platform::EListError);
   EXPECT_THROW(list.Delete(-1), platform::EListError);

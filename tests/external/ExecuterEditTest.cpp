@@ -24,7 +24,7 @@ class ExecuterEditTest : public testing::Test {
   }
 
   TProgramFolder program;
-  TScriptedUi ui;
+  ScriptedUi ui;
   TExecuter executer;
   std::string editor;
 };

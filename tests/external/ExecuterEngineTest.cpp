@@ -30,9 +30,9 @@ class ExecuterEngineTest : public testing::Test {
   }
 
   TProgramFolder program;
-  TScriptedUi ui;
+  ScriptedUi ui;
   TExecuter executer;
-  TTempDir library;
+  TempDir library;
   std::string libraryDir = library.Path() + "my \"library\"/";
 };
 

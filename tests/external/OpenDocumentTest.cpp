@@ -36,7 +36,7 @@ class OpenDocumentTest : public testing::Test {
 
   std::string savedPath;
   TProgramFolder program;
-  TScriptedUi ui;
+  ScriptedUi ui;
   TExecuter executer;
 };
 

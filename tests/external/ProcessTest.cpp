@@ -15,20 +15,20 @@
 
 namespace {
 
-platform::TProcessRun RunShell(const std::string& script, const std::string& workingDir = "") {
+platform::ProcessRun RunShell(const std::string& script, const std::string& workingDir = "") {
   return platform::RunProcess({"/bin/sh", "-c", script}, workingDir);
 }
 
 TEST(ProcessTest, OutputAndErrorShareOnePipeAndInputIsEmpty) {
-  platform::TProcessRun run = RunShell("echo out; cat; echo err >&2; exit 3");
-  EXPECT_EQ(run.outcome, platform::TProcessRun::TOutcome::Ended);
+  platform::ProcessRun run = RunShell("echo out; cat; echo err >&2; exit 3");
+  EXPECT_EQ(run.outcome, platform::ProcessRun::Outcome::Ended);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_TRUE(run.printed);
   EXPECT_EQ(run.output, "out\nerr\n");
 }
 
 TEST(ProcessTest, SilentProcessPrintsNothing) {
-  platform::TProcessRun run = RunShell("exit 0");
+  platform::ProcessRun run = RunShell("exit 0");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(run.printed);
   EXPECT_EQ(run.output, "");
@@ -39,8 +39,8 @@ TEST(ProcessTest, ProcessEndedBySignalIsNoSuccess) {
 }
 
 TEST(ProcessTest, ArgumentsAreNotReparsed) {
-  TTempDir folder;
-  platform::TProcessRun run = platform::RunProcess(
+  TempDir folder;
+  platform::ProcessRun run = platform::RunProcess(
       {"/bin/sh", "-c", "printf '[%s]' \"$@\"; pwd -P", "zero", "a b", "\"c\"", "$(d)", ""},
       folder.Path());
   EXPECT_EQ(run.output,
@@ -48,19 +48,19 @@ TEST(ProcessTest, ArgumentsAreNotReparsed) {
 }
 
 TEST(ProcessTest, FailuresToStartGiveTheSystemsErrorCode) {
-  TTempDir folder;
+  TempDir folder;
   EXPECT_EQ(platform::RunProcess({folder.Path() + "missing"}, "").errorCode, ENOENT);
   EXPECT_EQ(RunShell("exit 0", folder.Path() + "missing/").errorCode, ENOENT);
   std::string plain = folder.Write("plain.txt", "not a program");
-  platform::TProcessRun run = platform::RunProcess({plain}, "");
-  EXPECT_EQ(run.outcome, platform::TProcessRun::TOutcome::NotStarted);
+  platform::ProcessRun run = platform::RunProcess({plain}, "");
+  EXPECT_EQ(run.outcome, platform::ProcessRun::Outcome::NotStarted);
   EXPECT_EQ(run.errorCode, EACCES);
 }
 
 // A background process that inherited the pipe must not hold the run up after the child ended.
 TEST(ProcessTest, RunEndsWithTheChildEvenWhenADescendantKeepsThePipe) {
-  TTempDir folder;
-  platform::TProcessRun run =
+  TempDir folder;
+  platform::ProcessRun run =
       RunShell("sleep 60 & echo $! > descendant; echo started", folder.Path());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "started\n");
@@ -70,7 +70,7 @@ TEST(ProcessTest, RunEndsWithTheChildEvenWhenADescendantKeepsThePipe) {
 
 // The child waits for a byte that only a timer of the waiting program sends.
 TEST(ProcessTest, EventsAreDispatchedDuringTheWait) {
-  TTempDir folder;
+  TempDir folder;
   std::string fifo = folder.Path() + "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   QTimer sender;
@@ -82,12 +82,12 @@ TEST(ProcessTest, EventsAreDispatchedDuringTheWait) {
     sender.stop();
   });
   sender.start(10);
-  platform::TProcessRun run = RunShell("head -c 1 fifo", folder.Path());
+  platform::ProcessRun run = RunShell("head -c 1 fifo", folder.Path());
   EXPECT_EQ(run.output, "x");
 }
 
 TEST(ProcessTest, DetachedProgramRunsInItsOwnSessionAndIsReaped) {
-  TTempDir folder;
+  TempDir folder;
   std::string record = folder.Path() + "session";
   ASSERT_EQ(platform::StartDetached({"/bin/sh", "-c",
                                      "echo $$ $(cut -d' ' -f6 /proc/$$/stat) > \"$0.part\" && "

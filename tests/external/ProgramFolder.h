@@ -27,6 +27,6 @@ class TProgramFolder {
   }
 
  private:
-  TTempDir folder_;
+  TempDir folder_;
   std::unique_ptr<TIniFileReader> reader_;
 };

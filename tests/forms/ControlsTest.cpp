@@ -7,31 +7,31 @@
 
 #include "ScriptedUi.h"
 #include "forms/EventHandler.h"
-#include "forms/UComboBox.h"
-#include "forms/UListBox.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
 
 namespace {
 
-void Send(TListBox& list, QEvent::Type type, Qt::MouseButton button, QPoint point,
+void Send(ListBox& list, QEvent::Type type, Qt::MouseButton button, QPoint point,
           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
   QMouseEvent event(type, point, list.viewport()->mapToGlobal(point), button, held, modifiers);
   QApplication::sendEvent(list.viewport(), &event);
 }
 
-void Press(TListBox& list, Qt::MouseButton button, QPoint point) {
+void Press(ListBox& list, Qt::MouseButton button, QPoint point) {
   Send(list, QEvent::MouseButtonPress, button, point);
 }
 
 }  // namespace
 
 TEST(ListBox, ReportsEveryPressButOnlyTheLeftButtonSelects) {
-  TListBox list(12, nullptr);
+  ListBox list(12, nullptr);
   list.resize(141, 200);
   list.addItems({"one", "two", "three"});
   list.show();
   std::vector<std::pair<Qt::MouseButton, int>> pressed;
-  QObject::connect(&list, &TListBox::MouseDown,
+  QObject::connect(&list, &ListBox::MouseDown,
                    [&](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& point) {
                      pressed.emplace_back(button, list.ItemAt(point));
                    });
@@ -49,12 +49,12 @@ TEST(ListBox, ReportsEveryPressButOnlyTheLeftButtonSelects) {
 }
 
 TEST(ListBox, ADragOrACtrlClickStillClicksOneSelectedEntry) {
-  TListBox list(12, nullptr);
+  ListBox list(12, nullptr);
   list.resize(141, 200);
   list.addItems({"one", "two", "three"});
   list.show();
   int clicks = 0;
-  QObject::connect(&list, &TListBox::Click, [&] { ++clicks; });
+  QObject::connect(&list, &ListBox::Click, [&] { ++clicks; });
 
   Send(list, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 6));
   Send(list, QEvent::MouseMove, Qt::LeftButton, QPoint(5, 30));
@@ -69,14 +69,14 @@ TEST(ListBox, ADragOrACtrlClickStillClicksOneSelectedEntry) {
 }
 
 TEST(ComboBox, ReportsDropDownBeforeTheListOpensAndExitButNotForItsOwnList) {
-  TComboBox box(12, nullptr);
+  ComboBox box(12, nullptr);
   box.addItems({"a", "b"});
   box.show();
   std::vector<std::string> events;
-  QObject::connect(&box, &TComboBox::DropDown, [&] {
+  QObject::connect(&box, &ComboBox::DropDown, [&] {
     events.push_back(box.view()->isVisible() ? "drop-down after opening" : "drop-down");
   });
-  QObject::connect(&box, &TComboBox::Exit, [&] { events.push_back("exit"); });
+  QObject::connect(&box, &ComboBox::Exit, [&] { events.push_back("exit"); });
 
   box.showPopup();
   box.hidePopup();
@@ -89,7 +89,7 @@ TEST(ComboBox, ReportsDropDownBeforeTheListOpensAndExitButNotForItsOwnList) {
 }
 
 TEST(EventHandler, ReportsAnExceptionAndLetsTheProgramGoOn) {
-  TScriptedUi ui;
+  ScriptedUi ui;
   QObject sender;
   int runs = 0;
   QObject::connect(&sender, &QObject::objectNameChanged, EventHandler([&] {

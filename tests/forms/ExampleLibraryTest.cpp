@@ -10,18 +10,18 @@
 #include "documents/UMagazineReader.h"
 #include "forms/Startup.h"
 #include "forms/UFrmMain.h"
-#include "forms/UListBox.h"
+#include "forms/controls/ListBox.h"
 #include "platform/Paths.h"
 #include "settings/UIniFileReader.h"
 
 // The installed program, its settings and its sample engine, on a copy of the example library.
 TEST(ExampleLibrary, TheRunButtonsBuildEveryPageWithTheSampleEngine) {
-  TTempDir copy;
+  TempDir copy;
   std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
                         std::filesystem::copy_options::recursive);
-  TScriptedUi ui;
-  TStartup startup(
-      TCommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
+  ScriptedUi ui;
+  Startup startup(
+      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
   ASSERT_TRUE(startup.ShowMainWindow());
   ASSERT_EQ(FrmMain->LsMagazine->count(), 3);
 

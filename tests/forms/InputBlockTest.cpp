@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "forms/UInputBlock.h"
+#include "forms/InputBlock.h"
 
 TEST(InputBlock, SwallowsInputToTheWindowAndItsMenusButNotToItsDialogs) {
   QMainWindow window;
@@ -27,7 +27,7 @@ TEST(InputBlock, SwallowsInputToTheWindowAndItsMenusButNotToItsDialogs) {
   QObject::connect(item, &QAction::triggered, [&] { ++items; });
 
   {
-    TInputBlock block(window);
+    InputBlock block(window);
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::keyClick(button, Qt::Key_Space);
     menu->popup(QPoint(0, 0));

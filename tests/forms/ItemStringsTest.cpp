@@ -3,20 +3,20 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include "forms/UItemStrings.h"
+#include "forms/ItemStrings.h"
 #include "platform/Errors.h"
 
 namespace {
 
-struct TTagged : platform::TObject {
-  explicit TTagged(int tag) : value(tag) {}
+struct TaggedObject : platform::TObject {
+  explicit TaggedObject(int tag) : value(tag) {}
   int value;
 };
 
-platform::TObjectRef Tagged(int value) { return std::make_shared<TTagged>(value); }
+platform::TObjectRef Tagged(int value) { return std::make_shared<TaggedObject>(value); }
 
 int TagOf(const platform::TObjectRef& object) {
-  auto tagged = std::dynamic_pointer_cast<TTagged>(object);
+  auto tagged = std::dynamic_pointer_cast<TaggedObject>(object);
   return tagged ? tagged->value : -1;
 }
 
@@ -29,7 +29,7 @@ std::vector<std::string> Entries(const platform::TStrings& items) {
 }
 
 void ExpectEntriesAndObjectsStayTogether(QAbstractItemModel& model) {
-  TItemStrings items(model);
+  ItemStrings items(model);
   items.Add("stale");
   items.Clear();
   items.InsertObject(0, "b", Tagged(2));
@@ -65,13 +65,13 @@ TEST(ItemStrings, ReadBackBytesThatTheCodePageCannotShow) {
   QComboBox box;
   box.setEditable(true);
   box.addItem("plain");
-  TItemStrings items(*box.model());
+  ItemStrings items(*box.model());
   const std::string odd = "Caf\x80";
   items.Add(odd);
   EXPECT_EQ(items.Get(0), "plain");
   EXPECT_EQ(items.Get(1), odd);
   box.setCurrentIndex(1);
-  EXPECT_EQ(TItemStrings::TextOf(*box.model(), box.currentIndex(), box.currentText()), odd);
+  EXPECT_EQ(ItemStrings::TextOf(*box.model(), box.currentIndex(), box.currentText()), odd);
   // A typed text is no entry's text.
-  EXPECT_EQ(TItemStrings::TextOf(*box.model(), box.currentIndex(), "typed"), "typed");
+  EXPECT_EQ(ItemStrings::TextOf(*box.model(), box.currentIndex(), "typed"), "typed");
 }

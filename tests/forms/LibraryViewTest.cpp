@@ -14,14 +14,14 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
-#include "forms/UComboBox.h"
 #include "forms/UFrmMain.h"
-#include "forms/UListBox.h"
-#include "forms/UStringGrid.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
+#include "forms/controls/StringGrid.h"
 
 namespace {
 
-using TRow = std::vector<std::string>;
+using Cells = std::vector<std::string>;
 
 // The library of the inheritance example, with a second magazine that sets nothing.
 const char* const kLibrary =
@@ -36,20 +36,20 @@ const char* const kSpring =
     "File.Page=spring_page.html\r\nDir.Article=spring\\\r\n";
 
 // Columns 1 to 5 of the row: the marks of library, location and magazine, folder, file.
-TRow Row(int row) {
-  TRow cells;
+Cells Row(int row) {
+  Cells cells;
   for (int column = 1; column <= 5; ++column)
     cells.push_back(FrmMain->GdValidArguments->Cell(column, row));
   return cells;
 }
 
-std::map<int, TRow> SettingRows() {
-  std::map<int, TRow> rows;
+std::map<int, Cells> SettingRows() {
+  std::map<int, Cells> rows;
   for (int row : {1, 2, 3, 4, 5, 6, 7, 8}) rows[row] = Row(row);
   return rows;
 }
 
-const std::map<int, TRow> kSpringUnderDefault = {
+const std::map<int, Cells> kSpringUnderDefault = {
     {1, {"f", "", "", "", "dic\\dictionary.txt"}},
     {2, {"", "", "", "", ""}},
     {3, {"", "", "f", "", "spring_page.html"}},
@@ -60,7 +60,7 @@ const std::map<int, TRow> kSpringUnderDefault = {
     {8, {"d,f", "", "", "(public\\)", "design.css"}},
 };
 
-const std::map<int, TRow> kSpringUnderOffice = {
+const std::map<int, Cells> kSpringUnderOffice = {
     {1, {"f", "", "", "", "dic\\dictionary.txt"}},
     {2, {"", "", "", "", ""}},
     {3, {"", "", "f", "", "spring_page.html"}},
@@ -104,8 +104,8 @@ class LibraryView : public testing::Test {
 
   TProgramFolder folder;
   std::string library;
-  TComboBox* box = nullptr;
-  TListBox* list = nullptr;
+  ComboBox* box = nullptr;
+  ListBox* list = nullptr;
 };
 
 }  // namespace
@@ -140,20 +140,20 @@ TEST_F(LibraryView, PickingALocationRefreshesEveryRowAtOnce) {
   // A magazine that sets nothing takes everything from the location and the library.
   QTest::keyClick(list, Qt::Key_Down);
   EXPECT_EQ(FrmMain->EdMagazine->text(), "Bare");
-  EXPECT_EQ(Row(4), (TRow{"d", "", "", "article\\", ""}));
-  EXPECT_EQ(Row(8), (TRow{"", "d,f", "", "(office\\)", "office.css"}));
+  EXPECT_EQ(Row(4), (Cells{"d", "", "", "article\\", ""}));
+  EXPECT_EQ(Row(8), (Cells{"", "d,f", "", "(office\\)", "office.css"}));
 
   Pick(0);
   EXPECT_EQ(LocationName(), "Default");
   EXPECT_FALSE(EditLocationEnabled());
-  EXPECT_EQ(Row(8), (TRow{"d,f", "", "", "(public\\)", "design.css"}));
+  EXPECT_EQ(Row(8), (Cells{"d,f", "", "", "(public\\)", "design.css"}));
 }
 
 TEST_F(LibraryView, SourceMarksStandForTheLevelsOfFolderAndFile) {
   struct Case {
     TSettingLevel folder;
     TSettingLevel file;
-    TRow marks;  // library, location, magazine
+    Cells marks;  // library, location, magazine
   } cases[] = {
       {slLibrary, slLibrary, {"d,f", "", ""}},   {slLibrary, slLocation, {"d", "f", ""}},
       {slLibrary, slMagazine, {"d", "", "f"}},   {slLibrary, slNone, {"d", "", ""}},
@@ -168,7 +168,7 @@ TEST_F(LibraryView, SourceMarksStandForTheLevelsOfFolderAndFile) {
     // Every cell is written over: nothing of the row before stays.
     FrmMain->ShowSettingRow(2, "x\\", "y", slLibrary, slLibrary);
     FrmMain->ShowSettingRow(2, "dir\\", "name.txt", c.folder, c.file);
-    TRow expected = c.marks;
+    Cells expected = c.marks;
     expected.insert(expected.end(), {"dir\\", "name.txt"});
     EXPECT_EQ(Row(2), expected) << int(c.folder) << "," << int(c.file);
   }
@@ -190,7 +190,7 @@ TEST_F(LibraryView, ATypedNameTakesEffectWhenTheBoxIsLeft) {
   EXPECT_EQ(box->currentIndex(), 0);
   EXPECT_FALSE(EditLocationEnabled());
   EXPECT_EQ(LocationName(), "dEFAULT");
-  EXPECT_EQ(Row(8), (TRow{"d,f", "", "", "(public\\)", "design.css"}));
+  EXPECT_EQ(Row(8), (Cells{"d,f", "", "", "(public\\)", "design.css"}));
 
   // A name that the library does not know is made current all the same.
   box->lineEdit()->clear();
@@ -199,7 +199,7 @@ TEST_F(LibraryView, ATypedNameTakesEffectWhenTheBoxIsLeft) {
   EXPECT_EQ(LocationName(), "Nowhere");
   EXPECT_TRUE(EditLocationEnabled());
   EXPECT_EQ(box->currentIndex(), 0);
-  EXPECT_EQ(Row(6), (TRow{"-", "-", "-", "-", "Nowhere"}));
+  EXPECT_EQ(Row(6), (Cells{"-", "-", "-", "-", "Nowhere"}));
 }
 
 TEST_F(LibraryView, AListOpenedAndClosedWithoutAPickWaitsForTheFirstKeystroke) {
@@ -220,7 +220,7 @@ TEST_F(LibraryView, AListOpenedAndClosedWithoutAPickWaitsForTheFirstKeystroke) {
   EXPECT_EQ(box->Tag, 0);
   LeaveBox();
   EXPECT_EQ(LocationName(), "Off");
-  EXPECT_EQ(Row(6), (TRow{"-", "-", "-", "-", "Off"}));
+  EXPECT_EQ(Row(6), (Cells{"-", "-", "-", "-", "Off"}));
 }
 
 TEST_F(LibraryView, MouseOverTheListSelectsAndOpensTheRightPopup) {
@@ -286,7 +286,7 @@ TEST_F(LibraryView, OpensTheChosenLibraryAndCancellingChangesNothing) {
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(FrmMain->CurrentMagazine, nullptr);
   EXPECT_EQ(FrmMain->EdMagazine->text(), "Spring");
-  std::map<int, TRow> rows = kSpringUnderDefault;
+  std::map<int, Cells> rows = kSpringUnderDefault;
   rows[6] = {"-", "-", "-", "-", "Default"};
   EXPECT_EQ(SettingRows(), rows);
   EXPECT_EQ(folder.ui.shown.size(), 2u);

@@ -13,7 +13,7 @@
 #include "documents/ULibraryReader.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmProgress.h"
-#include "forms/UListBox.h"
+#include "forms/controls/ListBox.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(MainCommands, HandOverTheEffectivePathsOfTheCurrentMagazineAndTheProgramF
        lib + "spring/spring.txt"},
       {"article double click",
        [] {
-         TListBox* list = FrmMain->LsMagazine;
+         ListBox* list = FrmMain->LsMagazine;
          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                             list->visualItemRect(list->item(0)).center());
        },
@@ -190,7 +190,7 @@ TEST_F(MainCommands, ALibraryRunWithAFailureRunsAllWithTheWindowBlockedAndReport
     progressShown = FrmProgress->isVisible();
     // Neither the user's input nor a stray signal starts anything while the engine runs.
     QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
-    TListBox* list = FrmMain->LsMagazine;
+    ListBox* list = FrmMain->LsMagazine;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(2)).center());
     FrmMain->main_bt_execute_library->click();

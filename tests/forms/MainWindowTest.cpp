@@ -10,10 +10,10 @@
 #include <QPushButton>
 
 #include "ProgramFolder.h"
-#include "forms/UComboBox.h"
 #include "forms/UFrmMain.h"
-#include "forms/UListBox.h"
-#include "forms/UStringGrid.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
+#include "forms/controls/StringGrid.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(MainWindow, OnlyCommandButtonsAndMagazineListTakeTabStopsInOrder) {
 }
 
 TEST_F(MainWindow, GridHasItsCellSizesAndIsReadableButInert) {
-  TStringGrid* grid = FrmMain->GdValidArguments;
+  StringGrid* grid = FrmMain->GdValidArguments;
   ASSERT_EQ(grid->columnCount(), 6);
   ASSERT_EQ(grid->rowCount(), 9);
   const int widths[] = {86, 23, 21, 22, 111, 239};

@@ -22,7 +22,7 @@ void TProgramFolder::WriteVersion(const std::string& utf8) {
 }
 
 void TProgramFolder::Start(const std::vector<std::string>& arguments) {
-  startup = std::make_unique<TStartup>(TCommandLine{dir.Path() + "PelorinWebBuilder", arguments});
+  startup = std::make_unique<Startup>(CommandLine{dir.Path() + "PelorinWebBuilder", arguments});
 }
 
 bool TProgramFolder::Show() { return startup->ShowMainWindow(); }

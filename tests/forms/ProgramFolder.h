@@ -22,9 +22,9 @@ class TProgramFolder {
   void Start(const std::vector<std::string>& arguments = {});
   bool Show();
 
-  TTempDir dir;
-  TScriptedUi ui;
-  std::unique_ptr<TStartup> startup;
+  TempDir dir;
+  ScriptedUi ui;
+  std::unique_ptr<Startup> startup;
 };
 
 // The bytes of a UTF-8 text in the code page.

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct TSeenBox {
+struct SeenBox {
   QString title;
   QString text;
   Qt::TextFormat format = Qt::AutoText;
@@ -20,7 +20,7 @@ struct TSeenBox {
 };
 
 // Answers the next message box with the given button, recording what it showed.
-void AnswerNextBox(QMessageBox::StandardButton answer, TSeenBox& seen) {
+void AnswerNextBox(QMessageBox::StandardButton answer, SeenBox& seen) {
   QTimer::singleShot(0, [answer, &seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) {
@@ -52,9 +52,9 @@ TEST(QtFileFilter, MatchesPatternsInAnyLetterCase) {
 }
 
 TEST(QtUiService, ShowsMessagesAsPlainTextUnderTheApplicationTitle) {
-  TQtUiService ui;
+  QtUiService ui;
   platform::SetApplicationTitle("Title v1");
-  TSeenBox seen;
+  SeenBox seen;
   AnswerNextBox(QMessageBox::Ok, seen);
   platform::Ui().ShowMessage("<b>line</b>\r\nnext");
   EXPECT_EQ(seen.title, "Title v1");
@@ -64,7 +64,7 @@ TEST(QtUiService, ShowsMessagesAsPlainTextUnderTheApplicationTitle) {
 }
 
 TEST(QtUiService, QuestionsCarryTheirOwnCaptionAndReportTheAnswer) {
-  TQtUiService ui;
+  QtUiService ui;
   struct Case {
     QMessageBox::StandardButton answer;
     bool expected;
@@ -76,7 +76,7 @@ TEST(QtUiService, QuestionsCarryTheirOwnCaptionAndReportTheAnswer) {
       {QMessageBox::Cancel, false, [] { return platform::Ui().AskOkCancel("Q", "text"); }},
   };
   for (const Case& c : cases) {
-    TSeenBox seen;
+    SeenBox seen;
     AnswerNextBox(c.answer, seen);
     EXPECT_EQ(c.ask(), c.expected);
     EXPECT_EQ(seen.title, "Q");

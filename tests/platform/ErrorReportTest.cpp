@@ -14,7 +14,7 @@ using namespace platform;
 namespace {
 
 TEST(ErrorReportTest, GuardedShowsTheErrorTextAndGoesOn) {
-  TScriptedUi ui;
+  ScriptedUi ui;
   SetApplicationTitle("PelorinWebBuilder4");
   bool after = false;
   Guarded([] { throw EInOutError("lib\\a.plb", ENOENT); });
@@ -27,13 +27,13 @@ TEST(ErrorReportTest, GuardedShowsTheErrorTextAndGoesOn) {
   EXPECT_EQ(ui.shown[0].caption, "PelorinWebBuilder4");
 }
 
-class TThrowingUi : public TScriptedUi {
+class ThrowingUi : public ScriptedUi {
  public:
   void ShowMessage(const std::string&) override { throw std::runtime_error("no display"); }
 };
 
 TEST(ErrorReportTest, AReportThatCannotBeShownIsDropped) {
-  TThrowingUi ui;
+  ThrowingUi ui;
   EXPECT_NO_THROW(Guarded([] { throw EFormatError("bad"); }));
 }
 

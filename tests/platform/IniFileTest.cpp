@@ -46,7 +46,7 @@ TEST(IniFileTest, ProfileStringRules) {
       {"section name with a ']' second byte", "[\x83\x5D]\r\nKey=v\r\n", "\x83\x5D", "Key", "v"},
       {"empty file", "", "S", "Key", std::nullopt},
   };
-  TTempDir dir;
+  TempDir dir;
   for (const ReadCase& c : cases) {
     TIniFile ini(dir.Write("a.ini", c.file));
     EXPECT_EQ(ini.ReadValue(c.section, c.key), c.value) << c.what;
@@ -55,7 +55,7 @@ TEST(IniFileTest, ProfileStringRules) {
 }
 
 TEST(IniFileTest, ReadsTheFileAfreshAtEveryUse) {
-  TTempDir dir;
+  TempDir dir;
   TIniFile ini(dir.Path() + "a.ini");
   EXPECT_EQ(ini.ReadString("S", "Key", "default"), "default");  // no file yet
   dir.Write("a.ini", "[S]\r\nKey=1\r\n");
@@ -65,7 +65,7 @@ TEST(IniFileTest, ReadsTheFileAfreshAtEveryUse) {
 }
 
 TEST(IniFileTest, AFolderReadsAsNoKeys) {
-  TTempDir dir;
+  TempDir dir;
   EXPECT_EQ(TIniFile(dir.Path()).ReadValue("S", "Key"), std::nullopt);
 }
 

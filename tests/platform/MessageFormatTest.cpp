@@ -13,7 +13,7 @@ namespace {
 
 struct FormatCase {
   std::string format;
-  std::vector<TFormatArg> args;
+  std::vector<FormatArg> args;
   std::optional<std::string> expected;  // nullopt: a format error
 };
 

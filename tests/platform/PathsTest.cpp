@@ -57,7 +57,7 @@ TEST(PathsTest, ExpandFileNameUsesTheCurrentDirectory) {
 }
 
 TEST(PathsTest, ExistenceTellsFilesFromFolders) {
-  TTempDir dir;
+  TempDir dir;
   dir.Write("表/f.txt", "x");
   std::string folder = FromNativePath(dir.Path()) + kHyo;
   EXPECT_TRUE(DirectoryExists(folder));

@@ -11,8 +11,8 @@ using namespace platform;
 
 namespace {
 
-struct TTag : TObject {
-  explicit TTag(int v) : value(v) {}
+struct Tag : TObject {
+  explicit Tag(int v) : value(v) {}
   int value;
 };
 
@@ -23,15 +23,15 @@ std::string Texts(const TStrings& list) {
 }
 
 int TagAt(const TStrings& list, int index) {
-  auto tag = std::dynamic_pointer_cast<TTag>(list.Object(index));
+  auto tag = std::dynamic_pointer_cast<Tag>(list.Object(index));
   return tag ? tag->value : 0;
 }
 
 TEST(StringsTest, EditingKeepsEachTextWithItsObject) {
   TStringList list;
   list.Add("b");
-  list.InsertObject(0, "a", std::make_shared<TTag>(1));
-  list.InsertObject(2, "d", std::make_shared<TTag>(4));
+  list.InsertObject(0, "a", std::make_shared<Tag>(1));
+  list.InsertObject(2, "d", std::make_shared<Tag>(4));
   list.InsertObject(2, "c", nullptr);
   EXPECT_EQ(Texts(list), "a,b,c,d");
 

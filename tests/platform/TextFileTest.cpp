@@ -29,7 +29,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(TextFileTest, ReadsBytesExactly) {
-  TTempDir dir;
+  TempDir dir;
   const std::string bytes("line\r\n\x95\x5C\0end\n", 13);
   dir.Write("a.txt", bytes);
   std::string read = "old";
@@ -38,7 +38,7 @@ TEST(TextFileTest, ReadsBytesExactly) {
 }
 
 TEST(TextFileTest, MissingFileOrFolderReadsAsNothing) {
-  TTempDir dir;
+  TempDir dir;
   std::string read = "old";
   EXPECT_FALSE(ReadWholeFile(dir.Path() + "missing.txt", read));
   EXPECT_EQ(read, "");
@@ -46,7 +46,7 @@ TEST(TextFileTest, MissingFileOrFolderReadsAsNothing) {
 }
 
 TEST(TextFileTest, WriteReplacesTheFileAndLeavesNoTemporary) {
-  TTempDir dir;
+  TempDir dir;
   dir.Write("sub/doc.plb", "old contents that are longer");
   WriteWholeFile(dir.Path() + "sub\\doc.plb", "new\r\n");
   EXPECT_EQ(dir.Read("sub/doc.plb"), "new\r\n");
@@ -57,7 +57,7 @@ TEST(TextFileTest, WriteReplacesTheFileAndLeavesNoTemporary) {
 }
 
 TEST(TextFileTest, WriteThroughALinkReplacesTheDocumentItNames) {
-  TTempDir dir;
+  TempDir dir;
   std::string real = dir.Write("real/lib.plb", "Name=A\r\n");
   std::string link = dir.Path() + "link.plb";
   ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
@@ -70,7 +70,7 @@ TEST(TextFileTest, WriteThroughALinkReplacesTheDocumentItNames) {
 }
 
 TEST(TextFileTest, WriteKeepsPermissionsOfAnExistingFile) {
-  TTempDir dir;
+  TempDir dir;
   std::string path = dir.Write("doc.plb", "old");
   chmod(path.c_str(), 0640);
   WriteWholeFile(path, "new");
@@ -83,7 +83,7 @@ TEST(TextFileTest, WriteKeepsPermissionsOfAnExistingFile) {
 }
 
 TEST(TextFileTest, FailedWriteRaisesWithThePath) {
-  TTempDir dir;
+  TempDir dir;
   dir.Write("folder/keep.txt", "keep");
   const std::string targets[] = {
       dir.Path() + "missing\\doc.plb",  // no folder to hold the temporary file
@@ -105,7 +105,7 @@ TEST(TextFileTest, FailedWriteRaisesWithThePath) {
 // Root may write anything, so the refusal of a read-only document is seen only without it.
 TEST(TextFileTest, ReadOnlyDocumentIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
-  TTempDir dir;
+  TempDir dir;
   std::string path = dir.Write("doc.plb", "old");
   chmod(path.c_str(), 0444);
   EXPECT_THROW(WriteWholeFile(path, "new"), EInOutError);
@@ -114,7 +114,7 @@ TEST(TextFileTest, ReadOnlyDocumentIsNotReplaced) {
 
 // A file size limit makes the write itself fail part way, also for root.
 TEST(TextFileTest, WriteFailingPartWayKeepsTheOldFile) {
-  TTempDir dir;
+  TempDir dir;
   std::string path = dir.Write("doc.plb", "old document");
   std::string big(1 << 20, 'x');
 
@@ -139,7 +139,7 @@ TEST(TextFileTest, WriteFailingPartWayKeepsTheOldFile) {
 }
 
 TEST(TextFileTest, CreateEmptyFileCreatesOrTruncates) {
-  TTempDir dir;
+  TempDir dir;
   std::string path = dir.Write("doc.txt", "contents");
   CreateEmptyFile(path);
   EXPECT_EQ(dir.Read("doc.txt"), "");

@@ -10,27 +10,27 @@
 #include "platform/Errors.h"
 #include "settings/UIniFileReader.h"
 
-using platform::TFormatArg;
+using platform::FormatArg;
 
 namespace {
 
 // A window as the reader sees it; every component starts with its own name as its caption.
-class TFakeForm : public TTranslatableForm {
+class FakeForm : public TranslatableForm {
  public:
   struct Component {
-    TComponentKind kind;
+    ComponentType kind;
     std::string name;
     std::string caption;
   };
 
-  TFakeForm(std::string name, std::vector<Component> components)
+  FakeForm(std::string name, std::vector<Component> components)
       : name_(name), caption_(std::move(name)), components_(std::move(components)) {}
 
   std::string FormName() const override { return name_; }
   std::string FormCaption() const override { return caption_; }
   void SetFormCaption(const std::string& caption) override { caption_ = caption; }
   int ComponentCount() const override { return static_cast<int>(components_.size()); }
-  TComponentKind ComponentKind(int i) const override { return components_[i].kind; }
+  ComponentType ComponentKind(int i) const override { return components_[i].kind; }
   std::string ComponentName(int i) const override { return components_[i].name; }
   std::string ComponentCaption(int i) const override { return components_[i].caption; }
   void SetComponentCaption(int i, const std::string& caption) override {
@@ -49,12 +49,12 @@ class TFakeForm : public TTranslatableForm {
   std::vector<Component> components_;
 };
 
-TFakeForm SampleForm() {
-  return TFakeForm("FrmSample", {{TComponentKind::Label, "lb_name", "lb_name"},
-                                 {TComponentKind::Button, "bt_ok", "bt_ok"},
-                                 {TComponentKind::GroupBox, "gb_missing", "gb_missing"},
-                                 {TComponentKind::MenuItem, "menu_file", "menu_file"},
-                                 {TComponentKind::Other, "EdName", "EdName"}});
+FakeForm SampleForm() {
+  return FakeForm("FrmSample", {{ComponentType::Label, "lb_name", "lb_name"},
+                                {ComponentType::Button, "bt_ok", "bt_ok"},
+                                {ComponentType::GroupBox, "gb_missing", "gb_missing"},
+                                {ComponentType::MenuItem, "menu_file", "menu_file"},
+                                {ComponentType::Other, "EdName", "EdName"}});
 }
 
 const char kSettings[] = "[PelorinWebBuilder]\r\nLang=lang\\Test.lng\r\nEditorPath=/bin/ed\r\n";
@@ -71,12 +71,12 @@ class IniFileReaderTest : public ::testing::Test {
 
   std::string Program() const { return dir.Path() + "PelorinWebBuilder4"; }
   void WriteLanguage(const std::string& bytes) const { dir.Write("lang/Test.lng", bytes); }
-  std::string Message(const std::string& text, const std::vector<TFormatArg>& args) const {
+  std::string Message(const std::string& text, const std::vector<FormatArg>& args) const {
     WriteLanguage("[Message]\r\nkey=" + text + "\r\n");
     return TIniFileReader(Program()).ReadMessage("key", args);
   }
 
-  TTempDir dir;
+  TempDir dir;
 };
 
 TEST_F(IniFileReaderTest, OpensTheFilesBesideTheProgram) {
@@ -112,7 +112,7 @@ TEST_F(IniFileReaderTest, CaptionsComeFromTheLanguageFile) {
       "[Caption]\r\nFrmSample=Sample\r\nlb_name=Name\r\nbt_ok=\r\nmenu_file=&File\r\n"
       "EdName=never\r\n");
   TIniFileReader reader(Program());
-  TFakeForm form = SampleForm();
+  FakeForm form = SampleForm();
   reader.TranslateForm(form);
   // A present empty value empties the caption; a missing key keeps the current one.
   EXPECT_EQ(form.Captions(),
@@ -130,7 +130,7 @@ TEST_F(IniFileReaderTest, WithoutALanguageFileEverythingKeepsItsDefault) {
     std::filesystem::remove(dir.Path() + "PelorinWebBuilder.ini");
     if (settings) dir.Write("PelorinWebBuilder.ini", *settings);
     TIniFileReader reader(Program());
-    TFakeForm form = SampleForm();
+    FakeForm form = SampleForm();
     reader.TranslateForm(form);
     EXPECT_EQ(form.Captions(), SampleForm().Captions()) << what;
     EXPECT_EQ(reader.ReadCaption("lb_name", "default"), "default") << what;
@@ -142,7 +142,7 @@ TEST_F(IniFileReaderTest, WithoutALanguageFileEverythingKeepsItsDefault) {
 struct MessageCase {
   const char* what;
   std::string text;  // as written in the language file
-  std::vector<TFormatArg> args;
+  std::vector<FormatArg> args;
   std::optional<std::string> expected;  // nullopt: a format error
 };
 

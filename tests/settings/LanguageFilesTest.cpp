@@ -9,14 +9,14 @@
 #include "platform/Errors.h"
 #include "settings/UIniFileReader.h"
 
-using platform::TFormatArg;
+using platform::FormatArg;
 
 namespace {
 
 // Each message with the kinds of the arguments its callers pass, in order.
-const TFormatArg kText = std::string("x");
-const TFormatArg kNumber = 2LL;
-const std::vector<std::pair<const char*, std::vector<TFormatArg>>> kMessages = {
+const FormatArg kText = std::string("x");
+const FormatArg kNumber = 2LL;
+const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"exec_error_noeditor", {}},
     {"exec_title_filenotfound", {}},
     {"exec_error_filenotfound", {kText}},
@@ -84,7 +84,7 @@ TEST_P(LanguageFileTest, EveryMessageTakesExactlyItsArguments) {
     EXPECT_FALSE(text.empty()) << key;
     ExpectCleanText(key, text);
     if (!args.empty()) {
-      std::vector<TFormatArg> fewer(args.begin(), args.end() - 1);
+      std::vector<FormatArg> fewer(args.begin(), args.end() - 1);
       EXPECT_THROW(reader->ReadMessage(key, fewer), platform::EFormatError) << key;
     }
   }

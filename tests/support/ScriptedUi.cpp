@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-TScriptedUi::TScriptedUi() { platform::SetUi(this); }
-TScriptedUi::~TScriptedUi() { platform::SetUi(nullptr); }
+ScriptedUi::ScriptedUi() { platform::SetUi(this); }
+ScriptedUi::~ScriptedUi() { platform::SetUi(nullptr); }
 
-void TScriptedUi::ShowMessage(const std::string& text) {
+void ScriptedUi::ShowMessage(const std::string& text) {
   shown.push_back({"message", platform::ApplicationTitle(), text});
 }
 
-bool TScriptedUi::AskYesNo(const std::string& caption, const std::string& text) {
+bool ScriptedUi::AskYesNo(const std::string& caption, const std::string& text) {
   shown.push_back({"yesno", caption, text});
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
@@ -20,7 +20,7 @@ bool TScriptedUi::AskYesNo(const std::string& caption, const std::string& text) 
   return answer;
 }
 
-bool TScriptedUi::AskOkCancel(const std::string& caption, const std::string& text) {
+bool ScriptedUi::AskOkCancel(const std::string& caption, const std::string& text) {
   shown.push_back({"okcancel", caption, text});
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
@@ -31,7 +31,7 @@ bool TScriptedUi::AskOkCancel(const std::string& caption, const std::string& tex
   return answer;
 }
 
-std::optional<std::string> TScriptedUi::ChooseFileToOpen(const std::string& filter) {
+std::optional<std::string> ScriptedUi::ChooseFileToOpen(const std::string& filter) {
   shown.push_back({"open", "", filter});
   if (files.empty()) {
     ADD_FAILURE() << "unexpected open dialog";
@@ -42,7 +42,7 @@ std::optional<std::string> TScriptedUi::ChooseFileToOpen(const std::string& filt
   return file;
 }
 
-std::vector<std::string> TScriptedUi::Messages() const {
+std::vector<std::string> ScriptedUi::Messages() const {
   std::vector<std::string> texts;
   for (const Shown& s : shown)
     if (s.kind == "message") texts.push_back(s.text);

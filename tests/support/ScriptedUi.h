@@ -9,7 +9,7 @@
 
 // Answers questions from a queue and records everything it was asked to show. Installs itself
 // for its lifetime.
-class TScriptedUi : public platform::TUiService {
+class ScriptedUi : public platform::UiService {
  public:
   struct Shown {
     std::string kind;  // "message", "yesno", "okcancel", "open"
@@ -17,8 +17,8 @@ class TScriptedUi : public platform::TUiService {
     std::string text;
   };
 
-  TScriptedUi();
-  ~TScriptedUi() override;
+  ScriptedUi();
+  ~ScriptedUi() override;
 
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;

@@ -4,12 +4,12 @@
 
 // A fresh folder below the system's temporary folder, removed with everything in it. Path()
 // ends in "/".
-class TTempDir {
+class TempDir {
  public:
-  TTempDir();
-  ~TTempDir();
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
   const std::string& Path() const { return path_; }
   // Writes bytes to a file below the folder, creating its folders; returns the full path.

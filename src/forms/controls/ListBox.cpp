@@ -1,29 +1,29 @@
-#include "forms/UListBox.h"
+#include "forms/controls/ListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "forms/UFixedHeightDelegate.h"
+#include "forms/controls/FixedHeightDelegate.h"
 
-TListBox::TListBox(int itemHeight, QWidget* parent) : QListWidget(parent) {
+ListBox::ListBox(int itemHeight, QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
-  setItemDelegate(new TFixedHeightDelegate(itemHeight, this));
+  setItemDelegate(new FixedHeightDelegate(itemHeight, this));
   connect(this, &QAbstractItemView::clicked, this, [this] { emit Click(); });
 }
 
-int TListBox::ItemAt(const QPoint& point) const {
+int ListBox::ItemAt(const QPoint& point) const {
   QListWidgetItem* entry = itemAt(point);
   return entry ? row(entry) : -1;
 }
 
-void TListBox::mousePressEvent(QMouseEvent* event) {
+void ListBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) QListWidget::mousePressEvent(event);
   rowAfterPress_ = currentRow();
   emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
-void TListBox::mouseReleaseEvent(QMouseEvent* event) {
+void ListBox::mouseReleaseEvent(QMouseEvent* event) {
   QListWidget::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && currentRow() != rowAfterPress_) {
     rowAfterPress_ = currentRow();
@@ -31,15 +31,15 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index,
-                                                               const QEvent* event) const {
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
   QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
   if (index.isValid() && (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
     return QItemSelectionModel::ClearAndSelect;
   return flags;
 }
 
-void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
     mousePressEvent(event);
     return;
@@ -48,7 +48,7 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   if (ItemAt(event->position().toPoint()) >= 0) emit DoubleClick();
 }
 
-void TListBox::keyPressEvent(QKeyEvent* event) {
+void ListBox::keyPressEvent(QKeyEvent* event) {
   const int before = currentRow();
   QListWidget::keyPressEvent(event);
   if (currentRow() != before) emit Click();

@@ -1,4 +1,4 @@
-#include "forms/UItemStrings.h"
+#include "forms/ItemStrings.h"
 
 #include <QByteArray>
 
@@ -23,38 +23,38 @@ std::string TextAt(const QModelIndex& entry) {
 
 }  // namespace
 
-TItemStrings::TItemStrings(QAbstractItemModel& model) : model_(model) {}
+ItemStrings::ItemStrings(QAbstractItemModel& model) : model_(model) {}
 
-QModelIndex TItemStrings::At(int index) const { return model_.index(index, 0); }
+QModelIndex ItemStrings::At(int index) const { return model_.index(index, 0); }
 
-int TItemStrings::Count() const { return model_.rowCount(); }
+int ItemStrings::Count() const { return model_.rowCount(); }
 
-std::string TItemStrings::Get(int index) const {
+std::string ItemStrings::Get(int index) const {
   CheckIndex(index, Count());
   return TextAt(At(index));
 }
 
-platform::TObjectRef TItemStrings::Object(int index) const {
+platform::TObjectRef ItemStrings::Object(int index) const {
   CheckIndex(index, Count());
   return model_.data(At(index), kObjectRole).value<platform::TObjectRef>();
 }
 
-void TItemStrings::Clear() { model_.removeRows(0, Count()); }
+void ItemStrings::Clear() { model_.removeRows(0, Count()); }
 
-void TItemStrings::InsertObject(int index, const std::string& text, platform::TObjectRef object) {
+void ItemStrings::InsertObject(int index, const std::string& text, platform::TObjectRef object) {
   CheckIndex(index, Count() + 1);
   model_.insertRows(index, 1);
   Put(index, text);
   model_.setData(At(index), QVariant::fromValue(std::move(object)), kObjectRole);
 }
 
-void TItemStrings::Put(int index, const std::string& text) {
+void ItemStrings::Put(int index, const std::string& text) {
   CheckIndex(index, Count());
   model_.setData(At(index), BytesOf(text), kBytesRole);
   model_.setData(At(index), platform::ToUnicode(text), Qt::DisplayRole);
 }
 
-void TItemStrings::Move(int from, int to) {
+void ItemStrings::Move(int from, int to) {
   if (from == to) return;
   CheckIndex(from, Count());
   CheckIndex(to, Count());
@@ -64,12 +64,12 @@ void TItemStrings::Move(int from, int to) {
   InsertObject(to, text, std::move(object));
 }
 
-void TItemStrings::Delete(int index) {
+void ItemStrings::Delete(int index) {
   CheckIndex(index, Count());
   model_.removeRows(index, 1);
 }
 
-std::string TItemStrings::TextOf(const QAbstractItemModel& model, int index, const QString& shown) {
+std::string ItemStrings::TextOf(const QAbstractItemModel& model, int index, const QString& shown) {
   QModelIndex entry = model.index(index, 0);
   if (entry.isValid() && entry.data(Qt::DisplayRole).toString() == shown) return TextAt(entry);
   return platform::FromUnicode(shown);

@@ -4,11 +4,11 @@
 
 // An editable combo box that reports opening its list, losing the focus to another control of
 // its window, and a double click in its text field.
-class TComboBox : public QComboBox {
+class ComboBox : public QComboBox {
   Q_OBJECT
 
  public:
-  TComboBox(int itemHeight, QWidget* parent);
+  ComboBox(int itemHeight, QWidget* parent);
 
   void showPopup() override;
 

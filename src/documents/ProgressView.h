@@ -2,9 +2,9 @@
 
 // What ExecuteAll drives while it runs every magazine: the progress window implements
 // it and shows itself non-modally between Start and Finish.
-class TProgressView {
+class ProgressView {
  public:
-  virtual ~TProgressView() = default;
+  virtual ~ProgressView() = default;
 
   // Shows the view with the bar's range min .. max and its position at min.
   virtual void Start(int min, int max) = 0;

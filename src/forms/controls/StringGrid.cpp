@@ -1,4 +1,4 @@
-#include "forms/UStringGrid.h"
+#include "forms/controls/StringGrid.h"
 
 #include <QHeaderView>
 
@@ -19,8 +19,8 @@ void FixSections(QHeaderView* header, const std::vector<int>& sizes) {
 
 }  // namespace
 
-TStringGrid::TStringGrid(const std::vector<int>& columnWidths, const std::vector<int>& rowHeights,
-                         QWidget* parent)
+StringGrid::StringGrid(const std::vector<int>& columnWidths, const std::vector<int>& rowHeights,
+                       QWidget* parent)
     : QTableWidget(static_cast<int>(rowHeights.size()), static_cast<int>(columnWidths.size()),
                    parent) {
   FixSections(horizontalHeader(), columnWidths);
@@ -43,11 +43,11 @@ TStringGrid::TStringGrid(const std::vector<int>& columnWidths, const std::vector
   }
 }
 
-std::string TStringGrid::Cell(int column, int row) const {
+std::string StringGrid::Cell(int column, int row) const {
   const QTableWidgetItem* cell = item(row, column);
   return cell ? platform::FromUnicode(cell->text()) : std::string();
 }
 
-void TStringGrid::SetCell(int column, int row, const std::string& text) {
+void StringGrid::SetCell(int column, int row, const std::string& text) {
   if (QTableWidgetItem* cell = item(row, column)) cell->setText(platform::ToUnicode(text));
 }

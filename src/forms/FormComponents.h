@@ -12,9 +12,9 @@ class QWidget;
 
 // A window's own components in creation order, seen by the language reader: labels, push
 // buttons, group boxes and menu items have captions; everything else keeps what it has.
-class TFormComponents : public TTranslatableForm {
+class FormComponents : public TranslatableForm {
  public:
-  explicit TFormComponents(QWidget* window);
+  explicit FormComponents(QWidget* window);
 
   // Names the component and records it; returns it for further set-up.
   template <typename T>
@@ -28,7 +28,7 @@ class TFormComponents : public TTranslatableForm {
   void SetFormCaption(const std::string& caption) override;
 
   int ComponentCount() const override;
-  TComponentKind ComponentKind(int index) const override;
+  ComponentType ComponentKind(int index) const override;
   std::string ComponentName(int index) const override;
   std::string ComponentCaption(int index) const override;
   void SetComponentCaption(int index, const std::string& caption) override;

@@ -1,4 +1,4 @@
-#include "forms/UInputBlock.h"
+#include "forms/InputBlock.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -34,13 +34,13 @@ bool IsUserInput(QEvent::Type type) {
 
 }  // namespace
 
-TInputBlock::TInputBlock(QWidget& window) : window_(window) {
+InputBlock::InputBlock(QWidget& window) : window_(window) {
   QApplication::instance()->installEventFilter(this);
 }
 
-TInputBlock::~TInputBlock() { QApplication::instance()->removeEventFilter(this); }
+InputBlock::~InputBlock() { QApplication::instance()->removeEventFilter(this); }
 
-bool TInputBlock::BelongsToWindow(const QObject* object) const {
+bool InputBlock::BelongsToWindow(const QObject* object) const {
   if (!object || !object->isWidgetType()) return false;
   // Up the parents to the window, crossing into other windows only from the window's menus: a
   // message box that has the window as its parent is a window of its own.
@@ -52,7 +52,7 @@ bool TInputBlock::BelongsToWindow(const QObject* object) const {
   return false;
 }
 
-bool TInputBlock::eventFilter(QObject* watched, QEvent* event) {
+bool InputBlock::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Close && watched == &window_) {
     event->ignore();
     return true;

@@ -1,18 +1,18 @@
-#include "documents/UDocumentHost.h"
+#include "documents/DocumentHost.h"
 
 #include "platform/Errors.h"
 
 namespace {
-TDocumentHost* installedHost = nullptr;
+DocumentHost* installedHost = nullptr;
 }  // namespace
 
-TDocumentHost::~TDocumentHost() = default;
+DocumentHost::~DocumentHost() = default;
 
-TDocumentHost& DocumentHost() {
+DocumentHost& Host() {
   if (installedHost == nullptr) throw platform::EError("No library is open");
   return *installedHost;
 }
 
-void SetDocumentHost(TDocumentHost* host) { installedHost = host; }
+void SetDocumentHost(DocumentHost* host) { installedHost = host; }
 
 bool HasDocumentHost() { return installedHost != nullptr; }

@@ -1,16 +1,16 @@
-#include "forms/UDialogForm.h"
+#include "forms/DialogForm.h"
 
 #include "settings/UIniFileReader.h"
 
 namespace {
 
-Qt::WindowFlags FlagsOf(TFormBorder border) {
+Qt::WindowFlags FlagsOf(FormBorder border) {
   switch (border) {
-    case TFormBorder::Dialog:
+    case FormBorder::Dialog:
       return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    case TFormBorder::DialogWithClose:
+    case FormBorder::DialogWithClose:
       return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    case TFormBorder::Sizeable:
+    case FormBorder::Sizeable:
       break;
   }
   return Qt::Window;
@@ -18,14 +18,14 @@ Qt::WindowFlags FlagsOf(TFormBorder border) {
 
 }  // namespace
 
-TDialogForm::TDialogForm(const char* name, QSize clientSize, TFormBorder border)
+DialogForm::DialogForm(const char* name, QSize clientSize, FormBorder border)
     : QDialog(nullptr, FlagsOf(border)), Components(this) {
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(objectName());
-  if (border == TFormBorder::Sizeable)
+  if (border == FormBorder::Sizeable)
     resize(clientSize);
   else
     setFixedSize(clientSize);
 }
 
-void TDialogForm::TranslateForm() { IniReader->TranslateForm(Components); }
+void DialogForm::TranslateForm() { IniReader->TranslateForm(Components); }

@@ -1,4 +1,4 @@
-#include "forms/UFormComponents.h"
+#include "forms/FormComponents.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -22,47 +22,47 @@ bool IsMenuItem(QObject* component) {
 
 }  // namespace
 
-TFormComponents::TFormComponents(QWidget* window) : window_(window) {}
+FormComponents::FormComponents(QWidget* window) : window_(window) {}
 
-void TFormComponents::Record(QObject* component, const char* name) {
+void FormComponents::Record(QObject* component, const char* name) {
   component->setObjectName(QString::fromLatin1(name));
   components_.emplace_back(component);
 }
 
-QObject* TFormComponents::At(int index) const {
+QObject* FormComponents::At(int index) const {
   if (index < 0 || index >= ComponentCount() || !components_[index])
     throw platform::EListError(index);
   return components_[index];
 }
 
-std::string TFormComponents::FormName() const {
+std::string FormComponents::FormName() const {
   return platform::FromUnicode(window_->objectName());
 }
 
-std::string TFormComponents::FormCaption() const {
+std::string FormComponents::FormCaption() const {
   return platform::FromUnicode(window_->windowTitle());
 }
 
-void TFormComponents::SetFormCaption(const std::string& caption) {
+void FormComponents::SetFormCaption(const std::string& caption) {
   window_->setWindowTitle(platform::ToUnicode(caption));
 }
 
-int TFormComponents::ComponentCount() const { return static_cast<int>(components_.size()); }
+int FormComponents::ComponentCount() const { return static_cast<int>(components_.size()); }
 
-TComponentKind TFormComponents::ComponentKind(int index) const {
+ComponentType FormComponents::ComponentKind(int index) const {
   QObject* component = At(index);
-  if (qobject_cast<QLabel*>(component)) return TComponentKind::Label;
-  if (qobject_cast<QPushButton*>(component)) return TComponentKind::Button;
-  if (qobject_cast<QGroupBox*>(component)) return TComponentKind::GroupBox;
-  if (IsMenuItem(component)) return TComponentKind::MenuItem;
-  return TComponentKind::Other;
+  if (qobject_cast<QLabel*>(component)) return ComponentType::Label;
+  if (qobject_cast<QPushButton*>(component)) return ComponentType::Button;
+  if (qobject_cast<QGroupBox*>(component)) return ComponentType::GroupBox;
+  if (IsMenuItem(component)) return ComponentType::MenuItem;
+  return ComponentType::Other;
 }
 
-std::string TFormComponents::ComponentName(int index) const {
+std::string FormComponents::ComponentName(int index) const {
   return platform::FromUnicode(At(index)->objectName());
 }
 
-std::string TFormComponents::ComponentCaption(int index) const {
+std::string FormComponents::ComponentCaption(int index) const {
   QObject* component = At(index);
   QString caption;
   if (auto* label = qobject_cast<QLabel*>(component))
@@ -78,7 +78,7 @@ std::string TFormComponents::ComponentCaption(int index) const {
   return platform::FromUnicode(caption);
 }
 
-void TFormComponents::SetComponentCaption(int index, const std::string& caption) {
+void FormComponents::SetComponentCaption(int index, const std::string& caption) {
   QObject* component = At(index);
   QString text = platform::ToUnicode(caption);
   if (auto* label = qobject_cast<QLabel*>(component)) {

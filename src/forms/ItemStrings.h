@@ -8,10 +8,10 @@
 // show in the control at once. Each entry keeps its exact bytes and its object beside the shown
 // text, so that neither drifts from the entry: a text that the code page cannot show reads back
 // unchanged, and entry i always carries the object inserted with it.
-class TItemStrings : public platform::TStrings {
+class ItemStrings : public platform::TStrings {
  public:
   // The model of the control (column 0), not owned.
-  explicit TItemStrings(QAbstractItemModel& model);
+  explicit ItemStrings(QAbstractItemModel& model);
 
   int Count() const override;
   std::string Get(int index) const override;

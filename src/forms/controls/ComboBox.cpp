@@ -1,27 +1,27 @@
-#include "forms/UComboBox.h"
+#include "forms/controls/ComboBox.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 
-#include "forms/UFixedHeightDelegate.h"
+#include "forms/controls/FixedHeightDelegate.h"
 
-TComboBox::TComboBox(int itemHeight, QWidget* parent) : QComboBox(parent) {
+ComboBox::ComboBox(int itemHeight, QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   // Typed texts are not added to the list.
   setInsertPolicy(QComboBox::NoInsert);
   // A typed text stays as typed: no completion from the list.
   setCompleter(nullptr);
-  setItemDelegate(new TFixedHeightDelegate(itemHeight, this));
+  setItemDelegate(new FixedHeightDelegate(itemHeight, this));
   lineEdit()->installEventFilter(this);
 }
 
-void TComboBox::showPopup() {
+void ComboBox::showPopup() {
   emit DropDown();
   QComboBox::showPopup();
 }
 
-void TComboBox::focusOutEvent(QFocusEvent* event) {
+void ComboBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
   // Opening the own list moves the focus to it without leaving the box, and another window
   // taking the focus leaves the focus in the box for when the user comes back.
@@ -29,7 +29,7 @@ void TComboBox::focusOutEvent(QFocusEvent* event) {
     emit Exit();
 }
 
-bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
+bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) emit DoubleClick();
   return QComboBox::eventFilter(watched, event);
 }

@@ -2,27 +2,27 @@
 
 class TLibraryReader;
 class TLocationReader;
-class TProgressView;
+class ProgressView;
 
 // The narrow interface through which the documents reach "the open library and the selected
 // location" (the main window's Library and CurrentLocation) and the progress window. The main
 // window implements it; tests give a plain one.
-class TDocumentHost {
+class DocumentHost {
  public:
-  virtual ~TDocumentHost();
+  virtual ~DocumentHost();
 
   // The main window's Library.
   virtual TLibraryReader& OpenLibrary() = 0;
   // The main window's CurrentLocation; nullptr while no location is selected.
   virtual TLocationReader* SelectedLocation() = 0;
   // The progress window that ExecuteAll shows.
-  virtual TProgressView& Progress() = 0;
+  virtual ProgressView& Progress() = 0;
 };
 
 // The installed host. Raises platform::EError when none is installed: documents that reach the
 // open library need one.
-TDocumentHost& DocumentHost();
+DocumentHost& Host();
 // The host is not owned; nullptr uninstalls it.
-void SetDocumentHost(TDocumentHost* host);
+void SetDocumentHost(DocumentHost* host);
 // Whether a host is installed.
 bool HasDocumentHost();

@@ -6,11 +6,11 @@
 // the desktop this program comes from, only the left button moves the selection, a click is a
 // left click on an entry or a move of the selection by keyboard (not a selection made by the
 // program), and a double click is one of the left button on an entry.
-class TListBox : public QListWidget {
+class ListBox : public QListWidget {
   Q_OBJECT
 
  public:
-  TListBox(int itemHeight, QWidget* parent);
+  ListBox(int itemHeight, QWidget* parent);
 
   // The index of the existing entry under the point, or -1.
   int ItemAt(const QPoint& point) const;

@@ -1,0 +1,9 @@
+#include "forms/controls/FixedHeightDelegate.h"
+
+FixedHeightDelegate::FixedHeightDelegate(int itemHeight, QObject* parent)
+    : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
+
+QSize FixedHeightDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+  return QSize(QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_);
+}
