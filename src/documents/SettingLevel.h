@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Where an effective setting part came from. A plain one-byte enumeration, so that the
-// names read as in the design.
+// Where an effective setting part came from. A plain one-byte enumeration: the levels are
+// compared and stored as small numbers, and their names are used unqualified.
 enum TSettingLevel : std::uint8_t {
   slLibrary = 0,   // the library's defaults
   slLocation = 1,  // the selected location

@@ -243,36 +243,14 @@ void TTreeIniFile::AddLine(std::string_view line) {
   AddValue(path, value);
 }
 
-std::size_t TTreeIniFile::TextLength() const {
-  struct Frame {
-    const TreeNodeList* list;
-    int next;
-    std::size_t pathLength;
-  };
-  std::size_t total = 0;
-  std::vector<Frame> stack{{&Root, 0, 0}};
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next >= frame.list->Count()) {
-      stack.pop_back();
-      continue;
-    }
-    const TreeNode& node = *frame.list->nodes_[static_cast<std::size_t>(frame.next++)];
-    std::size_t parent = frame.pathLength;
-    if (parent != 0 && !node.Name().empty()) total += parent + 1 + node.Name().size() + 2;
-    if (node.Children().Empty()) continue;
-    std::size_t childPath = parent == 0 ? node.Name().size() : parent + 1 + node.Name().size();
-    stack.push_back({&node.Children(), 0, childPath});
-  }
-  return total;
-}
+namespace {
 
-void TTreeIniFile::CollectLines(std::string& text, const std::string& parentPath,
-                                const TreeNodeList& list,
-                                const std::function<void(std::string&)>* sink) const {
-  // Depth-first, without recursion: a node's own line, then the lines of its children. The line
-  // is the parent path, "=", the name and CR LF; top-level nodes (empty parent path) and nodes
-  // with an empty name write no line of their own.
+// Every line of the list's nodes and of everything below them, in file order: a node's own line,
+// then the lines of its children. The line is the parent path, "=", the name and CR LF;
+// top-level nodes (empty parent path) and nodes with an empty name have no line of their own.
+// Depth-first without recursion, so that a tree thousands of levels deep needs no deep stack.
+template <typename Line>
+void ForEachLine(const std::string& parentPath, const TreeNodeList& list, Line&& line) {
   struct Frame {
     const TreeNodeList* list;
     int next;
@@ -286,23 +264,39 @@ void TTreeIniFile::CollectLines(std::string& text, const std::string& parentPath
       stack.pop_back();
       continue;
     }
-    const TreeNode& node = *frame.list->nodes_[static_cast<std::size_t>(frame.next++)];
+    const TreeNode& node = frame.list->At(frame.next++);
     path.resize(frame.pathLength);
-    if (!path.empty() && !node.Name().empty()) {
-      text += path;
-      text += '=';
-      text += node.Name();
-      text += "\r\n";
-      if (sink != nullptr && text.size() >= kSaveChunk) {
-        (*sink)(text);
-        text.clear();
-      }
-    }
+    if (!path.empty() && !node.Name().empty()) line(path, node.Name());
     if (node.Children().Empty()) continue;
     if (!path.empty()) path += '.';
     path += node.Name();
     stack.push_back({&node.Children(), 0, path.size()});
   }
+}
+
+}  // namespace
+
+std::size_t TTreeIniFile::TextLength() const {
+  std::size_t total = 0;
+  ForEachLine(std::string(), Root, [&total](const std::string& path, const std::string& name) {
+    total += path.size() + 1 + name.size() + 2;
+  });
+  return total;
+}
+
+void TTreeIniFile::CollectLines(std::string& text, const std::string& parentPath,
+                                const TreeNodeList& list,
+                                const std::function<void(std::string&)>* sink) const {
+  ForEachLine(parentPath, list, [&](const std::string& path, const std::string& name) {
+    text += path;
+    text += '=';
+    text += name;
+    text += "\r\n";
+    if (sink != nullptr && text.size() >= kSaveChunk) {
+      (*sink)(text);
+      text.clear();
+    }
+  });
 }
 
 std::string TTreeIniFile::SaveToText() const {

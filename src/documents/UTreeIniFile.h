@@ -94,8 +94,8 @@ class TTreeIniFile {
   // (or a folder): nothing happens. A file that cannot be read raises platform::EInOutError with
   // the path and the system's reason; the lines read completely before the failure stay.
   void LoadFromFile(const std::string& path);
-  // Adds the lines of a file's bytes, by the reading rules. With endOfFile false the bytes are
-  // the part read before a failure, and a last line without a line end is not added.
+  // Adds the lines of a file's bytes, one line per LF, with every CR dropped. With endOfFile false
+  // the bytes are the part read before a failure, and a last line without a line end is not added.
   void LoadFromBytes(std::string_view bytes, bool endOfFile = true);
   // Splits one line without line end and adds its value.
   void AddLine(std::string_view line);

@@ -19,7 +19,7 @@ Qt::WindowFlags FlagsOf(FormBorder border) {
 }  // namespace
 
 DialogForm::DialogForm(const char* name, QSize clientSize, FormBorder border)
-    : QDialog(nullptr, FlagsOf(border)), Components(this) {
+    : QDialog(nullptr, FlagsOf(border)), components_(this) {
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(objectName());
   if (border == FormBorder::Sizeable)
@@ -28,4 +28,4 @@ DialogForm::DialogForm(const char* name, QSize clientSize, FormBorder border)
     setFixedSize(clientSize);
 }
 
-void DialogForm::TranslateForm() { IniReader->TranslateForm(Components); }
+void DialogForm::TranslateForm() { IniReader->TranslateForm(components_); }

@@ -22,5 +22,5 @@ class DialogForm : public QDialog {
   // Applies the language file to the window and its components.
   void TranslateForm();
 
-  FormComponents Components;
+  FormComponents components_;
 };

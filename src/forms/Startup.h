@@ -2,7 +2,7 @@
 
 #include "forms/CommandLine.h"
 
-// The program's start-up without the event loop: the application title, the design font and
+// The program's start-up without the event loop: the application title, the windows' font and
 // every window, created hidden in their fixed order. Destroying it destroys the windows and
 // the services that the main window created.
 class Startup {

@@ -59,7 +59,7 @@ void SetValueBackground(QWidget* control) {
 }  // namespace
 
 TFrmMain::TFrmMain(CommandLine commandLine)
-    : Components(this), commandLine_(std::move(commandLine)) {
+    : components_(this), commandLine_(std::move(commandLine)) {
   setObjectName(QStringLiteral("FrmMain"));
   setWindowTitle(objectName());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -90,7 +90,7 @@ TFrmMain::~TFrmMain() {
 }
 
 QLineEdit* TFrmMain::AddEdit(const char* name, QWidget* client, const QRect& place) {
-  auto* edit = Components.Add(new QLineEdit(QString::fromLatin1(name), client), name);
+  auto* edit = components_.Add(new QLineEdit(QString::fromLatin1(name), client), name);
   edit->setGeometry(place);
   edit->setReadOnly(true);
   edit->setFocusPolicy(Qt::ClickFocus);
@@ -99,14 +99,14 @@ QLineEdit* TFrmMain::AddEdit(const char* name, QWidget* client, const QRect& pla
 }
 
 QLabel* TFrmMain::AddLabel(const char* name, const char* caption, QWidget* client, QPoint place) {
-  auto* label = Components.Add(new QLabel(QString::fromLatin1(caption), client), name);
+  auto* label = components_.Add(new QLabel(QString::fromLatin1(caption), client), name);
   label->move(place);
   label->adjustSize();
   return label;
 }
 
 QPushButton* TFrmMain::AddButton(const char* name, QWidget* client, const QRect& place) {
-  auto* button = Components.Add(new QPushButton(QString::fromLatin1(name), client), name);
+  auto* button = components_.Add(new QPushButton(QString::fromLatin1(name), client), name);
   button->setGeometry(place);
   button->setFocusPolicy(Qt::ClickFocus);
   return button;
@@ -117,14 +117,14 @@ void TFrmMain::CreateControls(QWidget* client) {
   EdLibraryDescription = AddEdit("EdLibraryDescription", client, QRect(240, 4, 437, 20));
   main_lb_valid_argument =
       AddLabel("main_lb_valid_argument", "main_lb_valud_argument", client, QPoint(16, 36));
-  GdValidArguments = Components.Add(
+  GdValidArguments = components_.Add(
       new StringGrid({86, 23, 21, 22, 111, 239}, {24, 24, 24, 24, 23, 24, 24, 24, 24}, client),
       "GdValidArguments");
   GdValidArguments->setGeometry(16, 52, 513, 229);
   SetValueBackground(GdValidArguments);
   main_lb_ls_magazine =
       AddLabel("main_lb_ls_magazine", "main_lb_ls_magazine", client, QPoint(540, 36));
-  LsMagazine = Components.Add(new ListBox(kItemHeight, client), "LsMagazine");
+  LsMagazine = components_.Add(new ListBox(kItemHeight, client), "LsMagazine");
   LsMagazine->setGeometry(536, 52, 141, 425);
   SetValueBackground(LsMagazine);
   main_lb_basepath = AddLabel("main_lb_basepath", "main_lb_basepath", client, QPoint(16, 288));
@@ -133,7 +133,7 @@ void TFrmMain::CreateControls(QWidget* client) {
   EdLibrary = AddEdit("EdLibrary", client, QRect(16, 352, 301, 20));
   main_bt_edit_library = AddButton("main_bt_edit_library", client, QRect(324, 352, 41, 21));
   main_lb_location = AddLabel("main_lb_location", "main_lb_location", client, QPoint(16, 384));
-  CbLocation = Components.Add(new ComboBox(kItemHeight, client), "CbLocation");
+  CbLocation = components_.Add(new ComboBox(kItemHeight, client), "CbLocation");
   CbLocation->setGeometry(16, 400, 253, 20);
   CbLocation->setFocusPolicy(Qt::ClickFocus);
   CbLocation->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
@@ -167,26 +167,26 @@ void TFrmMain::CreateControls(QWidget* client) {
   LsMagazine->setFocusPolicy(Qt::StrongFocus);
   setTabOrder(previous, LsMagazine);
 
-  CbListMagazine = Components.Add(new ComboBox(kItemHeight, client), "CbListMagazine");
+  CbListMagazine = components_.Add(new ComboBox(kItemHeight, client), "CbListMagazine");
   CbListMagazine->setGeometry(540, 208, 133, 20);
   CbListMagazine->setFocusPolicy(Qt::ClickFocus);
   SetValueBackground(CbListMagazine);
 }
 
 QMenu* TFrmMain::AddMenu(const char* name, QWidget* parent) {
-  auto* menu = Components.Add(new QMenu(QString::fromLatin1(name), parent), name);
+  auto* menu = components_.Add(new QMenu(QString::fromLatin1(name), parent), name);
   if (auto* bar = qobject_cast<QMenuBar*>(parent)) bar->addMenu(menu);
   return menu;
 }
 
 QAction* TFrmMain::AddMenuItem(const char* name, QMenu* menu) {
-  auto* item = Components.Add(new QAction(QString::fromLatin1(name), this), name);
+  auto* item = components_.Add(new QAction(QString::fromLatin1(name), this), name);
   menu->addAction(item);
   return item;
 }
 
 void TFrmMain::CreateMenus() {
-  MainMenu1 = Components.Add(menuBar(), "MainMenu1");
+  MainMenu1 = components_.Add(menuBar(), "MainMenu1");
   main_menu_file = AddMenu("main_menu_file", MainMenu1);
   main_menu_open_library = AddMenuItem("main_menu_open_library", main_menu_file);
   main_menu_quit = AddMenuItem("main_menu_quit", main_menu_file);
@@ -254,7 +254,7 @@ void TFrmMain::FormShow() {
 }
 
 void TFrmMain::Translate() {
-  IniReader->TranslateForm(Components);
+  IniReader->TranslateForm(components_);
   for (const THeading& heading : kHeadings)
     GdValidArguments->SetCell(heading.column, heading.row, IniReader->ReadCaption(heading.key, ""));
   for (const SettingRow& setting : kInheritedSettings)

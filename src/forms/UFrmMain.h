@@ -188,7 +188,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   // The grid row of the location's name, which has no source marks.
   static constexpr int kLocationRow = 6;
 
-  FormComponents Components;
+  FormComponents components_;
   // The items of CbLocation and LsMagazine, handed to the library.
   std::optional<ItemStrings> locationItems_;
   std::optional<ItemStrings> magazineItems_;

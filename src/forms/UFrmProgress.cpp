@@ -7,7 +7,7 @@
 TFrmProgress* FrmProgress = nullptr;
 
 TFrmProgress::TFrmProgress() : DialogForm("FrmProgress", QSize(348, 71), FormBorder::Dialog) {
-  ProgressBar1 = Components.Add(new QProgressBar(this), "ProgressBar1");
+  ProgressBar1 = components_.Add(new QProgressBar(this), "ProgressBar1");
   ProgressBar1->setGeometry(28, 20, 293, 33);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);

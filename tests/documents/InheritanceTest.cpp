@@ -71,9 +71,10 @@ class InheritanceTest : public ::testing::Test {
   TestHost host;
 };
 
-// The worked example under a location of its own and under the built-in one. Only the keys of
-// empty slots are read: the nodes that appear in the saved files tell which.
-TEST_F(InheritanceTest, WorkedExampleUnderOfficeAndUnderDefault) {
+// A library, a location and a magazine that each supply some parts, under a location of its own and
+// under the built-in one. Only the keys of empty slots are read: the nodes that appear in the saved
+// files tell which.
+TEST_F(InheritanceTest, EverySettingUnderOfficeAndUnderDefault) {
   const Row dictionary{"", "dic\\dictionary.txt", slNone, slLibrary, "dic\\dictionary.txt"};
   const Row cover{"", "", slNone, slNone, ""};
   const Row page{"", "spring_page.html", slNone, slMagazine, "spring_page.html"};

@@ -17,9 +17,9 @@ std::string Load(const std::string& bytes) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The worked example of the file format
+// A whole document of every kind of line
 
-TEST(TreeIniFile, WorkedExampleByteForByte) {
+TEST(TreeIniFile, EveryKindOfLineByteForByte) {
   TempDir temp;
   std::string input = temp.Write("example.txt", Fixture("tree_example.txt"));
   TTreeIniFile tree;
@@ -50,7 +50,7 @@ TEST(TreeIniFile, ReadValueOfAPrefixGivesItsLastChild) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The reading rules, as a table of small inputs and the bytes they save as.
+// How lines are read, as a table of small inputs and the bytes they save as.
 
 struct ReadingCase {
   const char* name;
