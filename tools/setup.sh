@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-ipafont-gothic googletest
-  libgtest-dev libbenchmark-dev perl xdg-utils libc-bin)
+  libgtest-dev libbenchmark-dev perl xdg-utils libc-bin qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -30,16 +30,23 @@ void TLibraryReader::LoadFromFile(const std::string& path) {
   Dir = platform::ExtractFileDir(path);
   FileName = platform::ExtractFileName(path);
   Tree.Clear();
+  partlyRead_.clear();
   try {
     Tree.LoadFromFile(path);
   } catch (...) {
     // A library read only in part must never be saved over the file it came from.
     FileName.clear();
+    partlyRead_ = path;
     throw;
   }
 }
 
 void TLibraryReader::Save() const {
+  // Every change would look saved and be lost: say so instead.
+  if (!partlyRead_.empty()) {
+    throw platform::EError("The library " + platform::ShownPath(partlyRead_) +
+                           " could be read only in part, so it is not saved over its file.");
+  }
   if (FileName.empty()) return;
   Tree.SaveToFile(Dir + FileName);
 }

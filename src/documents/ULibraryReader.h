@@ -36,8 +36,8 @@ class TLibraryReader {
   // are not touched. When reading fails part way, the lines read stay but FileName is emptied,
   // so that no save can overwrite the file with them.
   void LoadFromFile(const std::string& path);
-  // Tree.SaveToFile(Dir + FileName). Without a file name (before any library was loaded, or
-  // after a failed load) there is no file to write, and nothing happens.
+  // Tree.SaveToFile(Dir + FileName). Before any library was loaded there is no file to write,
+  // and nothing happens; after a load that failed part way, raises platform::EError.
   void Save() const;
 
   std::string GetName();
@@ -115,4 +115,7 @@ class TLibraryReader {
 
  private:
   platform::TStrings& CheckedMagazineList(long long index) const;
+
+  // The path of a library that could be read only in part, else empty.
+  std::string partlyRead_;
 };

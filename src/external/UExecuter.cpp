@@ -1,5 +1,8 @@
 #include "external/UExecuter.h"
 
+#include <QStringDecoder>
+
+#include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -29,6 +32,28 @@ std::vector<std::string> EngineCommand(const std::string& perlPath) {
           platform::NativePath(IniReader->AppDir + IniReader->ReadSetting("Engine"))};
 }
 
+// The length of the text without a UTF-8 character that its end cuts off.
+std::size_t WithoutCutCharacter(std::string_view text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if (byte < 0x80) break;
+    if (byte >= 0xC0) {
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      return length > back ? text.size() - back : text.size();
+    }
+  }
+  return text.size();
+}
+
+// The engine names files as the file system spells them, in UTF-8; output that is not UTF-8
+// (texts of documents that it quotes) is in the code page.
+std::string OutputText(const std::string& output) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text =
+      utf8(QByteArrayView(output.data(), static_cast<qsizetype>(WithoutCutCharacter(output))));
+  return utf8.hasError() ? output : platform::FromUnicode(text);
+}
+
 }  // namespace
 
 void TExecuter::EditFile(const std::string& path) const {
@@ -39,18 +64,33 @@ void TExecuter::EditFile(const std::string& path) const {
   }
   if (!platform::FileExists(path)) {
     if (!platform::Ui().AskYesNo(Message("exec_title_filenotfound"),
-                                 Message("exec_error_filenotfound", {path}))) {
+                                 Message("exec_error_filenotfound", {platform::ShownPath(path)}))) {
       return;
     }
     platform::CreateEmptyFile(path);
   }
   int result = platform::StartProgram(editor, path);
   if (platform::ShellSucceeded(result)) return;
+  // The file is there by now, so what was not found is the editor.
   if (result == platform::kShellFileNotFound) {
-    ShowMessage("exec_error_filenotfound", {path});
+    ShowMessage("exec_error_editornotfound",
+                {platform::ShownPath(editor), std::string(TIniFileReader::kSettingsFileName)});
   } else {
     ShowMessage("exec_error_noexecute", {static_cast<long long>(result)});
   }
+}
+
+void TExecuter::EditProgramSettings(const std::string& path) const {
+  const std::string editor = IniReader->ReadSetting("EditorPath");
+  if (!editor.empty()) {
+    const int result = platform::StartProgram(editor, path);
+    if (platform::ShellSucceeded(result)) return;
+    if (result != platform::kShellFileNotFound) {
+      ShowMessage("exec_error_noexecute", {static_cast<long long>(result)});
+      return;
+    }
+  }
+  OpenDocument(path);
 }
 
 void TExecuter::OpenDocument(const std::string& target) const {
@@ -102,7 +142,7 @@ bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dict
 
   std::string output;
   if (RunCommand(output, argv, workingDir) == 0) return true;
-  ShowMessage("exec_error_emessage", {output});
+  ShowMessage("exec_error_emessage", {OutputText(output)});
   return false;
 }
 

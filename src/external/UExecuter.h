@@ -9,6 +9,9 @@ class TExecuter {
  public:
   // Opens the file in the editor named by "EditorPath", offering to create a missing file.
   void EditFile(const std::string& path) const;
+  // The program's own settings file in the editor; when EditorPath is empty or names no program,
+  // with the desktop's default handler, so that the setting can always be made.
+  void EditProgramSettings(const std::string& path) const;
   // Opens a file, folder or address with the desktop's default handler.
   void OpenDocument(const std::string& target) const;
   // True when the engine ran and exited with 0.

@@ -12,8 +12,8 @@
 namespace {
 
 CommandLine CommandLineOf(int argc, char** argv) {
-  CommandLine commandLine{platform::ProgramFilePath(), {}};
-  for (int i = 1; i < argc; ++i) commandLine.Arguments.push_back(platform::FromNativePath(argv[i]));
+  CommandLine commandLine{platform::NativeProgramFile(), {}};
+  for (int i = 1; i < argc; ++i) commandLine.Arguments.push_back(argv[i]);
   return commandLine;
 }
 

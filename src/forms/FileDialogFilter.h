@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-// Turns a filter of "description|pattern;pattern|..." pairs into Qt's name filters, one per
-// line, whose patterns match their file names in any letter case, as the desktop this program
-// comes from does.
+// Turns a filter of "description|pattern;pattern|..." pairs into Qt's name filters, as a user
+// reads them: "Library File (.plb)|*.PLB" becomes "Library File (*.plb)". The dialog matches
+// them in any letter case.
 QString QtFileFilter(const std::string& filter);

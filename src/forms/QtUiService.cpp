@@ -1,12 +1,12 @@
 #include "forms/QtUiService.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include "forms/FileDialogFilter.h"
 #include "platform/CodePage.h"
-#include "platform/Paths.h"
 
 namespace {
 
@@ -39,8 +39,12 @@ bool QtUiService::AskOkCancel(const std::string& caption, const std::string& tex
 }
 
 std::optional<std::string> QtUiService::ChooseFileToOpen(const std::string& filter) {
-  QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
-                                              QtFileFilter(filter));
-  if (path.isEmpty()) return std::nullopt;
-  return platform::FromNativePath(path.toStdString());
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QtFileFilter(filter));
+  // The patterns match names in any letter case, as on the desktop the documents come from.
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QByteArray path = QFile::encodeName(dialog.selectedFiles().front());
+  return std::string(path.constData(), static_cast<size_t>(path.size()));
 }

@@ -15,6 +15,7 @@
 #include "documents/ULibraryReader.h"
 #include "external/UExecuter.h"
 #include "forms/EventHandler.h"
+#include "forms/QtTranslations.h"
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmNewMagazine.h"
 #include "forms/UFrmProgress.h"
@@ -239,6 +240,7 @@ void TFrmMain::FormShow() {
   IniReader = iniReader_.get();
   executer_ = std::make_unique<TExecuter>();
   Executer = executer_.get();
+  UseQtTranslations(IniReader->LanguageFile->ReadString("Language", "QtLocale", ""));
   Translate();
   FrmUpdateLibrary->Translate();
   FrmUpdateLocation->Translate();
@@ -248,9 +250,7 @@ void TFrmMain::FormShow() {
   FrmVersion->Translate();
   // The first argument names a library to open, relative to the current folder; further
   // arguments are ignored.
-  if (!commandLine_.Arguments.empty()) {
-    OpenLibraryFile(platform::ExpandFileName(commandLine_.Arguments.front()));
-  }
+  if (!commandLine_.Arguments.empty()) OpenNativeLibrary(commandLine_.Arguments.front());
 }
 
 void TFrmMain::Translate() {

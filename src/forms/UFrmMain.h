@@ -46,6 +46,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void Translate();
 
   // The library view.
+  // Opens a library named by the command line or the open dialog, as the file system spells it.
+  void OpenNativeLibrary(const std::string& native);
   // Loads the library file and shows it, also when reading it failed part way.
   void OpenLibraryFile(const std::string& path);
   void ShowLibrary();
@@ -54,6 +56,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void ShowLocation(TLocationReader& location);
   // An index without an entry selects and shows nothing.
   void SelectMagazineAt(int index);
+  // Empties the magazine edit and the setting rows.
+  void ClearMagazine();
   // nullptr shows nothing.
   void ShowMagazine(std::shared_ptr<TMagazineReader> magazine);
   void ShowSettingRow(int row, const std::string& folder, const std::string& file,

@@ -147,7 +147,7 @@ void TFrmMain::main_menu_emailClick() {
 }
 
 void TFrmMain::main_menu_b_settingClick() {
-  Executer->EditFile(IniReader->AppDir + IniReader->SettingsFileName);
+  Executer->EditProgramSettings(IniReader->AppDir + IniReader->SettingsFileName);
 }
 
 void TFrmMain::main_menu_b_developClick() {

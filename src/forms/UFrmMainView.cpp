@@ -13,7 +13,9 @@
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
 #include "platform/CodePage.h"
+#include "platform/Paths.h"
 #include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ void TFrmMain::ConnectView() {
           });
   connect(CbLocation, &ComboBox::DropDown, this, Command([this] { CbLocationDropDown(); }));
   // A pick from the list and every keystroke; not the texts that the program sets.
-  connect(CbLocation, &QComboBox::activated, this, Command([this] { CbLocationChange(); }));
+  connect(CbLocation, &ComboBox::Pick, this, Command([this] { CbLocationChange(); }));
   connect(CbLocation->lineEdit(), &QLineEdit::textEdited, this,
           Command([this] { CbLocationChange(); }));
   connect(CbLocation, &ComboBox::Exit, this, Command([this] { CbLocationExit(); }));
@@ -41,7 +43,18 @@ void TFrmMain::ConnectView() {
 void TFrmMain::main_menu_open_libraryClick() {
   std::optional<std::string> path = platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
   if (!path) return;
-  OpenLibraryFile(*path);
+  OpenNativeLibrary(*path);
+}
+
+void TFrmMain::OpenNativeLibrary(const std::string& native) {
+  // A path that the code page cannot hold would name another file, and a save would go there.
+  std::optional<std::string> path = platform::FromNativePathExact(native);
+  if (!path) {
+    platform::Ui().ShowMessage(IniReader->ReadMessage(
+        "main_error_codepage", {platform::FromNativePath(native), platform::CodePage()}));
+    return;
+  }
+  OpenLibraryFile(platform::ExpandFileName(*path));
 }
 
 void TFrmMain::OpenLibraryFile(const std::string& path) {
@@ -64,6 +77,14 @@ void TFrmMain::ShowLibrary() {
   SelectLocation(Library->LocationReader.DefaultLocationName());
   Library->LoadMagazines(*magazineItems_);
   SelectMagazineAt(0);
+  // Without magazines nothing of the previous library's magazine may stay on screen.
+  if (!CurrentMagazine) ClearMagazine();
+}
+
+void TFrmMain::ClearMagazine() {
+  EdMagazine->clear();
+  for (const SettingRow& setting : kInheritedSettings)
+    ShowSettingRow(setting.gridRow, std::string(), std::string(), slNone, slNone);
 }
 
 void TFrmMain::ShowLibraryFields() {

@@ -30,3 +30,5 @@ void TFrmProgress::SetPosition(int position) {
 }
 
 void TFrmProgress::Finish() { hide(); }
+
+void TFrmProgress::reject() {}

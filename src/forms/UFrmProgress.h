@@ -15,6 +15,10 @@ class TFrmProgress : public DialogForm, public ProgressView {
   void Finish() override;
 
   QProgressBar* ProgressBar1;
+
+ protected:
+  // Esc would hide the window while the run goes on unseen; only the run's end hides it.
+  void reject() override;
 };
 
 extern TFrmProgress* FrmProgress;

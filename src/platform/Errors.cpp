@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "platform/Paths.h"
+
 namespace platform {
 
 EInOutError::EInOutError(const std::string& path, int errorCode)
     : EError("I/O error " + std::to_string(errorCode) + " (" + std::strerror(errorCode) +
-             "): " + path),
+             "): " + ShownPath(path)),
       path_(path),
       errorCode_(errorCode) {}
 

@@ -12,20 +12,30 @@
 namespace platform {
 
 std::string NativePath(std::string_view path) {
-  std::string slashed(path);
-  for (size_t i = 0; i < slashed.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(slashed[i]))) {
-      ++i;
-    } else if (slashed[i] == '\\') {
-      slashed[i] = '/';
-    }
-  }
-  QByteArray utf8 = ToUnicode(slashed).toUtf8();
+  QByteArray utf8 = ToUnicode(ShownPath(path)).toUtf8();
   return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
 std::string FromNativePath(std::string_view native) {
   return FromUnicode(QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size())));
+}
+
+std::optional<std::string> FromNativePathExact(std::string_view native) {
+  const QString unicode = QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
+  std::string text = FromUnicode(unicode);
+  if (ToUnicode(text) != unicode) return std::nullopt;
+  return text;
+}
+
+std::string ShownPath(std::string_view path) {
+  std::string shown(path);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (IsLeadByte(static_cast<unsigned char>(shown[i])))
+      ++i;
+    else if (shown[i] == '\\')
+      shown[i] = '/';
+  }
+  return shown;
 }
 
 size_t LastDelimiter(std::string_view path) {
@@ -79,12 +89,12 @@ std::string ExpandFileName(std::string_view path) {
   return FromUnicode(expanded);
 }
 
-std::string ProgramFilePath() {
+std::string NativeProgramFile() {
   std::string buffer(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (n <= 0) return std::string();
   buffer.resize(static_cast<size_t>(n));
-  return FromNativePath(buffer);
+  return buffer;
 }
 
 }  // namespace platform

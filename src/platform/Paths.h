@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,14 @@ namespace platform {
 // "\" becomes "/" (never a second byte of a double-byte character) and the code page becomes
 // the file system's UTF-8.
 std::string NativePath(std::string_view path);
-// A path that comes from the file system or the command line, as a text of the code page.
+// A path that comes from the file system or the command line, as a text of the code page. A
+// character that the code page cannot hold becomes "?".
 std::string FromNativePath(std::string_view native);
+// The same, or nullopt when the code page cannot hold every character: such a text would name
+// another file.
+std::optional<std::string> FromNativePathExact(std::string_view native);
+// The path as the file system spells it, for messages: "/" as delimiter, still in the code page.
+std::string ShownPath(std::string_view path);
 
 // Position of the last "\", "/" or ":" that is not the second byte of a double-byte character,
 // or npos.
@@ -26,7 +33,8 @@ bool DirectoryExists(std::string_view path);  // a folder
 // A relative path made absolute against the current directory; folder delimiters become "/".
 std::string ExpandFileName(std::string_view path);
 
-// The folder of the running program file, ending in "/", and its file name.
-std::string ProgramFilePath();
+// The running program file, native: its folder may hold characters that only the code page of
+// the program's settings can hold.
+std::string NativeProgramFile();
 
 }  // namespace platform

@@ -9,14 +9,25 @@
 
 TIniFileReader* IniReader = nullptr;
 
-TIniFileReader::TIniFileReader() : TIniFileReader(platform::ProgramFilePath()) {}
+TIniFileReader::TIniFileReader() : TIniFileReader(platform::NativeProgramFile()) {}
 
-TIniFileReader::TIniFileReader(const std::string& programFile) {
-  AppDir = platform::ExtractFileDir(programFile);
-  ExeName = platform::ExtractFileName(programFile);
-  OpenSettings("PelorinWebBuilder.ini");
+TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
+  // The settings name the code page, so the folder they lie in is found before it is known:
+  // under UTF-8 a native path is a text of the code page as it is.
+  platform::SetCodePage("UTF-8");
+  AppDir = platform::ExtractFileDir(nativeProgramFile);
+  OpenSettings(kSettingsFileName);
   // The code page is chosen before any other text is read.
   platform::SetCodePage(ReadSetting("CodePage"));
+  std::optional<std::string> programFile = platform::FromNativePathExact(nativeProgramFile);
+  if (!programFile) {
+    throw platform::EError("The program folder " + platform::FromNativePath(nativeProgramFile) +
+                           " has characters that the code page " + platform::CodePage() +
+                           " cannot hold. Move the program to another folder.");
+  }
+  AppDir = platform::ExtractFileDir(*programFile);
+  ExeName = platform::ExtractFileName(*programFile);
+  OpenSettings(SettingsFileName);
   OpenLanguage(ReadSetting("Lang"));
   LoadVersionInfo("version.txt");
 }

@@ -13,8 +13,9 @@ class TIniFileReader {
  public:
   // Reads the files beside the running program.
   TIniFileReader();
-  // Reads the files beside the given program file (tests use a temporary program folder).
-  explicit TIniFileReader(const std::string& programFile);
+  // Reads the files beside the given program file, a native path (tests use a temporary program
+  // folder). Raises platform::EError when the code page of the settings cannot hold the path.
+  explicit TIniFileReader(const std::string& nativeProgramFile);
 
   void OpenSettings(const std::string& fileName);
   void OpenLanguage(const std::string& fileName);
@@ -37,6 +38,7 @@ class TIniFileReader {
   std::string ExeName;
 
   static constexpr const char* kSettingsSection = "PelorinWebBuilder";
+  static constexpr const char* kSettingsFileName = "PelorinWebBuilder.ini";
 };
 
 // The one reader, created when the main window is first shown.

@@ -74,7 +74,9 @@ TEST_F(ExecuterEditTest, EditorThatCannotStartIsReported) {
     std::string editor;
     std::string message;
   };
-  for (const Case& c : {Case{program.Dir() + "no editor", "filenotfound[" + path + "]"},
+  // A missing editor is named with the setting that names it, not blamed on the file.
+  for (const Case& c : {Case{program.Dir() + "no editor", "editornotfound[" + program.Dir() +
+                                                              "no editor][PelorinWebBuilder.ini]"},
                         Case{notExecutable, "noexecute[5]"}}) {
     SCOPED_TRACE(c.editor);
     program.WriteSettings({{"EditorPath", c.editor}});

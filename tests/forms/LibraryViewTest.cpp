@@ -18,6 +18,7 @@
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
+#include "platform/Errors.h"
 
 namespace {
 
@@ -262,7 +263,14 @@ TEST_F(LibraryView, ALibraryThatCannotBeReadIsReportedAndNeverSavedOver) {
   EXPECT_EQ(FrmMain->EdBasePath->text(), "/proc/self/");
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(FrmMain->Library->FileName, "");
-  EXPECT_NO_THROW(FrmMain->Library->Save());
+  // A change would look saved and be lost: saving says why it writes nothing.
+  try {
+    FrmMain->Library->Save();
+    ADD_FAILURE() << "a library read in part was saved";
+  } catch (const platform::EError& e) {
+    EXPECT_NE(std::string(e.what()).find("/proc/self/mem"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("only in part"), std::string::npos);
+  }
 }
 
 TEST_F(LibraryView, OpensTheChosenLibraryAndCancellingChangesNothing) {
@@ -274,8 +282,8 @@ TEST_F(LibraryView, OpensTheChosenLibraryAndCancellingChangesNothing) {
   EXPECT_EQ(FrmMain->Library->FileName, "library.plb");
   EXPECT_EQ(list->count(), 2);
 
-  // A file that is not there opens as an empty library; the magazine edit and the setting rows
-  // keep what they showed, but no magazine is current any more.
+  // A file that is not there opens as an empty library: nothing of the previous library's
+  // magazine stays on screen.
   FrmMain->main_menu_open_library->trigger();
   EXPECT_EQ(FrmMain->EdLibraryName->text(), "");
   EXPECT_EQ(FrmMain->EdLibraryDescription->text(), "");
@@ -285,8 +293,9 @@ TEST_F(LibraryView, OpensTheChosenLibraryAndCancellingChangesNothing) {
   EXPECT_EQ(box->itemText(0), "Default");
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(FrmMain->CurrentMagazine, nullptr);
-  EXPECT_EQ(FrmMain->EdMagazine->text(), "Spring");
-  std::map<int, Cells> rows = kSpringUnderDefault;
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "");
+  std::map<int, Cells> rows;
+  for (int row : {1, 2, 3, 4, 5, 7, 8}) rows[row] = {"", "", "", "", ""};
   rows[6] = {"-", "-", "-", "-", "Default"};
   EXPECT_EQ(SettingRows(), rows);
   EXPECT_EQ(folder.ui.shown.size(), 2u);

@@ -39,13 +39,13 @@ void AnswerNextBox(QMessageBox::StandardButton answer, SeenBox& seen) {
 
 }  // namespace
 
-TEST(QtFileFilter, MatchesPatternsInAnyLetterCase) {
+TEST(QtFileFilter, ShowsEachPatternOnceAsAUserReadsIt) {
   struct Case {
     const char* filter;
     const char* expected;
   } cases[] = {
-      {"Library File (.plb)|*.PLB", "Library File (.plb) (*.[pP][lL][bB])"},
-      {"Text|*.txt;*.log|All|*.*", "Text (*.[tT][xX][tT] *.[lL][oO][gG]);;All (*.*)"},
+      {"Library File (.plb)|*.PLB", "Library File (*.plb)"},
+      {"Text|*.txt;*.LOG|All|*.*", "Text (*.txt *.log);;All (*.*)"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(QtFileFilter(c.filter).toStdString(), c.expected);

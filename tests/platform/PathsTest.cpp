@@ -69,8 +69,8 @@ TEST(PathsTest, ExistenceTellsFilesFromFolders) {
   EXPECT_FALSE(DirectoryExists(""));
 }
 
-TEST(PathsTest, ProgramFilePathIsTheRunningTest) {
-  std::string program = ProgramFilePath();
+TEST(PathsTest, NativeProgramFileIsTheRunningTest) {
+  std::string program = NativeProgramFile();
   EXPECT_TRUE(FileExists(program));
   EXPECT_EQ(ExtractFileName(program), "platform_tests");
 }

@@ -9,6 +9,7 @@
 
 #include "TempDir.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 
 using namespace platform;
@@ -95,7 +96,8 @@ TEST(TextFileTest, FailedWriteRaisesWithThePath) {
       ADD_FAILURE() << "no error for " << target;
     } catch (const EInOutError& e) {
       EXPECT_EQ(e.Path(), target);
-      EXPECT_NE(std::string(e.what()).find(target), std::string::npos) << e.what();
+      // The message spells the path as the file system does.
+      EXPECT_NE(std::string(e.what()).find(ShownPath(target)), std::string::npos) << e.what();
     }
   }
   EXPECT_EQ(dir.Read("folder/keep.txt"), "keep");

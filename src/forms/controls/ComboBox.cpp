@@ -1,8 +1,12 @@
 #include "forms/controls/ComboBox.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QWheelEvent>
 
 #include "forms/controls/FixedHeightDelegate.h"
 
@@ -14,17 +18,26 @@ ComboBox::ComboBox(int itemHeight, QWidget* parent) : QComboBox(parent) {
   setCompleter(nullptr);
   setItemDelegate(new FixedHeightDelegate(itemHeight, this));
   lineEdit()->installEventFilter(this);
+  // Opening the list finishes the edit of the text field, and Qt then selects the entry that
+  // the text names: that is no pick.
+  connect(this, &QComboBox::activated, this, [this] {
+    if (!opening_) emit Pick();
+  });
 }
 
 void ComboBox::showPopup() {
   emit DropDown();
+  opening_ = true;
   QComboBox::showPopup();
+  opening_ = false;
 }
 
 void ComboBox::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
-  // Opening the own list moves the focus to it without leaving the box, and another window
-  // taking the focus leaves the focus in the box for when the user comes back.
+  // Opening the own list moves the focus to it without leaving the box (Qt reports that more
+  // than once, not always as a popup reason), and another window taking the focus leaves the
+  // focus in the box for when the user comes back.
+  if (view()->isVisible()) return;
   if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
     emit Exit();
 }
@@ -32,4 +45,44 @@ void ComboBox::focusOutEvent(QFocusEvent* event) {
 bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
   if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) emit DoubleClick();
   return QComboBox::eventFilter(watched, event);
+}
+
+template <typename Step>
+void ComboBox::StepAsPick(Step&& step) {
+  const int before = currentIndex();
+  {
+    const QSignalBlocker blocker(this);
+    step();
+  }
+  if (currentIndex() == before) return;
+  // The signals blocked above, in their order; the text field shows the new entry.
+  emit currentIndexChanged(currentIndex());
+  emit currentTextChanged(currentText());
+  emit DropDown();
+  emit activated(currentIndex());
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  StepAsPick([&] { QComboBox::wheelEvent(event); });
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (!(event->modifiers() & Qt::AltModifier)) {
+        StepAsPick([&] { QComboBox::keyPressEvent(event); });
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QComboBox::keyPressEvent(event);
 }

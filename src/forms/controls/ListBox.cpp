@@ -18,7 +18,14 @@ int ListBox::ItemAt(const QPoint& point) const {
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) QListWidget::mousePressEvent(event);
+  // A press below the last entry takes the focus but keeps the selection: the window goes on
+  // acting on the selected entry.
+  if (event->button() == Qt::LeftButton) {
+    if (ItemAt(event->position().toPoint()) >= 0)
+      QListWidget::mousePressEvent(event);
+    else
+      setFocus(Qt::MouseFocusReason);
+  }
   rowAfterPress_ = currentRow();
   emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
@@ -44,8 +51,8 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
     return;
   }
-  QListWidget::mouseDoubleClickEvent(event);
-  if (ItemAt(event->position().toPoint()) >= 0) emit DoubleClick();
+  if (ItemAt(event->position().toPoint()) >= 0) QListWidget::mouseDoubleClickEvent(event);
+  emit DoubleClick();
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {

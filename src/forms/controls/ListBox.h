@@ -5,7 +5,7 @@
 // A list box that reports every mouse press with the point in its client coordinates. As on
 // the desktop this program comes from, only the left button moves the selection, a click is a
 // left click on an entry or a move of the selection by keyboard (not a selection made by the
-// program), and a double click is one of the left button on an entry.
+// program), and a double click is one of the left button anywhere in the list.
 class ListBox : public QListWidget {
   Q_OBJECT
 

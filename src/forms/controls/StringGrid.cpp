@@ -29,6 +29,8 @@ StringGrid::StringGrid(const std::vector<int>& columnWidths, const std::vector<i
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setShowGrid(true);
   setWordWrap(false);
+  // A text wider than its cell is cut at the cell's edge, never shortened to "…".
+  setTextElideMode(Qt::ElideNone);
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setFocusPolicy(Qt::NoFocus);
