@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFont>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <stdexcept>
 
 #include "ScriptedUi.h"
@@ -66,6 +69,58 @@ TEST(ListBox, ADragOrACtrlClickStillClicksOneSelectedEntry) {
   Send(list, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 30), Qt::ControlModifier);
   EXPECT_EQ(list.selectedItems().size(), 1);
   EXPECT_EQ(clicks, 2);
+}
+
+TEST(ListBox, ADoubleClickAnywhereIsReported) {
+  ListBox list(12, nullptr);
+  list.resize(141, 200);
+  list.addItems({"one", "two"});
+  list.show();
+  int doubleClicks = 0;
+  QObject::connect(&list, &ListBox::DoubleClick, [&] { ++doubleClicks; });
+  for (QPoint point : {QPoint(5, 6), QPoint(5, 150)}) {
+    Send(list, QEvent::MouseButtonPress, Qt::LeftButton, point);
+    Send(list, QEvent::MouseButtonRelease, Qt::LeftButton, point);
+    Send(list, QEvent::MouseButtonDblClick, Qt::LeftButton, point);
+    Send(list, QEvent::MouseButtonRelease, Qt::LeftButton, point);
+  }
+  EXPECT_EQ(doubleClicks, 2);
+  EXPECT_EQ(list.currentRow(), 0);
+}
+
+// The font's line is taller than an entry: every pixel of text that reaches below the baseline
+// ("p", "g") or high above it must still be drawn.
+TEST(ListBox, EntriesAreDrawnWhole) {
+  ListBox list(12, nullptr);
+  QFont font(QStringLiteral("IPAPGothic"));
+  font.setPixelSize(12);
+  list.setFont(font);
+  list.resize(141, 60);
+  for (const char* text : {"autumn.pmg", "\xe6\x98\xa5\xe3\x81\xae\xe5\x8f\xb7 gq"})
+    list.addItem(QString::fromUtf8(text));
+  list.show();
+  auto ink = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += qGray(image.pixel(x, y)) < 128;
+    return count;
+  };
+  for (int row = 0; row < list.count(); ++row) {
+    QImage drawn(list.viewport()->size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    list.viewport()->render(&drawn);
+    const QRect entry = list.visualItemRect(list.item(row));
+    ASSERT_EQ(entry.height(), 12);
+    // The same text drawn with room to spare, in the entry's font.
+    QImage free(entry.width(), 40, QImage::Format_RGB32);
+    free.fill(Qt::white);
+    QPainter painter(&free);
+    painter.setFont(list.font());
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(3, 20), list.item(row)->text());
+    painter.end();
+    EXPECT_EQ(ink(drawn.copy(entry)), ink(free)) << list.item(row)->text().toStdString();
+  }
 }
 
 TEST(ComboBox, ReportsDropDownBeforeTheListOpensAndExitButNotForItsOwnList) {

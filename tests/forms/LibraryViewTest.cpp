@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -7,7 +8,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <map>
 
 #include "ProgramFolder.h"
@@ -94,6 +97,36 @@ class LibraryView : public testing::Test {
   }
 
   void Type(const char* text) { QTest::keyClicks(box->lineEdit(), QString::fromUtf8(text)); }
+
+  // What a user does: a press on the box's arrow opens the list, and a click on an entry picks
+  // it. Qt takes no click on the list until a double-click interval after it opened.
+  void PressArrow() {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect arrow =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, arrow.center());
+  }
+  void ClickEntry(int index) {
+    QAbstractItemView* view = box->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint point = view->visualRect(view->model()->index(index, 0)).center();
+    QTest::mouseMove(view->viewport(), point);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+  }
+  void Wheel(QWidget* target, int steps) {
+    const QPointF point = QRectF(target->rect()).center();
+    QWheelEvent wheel(point, target->mapToGlobal(point), QPoint(), QPoint(0, -120 * steps),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+  }
+  void Activate() {
+    FrmMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FrmMain));
+  }
 
   void LeaveBox() {
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
@@ -222,6 +255,88 @@ TEST_F(LibraryView, AListOpenedAndClosedWithoutAPickWaitsForTheFirstKeystroke) {
   LeaveBox();
   EXPECT_EQ(LocationName(), "Off");
   EXPECT_EQ(Row(6), (Cells{"-", "-", "-", "-", "Off"}));
+}
+
+// Every pick from the list takes effect at once: the first after start, one after clicking
+// into the box, and one after typing a name that is also an entry (opening the list finishes
+// that edit, which Qt reports like a pick).
+TEST_F(LibraryView, EveryPickWithTheMouseTakesEffectAtOnce) {
+  Activate();
+  struct Step {
+    const char* before;  // what the user does before opening the list
+    int pick;
+    const char* location;
+  } steps[] = {
+      {"", 1, "Office"},
+      {"", 0, "Default"},
+      {"click", 1, "Office"},
+      {"type Default", 1, "Office"},
+      {"type Office", 0, "Default"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.before) + " then pick " + std::to_string(step.pick));
+    const std::string before = step.before;
+    if (before == "click") QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    if (before.rfind("type ", 0) == 0) {
+      QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+      box->lineEdit()->selectAll();
+      Type(before.substr(5).c_str());
+    }
+    PressArrow();
+    ClickEntry(step.pick);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(box->currentText().toStdString(), step.location);
+    EXPECT_EQ(LocationName(), step.location);
+    EXPECT_EQ(Row(6)[4], step.location);
+    EXPECT_EQ(EditLocationEnabled(), step.pick != 0);
+    EXPECT_EQ(box->Tag, 0);
+  }
+}
+
+TEST_F(LibraryView, AListOpenedWithTheMouseAndClosedWithoutAPickChangesNothing) {
+  Activate();
+  PressArrow();
+  ASSERT_TRUE(box->view()->isVisible());
+  QTest::keyClick(box->view(), Qt::Key_Escape);
+  EXPECT_FALSE(box->view()->isVisible());
+  FrmMain->EdMagazine->setFocus();
+  EXPECT_EQ(LocationName(), "Default");
+  EXPECT_EQ(box->currentText(), "Default");
+  EXPECT_EQ(box->Tag, 0);
+}
+
+// The text that the box shows and the location that the window uses never differ.
+TEST_F(LibraryView, TheWheelScrollsPastAnUnfocusedBoxAndPicksInAFocusedOne) {
+  Activate();
+  FrmMain->EdMagazine->setFocus();
+  Wheel(box, 1);
+  EXPECT_EQ(box->currentText(), "Default");
+  EXPECT_EQ(LocationName(), "Default");
+
+  QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+  ASSERT_TRUE(box->hasFocus());
+  Wheel(box, 1);
+  EXPECT_EQ(box->currentText(), "Office");
+  EXPECT_EQ(LocationName(), "Office");
+  EXPECT_EQ(SettingRows(), kSpringUnderOffice);
+  QTest::keyClick(box->lineEdit(), Qt::Key_Up);
+  EXPECT_EQ(box->currentText(), "Default");
+  EXPECT_EQ(LocationName(), "Default");
+  EXPECT_EQ(box->Tag, 0);
+}
+
+TEST_F(LibraryView, AClickBelowTheEntriesKeepsTheSelectedMagazine) {
+  FrmMain->move(0, 0);
+  QWidget* viewport = list->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  ASSERT_EQ(FrmMain->EdMagazine->text(), "Bare");
+  for (auto modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    QTest::mouseClick(viewport, Qt::LeftButton, modifiers, QPoint(10, 300));
+    EXPECT_EQ(list->currentRow(), 1);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front(), list->item(1));
+    EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(1));
+  }
 }
 
 TEST_F(LibraryView, MouseOverTheListSelectsAndOpensTheRightPopup) {
