@@ -183,6 +183,17 @@ TEST_F(LibraryView, PickingALocationRefreshesEveryRowAtOnce) {
   EXPECT_EQ(Row(8), (Cells{"d,f", "", "", "(public\\)", "design.css"}));
 }
 
+TEST_F(LibraryView, AMagazineWithoutAnArticleFolderTakesTheLocations) {
+  FrmMain->Library->GetLocation("Office").SetArticleDir("office articles\\");
+  Pick(1);
+  QTest::keyClick(list, Qt::Key_Down);
+  ASSERT_EQ(FrmMain->EdMagazine->text(), "Bare");
+  EXPECT_EQ(Row(4), (Cells{"", "d", "", "office articles\\", ""}));
+  // Spring names its own folder, which wins over the location's.
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(Row(4), (Cells{"", "", "d,f", "spring\\", "spring.txt"}));
+}
+
 TEST_F(LibraryView, SourceMarksStandForTheLevelsOfFolderAndFile) {
   struct Case {
     TSettingLevel folder;

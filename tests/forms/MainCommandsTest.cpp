@@ -147,6 +147,13 @@ TEST_F(MainCommands, HandOverTheEffectivePathsOfTheCurrentMagazineAndTheProgramF
                             list->visualItemRect(list->item(0)).center());
        },
        "edited.txt", lib + "spring/spring.txt"},
+      {"article double click below the entries",
+       [] {
+         ListBox* list = FrmMain->LsMagazine;
+         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                            QPoint(10, list->viewport()->height() - 5));
+       },
+       "edited.txt", lib + "spring/spring.txt"},
       {"dictionary", click(FrmMain->main_bt_edit_dictionary), "edited.txt",
        lib + "dic/dictionary.txt"},
       {"display destination", click(FrmMain->main_bt_display_destination), "bin/opened.txt",
@@ -181,13 +188,39 @@ TEST_F(MainCommands, ARunOfTheCurrentMagazineReportsItsDisplayName) {
 
   FrmMain->main_menu_e_version->trigger();
   EXPECT_EQ(folder.ui.Messages().back(), "test engine 2.0\n");
+
+  // A failed run reports the failure and nothing else.
+  FrmMain->SelectMagazineAt(1);
+  folder.ui.shown.clear();
+  FrmMain->main_bt_execute_magazine->click();
+  EXPECT_EQ(folder.ui.Messages(), (std::vector<std::string>{"failed: engine broke\n"}));
+}
+
+// Without a working editor the settings that name it still open, with the desktop's opener.
+TEST_F(MainCommands, TheProgramSettingsOpenWithoutAWorkingEditor) {
+  const std::string settings = folder.dir.Path() + "PelorinWebBuilder.ini";
+  for (const std::string& editor : {folder.dir.Path() + "no-editor.sh", std::string()}) {
+    SCOPED_TRACE(editor);
+    std::string text = folder.dir.Read("PelorinWebBuilder.ini");
+    const size_t start = text.find("EditorPath=") + 11;
+    text.replace(start, text.find("\r\n", start) - start, editor);
+    folder.dir.Write("PelorinWebBuilder.ini", text);
+    StartWithLibrary();
+    EXPECT_EQ(Handed([] { FrmMain->main_menu_b_setting->trigger(); }, "bin/opened.txt"), settings);
+    EXPECT_TRUE(folder.ui.Messages().empty());
+    folder.startup.reset();
+  }
 }
 
 TEST_F(MainCommands, ALibraryRunWithAFailureRunsAllWithTheWindowBlockedAndReportsNoSuccess) {
   StartWithLibrary();
   bool progressShown = false;
+  bool shownAfterEsc = false;
   QTimer::singleShot(50, [&] {
     progressShown = FrmProgress->isVisible();
+    // Esc does not hide the progress of a run that goes on.
+    QTest::keyClick(FrmProgress, Qt::Key_Escape);
+    shownAfterEsc = FrmProgress->isVisible();
     // Neither the user's input nor a stray signal starts anything while the engine runs.
     QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
     ListBox* list = FrmMain->LsMagazine;
@@ -199,6 +232,7 @@ TEST_F(MainCommands, ALibraryRunWithAFailureRunsAllWithTheWindowBlockedAndReport
   FrmMain->main_bt_execute_library->click();
 
   EXPECT_TRUE(progressShown);
+  EXPECT_TRUE(shownAfterEsc);
   EXPECT_EQ(Runs(), (std::vector<std::string>{"spring/spring.txt", "article/fail.txt",
                                               "article/autumn.txt"}));
   EXPECT_EQ(folder.ui.Messages(), (std::vector<std::string>{"failed: engine broke\n"}));

@@ -23,6 +23,7 @@
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
@@ -234,4 +235,44 @@ TEST(Startup, AnArgumentNamingNoFileLoadsAnEmptyLibraryWithoutComplaint) {
   EXPECT_EQ(FrmMain->Library->FileName, "missing.plb");
   EXPECT_EQ(FrmMain->Library->GetName(), "");
   EXPECT_TRUE(folder.ui.shown.empty());
+}
+
+// The settings name the code page: until they are read, the program's folder and the library's
+// path stay as the file system spells them.
+TEST(Startup, FoldersThatOnlyTheSettingsCodePageHoldsWork) {
+  TempDir dir;
+  ScriptedUi ui;
+  const std::string program = dir.Path() + "表示プログラム/";
+  dir.Write("表示プログラム/PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=言語.lng\r\nCodePage=UTF-8\r\n");
+  dir.Write("表示プログラム/言語.lng", "[Caption]\r\nmain_lb_library=蔵書\r\n");
+  dir.Write("表示プログラム/version.txt", "");
+  dir.Write("蔵書/見本.plb", "Name=見本\r\n");
+  struct RestoreCodePage {
+    ~RestoreCodePage() { platform::SetCodePage(""); }
+  } restore;
+  {
+    Startup startup(CommandLine{program + "PelorinWebBuilder", {dir.Path() + "蔵書/見本.plb"}});
+    ASSERT_TRUE(startup.ShowMainWindow());
+    EXPECT_EQ(IniReader->AppDir, program);
+    EXPECT_EQ(Caption("main_lb_library"), "蔵書");
+    EXPECT_EQ(FrmMain->Library->Dir, dir.Path() + "蔵書/");
+    EXPECT_EQ(FrmMain->Library->GetName(), "見本");
+    EXPECT_TRUE(ui.shown.empty());
+  }
+}
+
+// A path with a character that the code page cannot hold would name another file, and a save
+// would go there: nothing is opened.
+TEST(Startup, ALibraryPathThatTheCodePageCannotHoldIsRefused) {
+  TProgramFolder folder;
+  folder.WriteVersion("");
+  folder.dir.Write("test.lng", "[Message]\r\nmain_error_codepage=codepage[%s][%s]\r\n");
+  folder.dir.Write("café.plb", "Name=Cafe\r\n");
+  folder.Start({folder.dir.Path() + "café.plb"});
+  ASSERT_TRUE(folder.Show());
+  EXPECT_EQ(folder.ui.Messages(),
+            std::vector<std::string>{"codepage[" + folder.dir.Path() + "caf?.plb][CP932]"});
+  EXPECT_EQ(FrmMain->Library->FileName, "");
+  EXPECT_EQ(FrmMain->LsMagazine->count(), 0);
 }
