@@ -5,7 +5,6 @@
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPWB_BENCH=ON -DPWB_TESTS=OFF
 //   cmake --build build-bench --target documents_bench && build-bench/bench/documents_bench
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "documents/DocumentHost.h"
-#include "documents/ProgressView.h"
+#include "TempDir.h"
+#include "TestHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
@@ -30,47 +29,9 @@ constexpr int kMagazines = 10000;
 constexpr int kLocations = 1000;
 constexpr int kTreeItems = 46000;
 
-class BenchProgress : public ProgressView {
- public:
-  void Start(int, int) override {}
-  void SetPosition(int) override {}
-  void Finish() override {}
-};
-
-class BenchHost : public DocumentHost {
- public:
-  BenchHost() { SetDocumentHost(this); }
-  ~BenchHost() override { SetDocumentHost(nullptr); }
-  TLibraryReader& OpenLibrary() override { return Library; }
-  TLocationReader* SelectedLocation() override { return CurrentLocation; }
-  ProgressView& Progress() override { return progress; }
-
-  TLibraryReader Library;
-  TLocationReader* CurrentLocation = nullptr;
-  platform::TStringList locations;
-  platform::TStringList magazines;
-  BenchProgress progress;
-};
-
-// A folder below the temporary folder, removed at the end of the program.
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pwb-bench-XXXXXX").string();
-    path_ = std::string(mkdtemp(pattern.data())) + "/";
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-BenchFolder& Folder() {
-  static BenchFolder folder;
+// The folder of the generated files, removed at the end of the program.
+TempDir& Folder() {
+  static TempDir folder;
   return folder;
 }
 
@@ -172,12 +133,9 @@ void BM_LibraryLoadTree(benchmark::State& state) {
 // (every magazine document read from its file).
 void BM_LibraryOpen(benchmark::State& state) {
   const std::string& path = LibraryFile(static_cast<int>(state.range(0)));
-  BenchHost host;
+  TestHost host;
   for (auto _ : state) {
-    host.Library.LoadFromFile(path);
-    host.Library.FillLocations(host.locations);
-    host.CurrentLocation = &host.Library.GetLocation(TLocationReader::DefaultLocationName());
-    host.Library.LoadMagazines(host.magazines);
+    host.Open(path);
     benchmark::DoNotOptimize(host.magazines.Count());
   }
   state.counters["magazines"] = host.magazines.Count();
@@ -188,7 +146,7 @@ void BM_LibraryOpen(benchmark::State& state) {
 // lookups go through all locations.
 void BM_LibraryResolve(benchmark::State& state) {
   const std::string& path = LibraryFile(static_cast<int>(state.range(0)));
-  BenchHost host;
+  TestHost host;
   host.Library.LoadFromFile(path);
   host.Library.FillLocations(host.locations);
   host.Library.LoadMagazines(host.magazines);

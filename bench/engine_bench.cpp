@@ -1,7 +1,6 @@
 // The engine runner's costs: the processor time this program takes while an engine runs, and the
 // time of engine runs against bare spawns of the same command from a minimal loop.
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,11 +8,11 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "external/UExecuter.h"
 #include "settings/UIniFileReader.h"
 
@@ -32,48 +31,41 @@ double Seconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 struct EngineScript {
   std::string interpreter;
   std::string script;
 };
 
 // A program folder with engine scripts; its reader is IniReader while it lives.
-class BenchFolder {
+class EngineFolder {
  public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pwb-bench-XXXXXX").string();
-    dir_ = std::string(mkdtemp(pattern.data())) + "/";
-    WriteFile(dir_ + "language.ini", "[Message]\r\nexec_error_emessage=engine failed: %s\r\n");
-    WriteFile(dir_ + "version.txt", "appliname=bench\r\n");
-    WriteFile(dir_ + "sleeping.pl", "sleep 3;\n");
-    WriteFile(dir_ + "trivial.pl", "");
-    WriteFile(dir_ + "trivial.sh", "");
+  EngineFolder() {
+    folder_.Write("language.ini", "[Message]\r\nexec_error_emessage=engine failed: %s\r\n");
+    folder_.Write("version.txt", "appliname=bench\r\n");
+    folder_.Write("sleeping.pl", "sleep 3;\n");
+    folder_.Write("trivial.pl", "");
+    folder_.Write("trivial.sh", "");
     Use({"/bin/sh", "trivial.sh"});
-    reader_ = std::make_unique<TIniFileReader>(dir_ + "PelorinWebBuilder");
+    reader_ = std::make_unique<TIniFileReader>(Dir() + "PelorinWebBuilder");
     IniReader = reader_.get();
   }
-  ~BenchFolder() {
-    IniReader = nullptr;
-    std::filesystem::remove_all(dir_);
-  }
+  ~EngineFolder() { IniReader = nullptr; }
+  EngineFolder(const EngineFolder&) = delete;
+  EngineFolder& operator=(const EngineFolder&) = delete;
 
-  const std::string& Dir() const { return dir_; }
+  const std::string& Dir() const { return folder_.Path(); }
   void Use(const EngineScript& engine) const {
-    WriteFile(dir_ + "PelorinWebBuilder.ini",
-              "[PelorinWebBuilder]\r\nLang=language.ini\r\n"
-              "PerlPath=" +
-                  engine.interpreter +
-                  "\r\n"
-                  "Engine=" +
-                  engine.script + "\r\n");
+    folder_.Write("PelorinWebBuilder.ini",
+                  "[PelorinWebBuilder]\r\nLang=language.ini\r\n"
+                  "PerlPath=" +
+                      engine.interpreter +
+                      "\r\n"
+                      "Engine=" +
+                      engine.script + "\r\n");
   }
 
  private:
-  std::string dir_;
+  TempDir folder_;
   std::unique_ptr<TIniFileReader> reader_;
 };
 
@@ -81,7 +73,7 @@ const std::vector<std::string> kArguments = {
     "dictionary.txt",   "cover.html", "page.html", "article.txt",
     "destination.html", "Default",    "",          ""};
 
-bool RunEngine(const TExecuter& executer, const BenchFolder& folder) {
+bool RunEngine(const TExecuter& executer, const EngineFolder& folder) {
   const std::vector<std::string>& a = kArguments;
   return executer.RunEngine(folder.Dir(), a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
 }
@@ -89,7 +81,7 @@ bool RunEngine(const TExecuter& executer, const BenchFolder& folder) {
 // The same command as the engine run's, spawned and waited for with nothing around it.
 class BareSpawn {
  public:
-  BareSpawn(const BenchFolder& folder, const EngineScript& engine)
+  BareSpawn(const EngineFolder& folder, const EngineScript& engine)
       : argv_{engine.interpreter, folder.Dir() + engine.script} {
     argv_.insert(argv_.end(), kArguments.begin(), kArguments.end());
     for (std::string& argument : argv_) pointers_.push_back(argument.data());
@@ -120,7 +112,7 @@ double Median(std::vector<double> values) {
 
 // The two kinds of run alternate, so that both see the same state of the machine. Gives the
 // median over the rounds of (time of the engine runs / time of the bare spawns) - 1.
-double Overhead(const TExecuter& executer, const BenchFolder& folder, const EngineScript& engine) {
+double Overhead(const TExecuter& executer, const EngineFolder& folder, const EngineScript& engine) {
   folder.Use(engine);
   BareSpawn bare(folder, engine);
   std::vector<double> overheads;
@@ -146,7 +138,7 @@ double Overhead(const TExecuter& executer, const BenchFolder& folder, const Engi
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  BenchFolder folder;
+  EngineFolder folder;
   TExecuter executer;
 
   folder.Use({"/usr/bin/perl", "sleeping.pl"});

@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "documents/DocumentHost.h"
-#include "documents/ProgressView.h"
+#include "TestHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
@@ -43,23 +42,6 @@ bool HasEmptyName(const TreeNodeList& root) {
   }
   return false;
 }
-
-class FuzzProgress : public ProgressView {
- public:
-  void Start(int, int) override {}
-  void SetPosition(int) override {}
-  void Finish() override {}
-};
-
-class FuzzHost : public DocumentHost {
- public:
-  TLibraryReader& OpenLibrary() override { return Library; }
-  TLocationReader* SelectedLocation() override { return CurrentLocation; }
-  ProgressView& Progress() override { return progress; }
-  TLibraryReader Library;
-  TLocationReader* CurrentLocation = nullptr;
-  FuzzProgress progress;
-};
 
 // Pieces of the input used as key paths and values.
 std::vector<std::string_view> Pieces(std::string_view bytes) {
@@ -119,19 +101,16 @@ void FuzzTree(std::string_view bytes) {
 }
 
 void FuzzDocuments(std::string_view bytes) {
-  FuzzHost host;
-  SetDocumentHost(&host);
+  TestHost host;
   host.Library.Tree.LoadFromBytes(bytes);
-  platform::TStringList locations;
-  host.Library.FillLocations(locations);
+  host.Library.FillLocations(host.locations);
   auto magazine = std::make_shared<TMagazineReader>();
   magazine->Tree.LoadFromBytes(bytes);
   magazine->FileName = "fuzz.pmg";
-  platform::TStringList magazines;
-  magazines.InsertObject(0, magazine->GetDisplayName(), magazine);
-  host.Library.MagazineList = &magazines;
-  for (int i = 0; i < locations.Count() && i < 8; ++i) {
-    host.CurrentLocation = &host.Library.GetLocation(locations.Get(i));
+  host.magazines.InsertObject(0, magazine->GetDisplayName(), magazine);
+  host.Library.MagazineList = &host.magazines;
+  for (int i = 0; i < host.locations.Count() && i < 8; ++i) {
+    host.CurrentLocation = &host.Library.GetLocation(host.locations.Get(i));
     magazine->DictionaryPath();
     magazine->CoverPath();
     magazine->PagePath();
@@ -144,17 +123,15 @@ void FuzzDocuments(std::string_view bytes) {
     host.CurrentLocation->ResolveDesignCSS(folder, file, folderLevel, fileLevel);
     Check(folderLevel <= slNone && fileLevel <= slNone, "levels stay in range");
     try {
-      host.CurrentLocation->Rename(locations.Get(i) + "x");
+      host.CurrentLocation->Rename(host.locations.Get(i) + "x");
     } catch (const platform::EListError&) {
-      // "Default" and names not among the values are no locations of the library.
+      // "Default" and names not among the values are no host.locations of the library.
     }
   }
   magazine->SetName(magazine->GetName() + "y");
   Check(host.Library.FindMagazine("fuzz.pmg") == magazine, "the listed document is found");
   if (host.Library.Tree.TextLength() <= kMaxText) host.Library.Tree.SaveToText();
   if (magazine->Tree.TextLength() <= kMaxText) magazine->Tree.SaveToText();
-  host.Library.MagazineList = nullptr;
-  SetDocumentHost(nullptr);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <filesystem>
 
-#include "ProgramFolder.h"
 #include "ScriptedUi.h"
+#include "SettingsFolder.h"
+#include "WaitUntil.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
 
@@ -23,7 +24,7 @@ class ExecuterEditTest : public testing::Test {
     return ReadBytes(record);
   }
 
-  TProgramFolder program;
+  SettingsFolder program;
   ScriptedUi ui;
   TExecuter executer;
   std::string editor;

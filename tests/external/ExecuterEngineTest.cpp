@@ -3,8 +3,8 @@
 #include <array>
 #include <filesystem>
 
-#include "ProgramFolder.h"
 #include "ScriptedUi.h"
+#include "SettingsFolder.h"
 #include "TempDir.h"
 #include "external/UExecuter.h"
 
@@ -29,7 +29,7 @@ class ExecuterEngineTest : public testing::Test {
     return ReadBytes(folder + "recorded_args.txt");
   }
 
-  TProgramFolder program;
+  SettingsFolder program;
   ScriptedUi ui;
   TExecuter executer;
   TempDir library;

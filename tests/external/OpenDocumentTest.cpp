@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "ProgramFolder.h"
 #include "ScriptedUi.h"
+#include "SettingsFolder.h"
+#include "WaitUntil.h"
 #include "external/UExecuter.h"
 #include "platform/Shell.h"
 
@@ -35,7 +36,7 @@ class OpenDocumentTest : public testing::Test {
   }
 
   std::string savedPath;
-  TProgramFolder program;
+  SettingsFolder program;
   ScriptedUi ui;
   TExecuter executer;
 };

@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 #include <map>
 
-#include "ProgramFolder.h"
+#include "ProgramStart.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
@@ -136,7 +136,7 @@ class LibraryView : public testing::Test {
   std::string LocationName() const { return FrmMain->CurrentLocation->Name; }
   bool EditLocationEnabled() const { return FrmMain->main_bt_edit_location->isEnabled(); }
 
-  TProgramFolder folder;
+  ProgramStart folder;
   std::string library;
   ComboBox* box = nullptr;
   ListBox* list = nullptr;

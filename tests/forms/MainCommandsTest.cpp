@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "ProgramFolder.h"
+#include "ProgramStart.h"
 #include "documents/ULibraryReader.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmProgress.h"
@@ -104,7 +104,7 @@ class MainCommands : public testing::Test {
     return runs;
   }
 
-  TProgramFolder folder;
+  ProgramStart folder;
 
  private:
   std::string savedPath_;

@@ -9,7 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "ProgramFolder.h"
+#include "ProgramStart.h"
 #include "forms/UFrmMain.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
@@ -29,7 +29,7 @@ class MainWindow : public testing::Test {
     return FrmMain->centralWidget()->findChild<QWidget*>(QString::fromLatin1(name));
   }
 
-  TProgramFolder folder;
+  ProgramStart folder;
 };
 
 const QColor kValueBackground(224, 239, 239);

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "CaptionKeys.h"
-#include "ProgramFolder.h"
+#include "ProgramStart.h"
 #include "documents/ULibraryReader.h"
 #include "forms/DialogForm.h"
 #include "forms/UFrmEditLayout.h"
@@ -59,7 +59,7 @@ std::vector<std::string> Headings() {
 }  // namespace
 
 TEST(Startup, WithoutLanguageFileShowsStoredTextsAndTitleOfEmptyVersion) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteVersion("name=x\r\nappliname =y\r\n");
   folder.Start();
   EXPECT_EQ(platform::ApplicationTitle(), "PelorinWebBuilder4");
@@ -82,7 +82,7 @@ TEST(Startup, WithoutLanguageFileShowsStoredTextsAndTitleOfEmptyVersion) {
 }
 
 TEST(Startup, ControlsHoldTheirInitialTexts) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteVersion("");
   folder.Start();
   ASSERT_TRUE(folder.Show());
@@ -107,7 +107,7 @@ TEST(Startup, ControlsHoldTheirInitialTexts) {
 }
 
 TEST(Startup, TranslatesFromLanguageFileKeepingStoredCaptionsOfMissingKeys) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteLanguage(
       "FrmMain=主画面\r\nmain_lb_library=ライブラリ\r\nmain_menu_file=ファイル\r\n"
       "main_pop_append2=追加\r\nmain_lb_valid_argument=有効な設定\r\n"
@@ -136,7 +136,7 @@ TEST(Startup, TranslatesFromLanguageFileKeepingStoredCaptionsOfMissingKeys) {
 }
 
 TEST(Startup, MissingVersionFileIsReportedWithItsPathAndStopsTheShowStep) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteLanguage("main_lb_library=ライブラリ\r\n");
   folder.Start();
 
@@ -151,7 +151,7 @@ TEST(Startup, MissingVersionFileIsReportedWithItsPathAndStopsTheShowStep) {
 }
 
 TEST(Startup, ShowingAgainRunsTheShowStepOnce) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteVersion("appliname=A\r\n");
   folder.Start();
   ASSERT_TRUE(folder.Show());
@@ -162,7 +162,7 @@ TEST(Startup, ShowingAgainRunsTheShowStepOnce) {
 }
 
 TEST(Startup, WindowsAreCreatedHiddenWithTheirClientSizes) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteVersion("");
   folder.Start();
   struct Expected {
@@ -196,7 +196,7 @@ TEST(Startup, WindowsAreCreatedHiddenWithTheirClientSizes) {
 }
 
 TEST(Startup, LoadsOnlyTheFirstArgumentAsLibrary) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteVersion("");
   folder.dir.Write("first.plb", "Name=First\r\n");
   folder.dir.Write("second.plb", "Name=Second\r\n");
@@ -209,7 +209,7 @@ TEST(Startup, LoadsOnlyTheFirstArgumentAsLibrary) {
 }
 
 TEST(Startup, ExpandsARelativeArgumentAgainstTheCurrentFolder) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteVersion("");
   folder.dir.Write("sub/lib.plb", "Name=Relative\r\n");
   const QString previous = QDir::currentPath();
@@ -227,7 +227,7 @@ TEST(Startup, ExpandsARelativeArgumentAgainstTheCurrentFolder) {
 }
 
 TEST(Startup, AnArgumentNamingNoFileLoadsAnEmptyLibraryWithoutComplaint) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteVersion("");
   folder.Start({folder.dir.Path() + "missing.plb"});
   ASSERT_TRUE(folder.Show());
@@ -265,7 +265,7 @@ TEST(Startup, FoldersThatOnlyTheSettingsCodePageHoldsWork) {
 // A path with a character that the code page cannot hold would name another file, and a save
 // would go there: nothing is opened.
 TEST(Startup, ALibraryPathThatTheCodePageCannotHoldIsRefused) {
-  TProgramFolder folder;
+  ProgramStart folder;
   folder.WriteVersion("");
   folder.dir.Write("test.lng", "[Message]\r\nmain_error_codepage=codepage[%s][%s]\r\n");
   folder.dir.Write("café.plb", "Name=Cafe\r\n");

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ProgramFolder.h"
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -19,24 +19,37 @@ platform::ProcessRun RunShell(const std::string& script, const std::string& work
   return platform::RunProcess({"/bin/sh", "-c", script}, workingDir);
 }
 
-TEST(ProcessTest, OutputAndErrorShareOnePipeAndInputIsEmpty) {
-  platform::ProcessRun run = RunShell("echo out; cat; echo err >&2; exit 3");
+// How a shell script's run ends: its exit code and what it printed.
+struct EndCase {
+  const char* name;
+  const char* script;
+  int exitCode;
+  bool printed;
+  const char* output;
+};
+
+const EndCase kEndCases[] = {
+    {"OutputAndErrorShareOnePipeAndInputIsEmpty", "echo out; cat; echo err >&2; exit 3", 3, true,
+     "out\nerr\n"},
+    {"SilentProcessPrintsNothing", "exit 0", 0, false, ""},
+    {"ProcessEndedBySignalIsNoSuccess", "kill -9 $$", 128 + SIGKILL, false, ""},
+};
+
+class ProcessEndTest : public testing::TestWithParam<EndCase> {};
+
+TEST_P(ProcessEndTest, RunEndsWithTheExitCodeAndTheOutput) {
+  const EndCase& c = GetParam();
+  platform::ProcessRun run = RunShell(c.script);
   EXPECT_EQ(run.outcome, platform::ProcessRun::Outcome::Ended);
-  EXPECT_EQ(run.exitCode, 3);
-  EXPECT_TRUE(run.printed);
-  EXPECT_EQ(run.output, "out\nerr\n");
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.printed, c.printed);
+  EXPECT_EQ(run.output, c.output);
 }
 
-TEST(ProcessTest, SilentProcessPrintsNothing) {
-  platform::ProcessRun run = RunShell("exit 0");
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_FALSE(run.printed);
-  EXPECT_EQ(run.output, "");
-}
-
-TEST(ProcessTest, ProcessEndedBySignalIsNoSuccess) {
-  EXPECT_EQ(RunShell("kill -9 $$").exitCode, 128 + SIGKILL);
-}
+INSTANTIATE_TEST_SUITE_P(ProcessTest, ProcessEndTest, testing::ValuesIn(kEndCases),
+                         [](const testing::TestParamInfo<EndCase>& test) {
+                           return std::string(test.param.name);
+                         });
 
 TEST(ProcessTest, ArgumentsAreNotReparsed) {
   TempDir folder;

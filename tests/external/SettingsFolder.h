@@ -1,21 +1,20 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "ScriptedUi.h"
 #include "TempDir.h"
-#include "WaitUntil.h"
 #include "settings/UIniFileReader.h"
 
-// A temporary program folder whose reader is IniReader for the fixture's lifetime. Its message
-// texts show the key and the arguments, such as "notexecute[2]".
-class TProgramFolder {
+// A temporary program folder whose settings reader is IniReader for this object's lifetime. Its
+// message texts show the key and the arguments, such as "notexecute[2]".
+class SettingsFolder {
  public:
-  TProgramFolder();
-  ~TProgramFolder();
+  SettingsFolder();
+  ~SettingsFolder();
+  SettingsFolder(const SettingsFolder&) = delete;
+  SettingsFolder& operator=(const SettingsFolder&) = delete;
 
   const std::string& Dir() const { return folder_.Path(); }
   // Rewrites the settings file; the reader sees it at the next read.

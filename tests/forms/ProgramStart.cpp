@@ -1,28 +1,25 @@
-#include "ProgramFolder.h"
+#include "ProgramStart.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QString>
-#include <QThread>
 
 #include "platform/CodePage.h"
 
 std::string Bytes(const char* utf8) { return platform::FromUnicode(QString::fromUtf8(utf8)); }
 
-TProgramFolder::TProgramFolder() {
+ProgramStart::ProgramStart() {
   dir.Write("PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nLang=test.lng\r\n");
 }
 
-void TProgramFolder::WriteLanguage(const std::string& utf8Captions) {
+void ProgramStart::WriteLanguage(const std::string& utf8Captions) {
   dir.Write("test.lng", "[Caption]\r\n" + Bytes(utf8Captions.c_str()));
 }
 
-void TProgramFolder::WriteVersion(const std::string& utf8) {
+void ProgramStart::WriteVersion(const std::string& utf8) {
   dir.Write("version.txt", Bytes(utf8.c_str()));
 }
 
-void TProgramFolder::Start(const std::vector<std::string>& arguments) {
+void ProgramStart::Start(const std::vector<std::string>& arguments) {
   startup = std::make_unique<Startup>(CommandLine{dir.Path() + "PelorinWebBuilder", arguments});
 }
 
-bool TProgramFolder::Show() { return startup->ShowMainWindow(); }
+bool ProgramStart::Show() { return startup->ShowMainWindow(); }

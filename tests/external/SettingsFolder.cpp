@@ -1,11 +1,8 @@
-#include "ProgramFolder.h"
+#include "SettingsFolder.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <filesystem>
 
-TProgramFolder::TProgramFolder() {
+SettingsFolder::SettingsFolder() {
   WriteSettings({});
   Install("language.ini", "language.ini");
   folder_.Write("version.txt", "appliname=test\r\n");
@@ -13,15 +10,15 @@ TProgramFolder::TProgramFolder() {
   IniReader = reader_.get();
 }
 
-TProgramFolder::~TProgramFolder() { IniReader = nullptr; }
+SettingsFolder::~SettingsFolder() { IniReader = nullptr; }
 
-void TProgramFolder::WriteSettings(const std::map<std::string, std::string>& settings) const {
+void SettingsFolder::WriteSettings(const std::map<std::string, std::string>& settings) const {
   std::string text = "[PelorinWebBuilder]\r\nLang=language.ini\r\n";
   for (const auto& [key, value] : settings) text += key + "=" + value + "\r\n";
   folder_.Write("PelorinWebBuilder.ini", text);
 }
 
-std::string TProgramFolder::Install(const std::string& dataName,
+std::string SettingsFolder::Install(const std::string& dataName,
                                     const std::string& relative) const {
   std::string path = folder_.Write(relative, ReadBytes(PWB_TEST_DATA "/external/" + dataName));
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);

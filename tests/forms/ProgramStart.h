@@ -12,9 +12,9 @@
 
 // A temporary program folder with a settings file, and the program started from it without
 // the event loop. Texts are UTF-8 here and written in the code page.
-class TProgramFolder {
+class ProgramStart {
  public:
-  TProgramFolder();
+  ProgramStart();
 
   void WriteLanguage(const std::string& utf8Captions);
   void WriteVersion(const std::string& utf8);
