@@ -111,6 +111,28 @@ TEST_F(ExecuterEngineTest, FailedRunShowsWhatTheEnginePrinted) {
   }
 }
 
+// The engine names files as the file system spells them, in UTF-8; output that is no UTF-8
+// (a document's text that it quotes) is the code page's.
+TEST_F(ExecuterEngineTest, OutputInUtf8IsShownAsUtf8) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{"printf 'no file: dic/\\350\\241\\250.txt'; exit 1",
+                "emessage[no file: dic/" + kTable + ".txt]"},
+           Case{"printf 'line \\225\\134'; exit 1", "emessage[line " + kTable + "]"},
+           // The end of the kept output may cut a character in two.
+           Case{"printf '\\350\\241\\250\\350\\241'; exit 1", "emessage[" + kTable + "]"},
+       }) {
+    SCOPED_TRACE(c.script);
+    UseEngineScript(c.script);
+    ui.shown.clear();
+    EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{c.message});
+  }
+}
+
 TEST_F(ExecuterEngineTest, MissingInterpreterGivesTheSystemsErrorCode) {
   UseEngine(program.Dir() + "no-perl", "engines/record.sh");
   EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));

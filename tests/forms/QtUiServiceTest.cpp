@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
+#include "TempDir.h"
+#include "WaitUntil.h"
+#include "forms/CommandLine.h"
 #include "forms/FileDialogFilter.h"
 #include "forms/QtUiService.h"
+#include "forms/Startup.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -82,4 +91,79 @@ TEST(QtUiService, QuestionsCarryTheirOwnCaptionAndReportTheAnswer) {
     EXPECT_EQ(seen.title, "Q");
     EXPECT_EQ(seen.buttons.size(), 2u);
   }
+}
+
+// The installed Japanese language file gives Qt's own buttons in Japanese; the English one
+// leaves them as Qt has them.
+TEST(QtUiService, QtsOwnTextsFollowTheLanguageFile) {
+  QtUiService ui;
+  struct Case {
+    const char* language;
+    bool translated;
+  } cases[] = {{"Japanese.lng", true}, {"English.lng", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    TempDir program;
+    for (const char* file : {"version.txt", "English.lng", "Japanese.lng"})
+      program.Write(file, ReadBytes(std::string(PWB_APPDIR "/") + file));
+    program.Write("PelorinWebBuilder.ini",
+                  std::string("[PelorinWebBuilder]\r\nLang=") + c.language + "\r\n");
+    Startup startup(CommandLine{program.Path() + "PelorinWebBuilder", {}});
+    ASSERT_TRUE(startup.ShowMainWindow());
+    SeenBox seen;
+    AnswerNextBox(QMessageBox::No, seen);
+    platform::Ui().AskYesNo("Q", "text");
+    ASSERT_EQ(seen.buttons.size(), 2u);
+    std::sort(seen.buttons.begin(), seen.buttons.end());
+    const bool english = seen.buttons == std::vector<QString>{"&No", "&Yes"};
+    EXPECT_EQ(!english, c.translated) << seen.buttons[0].toStdString();
+  }
+}
+
+// The filter reads as a user expects and still finds the files in any letter case.
+TEST(QtUiService, TheOpenDialogFindsLibrariesInAnyLetterCase) {
+  QtUiService ui;
+  TempDir folder;
+  for (const char* name : {"upper.PLB", "lower.plb", "other.txt"}) folder.Write(name, "");
+  QStringList filters;
+  QStringList listed;
+  // The dialog may build itself in more than one turn of the event loop: wait until it is up.
+  QTimer poll;
+  int turns = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) {
+      if (++turns < 1000) return;
+      poll.stop();
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      ADD_FAILURE() << "no open dialog was shown";
+      return;
+    }
+    poll.stop();
+    filters = dialog->nameFilters();
+    dialog->setDirectory(QString::fromStdString(folder.Path()));
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    WaitUntil([&] { return view != nullptr && view->model()->rowCount(view->rootIndex()) > 0; });
+    if (view != nullptr) {
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    }
+    // As a user: the name typed into the dialog's name field, then Enter.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr) {
+      ADD_FAILURE() << "the dialog has no name field";
+      dialog->reject();
+      return;
+    }
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("upper.PLB"));
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  poll.start(10);
+  const std::optional<std::string> chosen =
+      platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
+  EXPECT_EQ(filters, QStringList{"Library File (*.plb)"});
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{"lower.plb", "upper.PLB"}));
+  EXPECT_EQ(chosen, folder.Path() + "upper.PLB");
 }
