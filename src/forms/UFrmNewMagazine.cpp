@@ -1,8 +1,93 @@
 #include "forms/UFrmNewMagazine.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "documents/DocumentHost.h"
+#include "documents/ULibraryReader.h"
+#include "documents/UMagazineReader.h"
+#include "forms/EventHandler.h"
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
 TFrmNewMagazine* FrmNewMagazine = nullptr;
 
+namespace {
+
+const QColor kValueBackground(224, 239, 239);
+
+}  // namespace
+
+// The window's outer size is 473 x 113; this is the area inside its frame and title bar.
 TFrmNewMagazine::TFrmNewMagazine()
-    : DialogForm("FrmNewMagazine", QSize(473, 113), FormBorder::Sizeable) {}
+    : DialogForm("FrmNewMagazine", QSize(465, 82), FormBorder::Sizeable) {
+  newmag_lb_direction = components_.Add(new QLabel(this), "newmag_lb_direction");
+  newmag_lb_direction->setGeometry(8, 8, 449, 13);
+  newmag_lb_filename = components_.Add(new QLabel(this), "newmag_lb_filename");
+  newmag_lb_filename->setGeometry(8, 32, 60, 13);
+  EdFileName = components_.Add(new QLineEdit(this), "EdFileName");
+  EdFileName->setGeometry(72, 28, 305, 20);
+  QPalette palette = EdFileName->palette();
+  palette.setColor(QPalette::Base, kValueBackground);
+  EdFileName->setPalette(palette);
+  newmag_bt_open = components_.Add(new QPushButton(this), "newmag_bt_open");
+  newmag_bt_open->setGeometry(384, 27, 73, 22);
+  newmag_bt_ok = components_.Add(new QPushButton(this), "newmag_bt_ok");
+  newmag_bt_ok->setGeometry(296, 54, 77, 22);
+  newmag_bt_ok->setDefault(true);
+  newmag_bt_cancel = components_.Add(new QPushButton(this), "newmag_bt_cancel");
+  newmag_bt_cancel->setGeometry(380, 54, 77, 22);
+  for (QPushButton* button : {newmag_bt_open, newmag_bt_ok, newmag_bt_cancel})
+    button->setText(button->objectName());
+  for (QLabel* label : {newmag_lb_direction, newmag_lb_filename})
+    label->setText(label->objectName());
+  // The browse button is there to be seen; choosing a file by name is all that is asked.
+  connect(newmag_bt_ok, &QPushButton::clicked, this, EventHandler([this] { newmag_bt_okClick(); }));
+  connect(newmag_bt_cancel, &QPushButton::clicked, this,
+          EventHandler([this] { newmag_bt_cancelClick(); }));
+}
 
 void TFrmNewMagazine::Translate() { TranslateForm(); }
+
+void TFrmNewMagazine::showEvent(QShowEvent* event) {
+  DialogForm::showEvent(event);
+  FormShow();
+}
+
+void TFrmNewMagazine::FormShow() {
+  EdFileName->clear();
+  Accepted = false;
+  Magazine = nullptr;
+  EdFileName->setFocus();
+}
+
+std::string TFrmNewMagazine::MagazinePath(const std::string& libraryDir,
+                                          const std::string& magazineDir, const std::string& name) {
+  std::string path = libraryDir + magazineDir + name;
+  // The extension is looked for in the last component only. Besides "\" and ":", "/" ends a
+  // folder here: the library's folder comes from the file system.
+  const std::size_t last = platform::LastDelimiter(path);
+  const std::size_t start = last == std::string::npos ? 0 : last + 1;
+  if (path.find('.', start) == std::string::npos) path += ".pmg";
+  return path;
+}
+
+void TFrmNewMagazine::newmag_bt_okClick() {
+  const std::string name = platform::FromUnicode(EdFileName->text());
+  if (name.empty()) {
+    platform::Ui().ShowMessage(IniReader->ReadMessage("newmag_fillall"));
+    return;
+  }
+  Accepted = true;
+  TLibraryReader& library = Host().OpenLibrary();
+  Magazine = library.FindMagazine(MagazinePath(library.Dir, library.GetDirMagazine(), name));
+  accept();
+}
+
+void TFrmNewMagazine::newmag_bt_cancelClick() {
+  Accepted = false;
+  reject();
+}

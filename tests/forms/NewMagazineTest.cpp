@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "ProgramStart.h"
+#include "documents/ULibraryReader.h"
+#include "documents/UMagazineReader.h"
+#include "forms/UFrmMain.h"
+#include "forms/UFrmNewMagazine.h"
+
+namespace {
+
+// 表 in the code page: its second byte is a backslash.
+const std::string kTable = "\x95\x5c";
+
+TEST(NewMagazinePath, JoinsTheFoldersAndAddsTheExtensionOnlyWhereThereIsNone) {
+  struct Case {
+    std::string libraryDir;
+    std::string magazineDir;
+    std::string typed;
+    std::string path;
+  } cases[] = {
+      {"C:\\web\\", "mag\\", "news", "C:\\web\\mag\\news.pmg"},
+      {"C:\\web\\", "mag\\", "news.txt", "C:\\web\\mag\\news.txt"},
+      {"C:\\web\\", "mag\\", "news.", "C:\\web\\mag\\news."},
+      {"C:\\web\\", "mag\\", "sub\\news", "C:\\web\\mag\\sub\\news.pmg"},
+      {"/srv/lib/", "", "news", "/srv/lib/news.pmg"},
+      // A point in a folder's name is no extension of the file.
+      {"/srv/lib.d/", "v1.2\\", "news", "/srv/lib.d/v1.2\\news.pmg"},
+      {"/srv/lib.d/", "", "news", "/srv/lib.d/news.pmg"},
+      {"/srv/", "", "c:news", "/srv/c:news.pmg"},
+      // The second byte of 表 is no delimiter: "表.x" keeps its extension.
+      {"/srv/", "", kTable + ".x", "/srv/" + kTable + ".x"},
+      {"/srv/", "", "a.b\\" + kTable, "/srv/a.b\\" + kTable + ".pmg"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TFrmNewMagazine::MagazinePath(c.libraryDir, c.magazineDir, c.typed), c.path)
+        << c.typed;
+}
+
+class NewMagazineDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    program.WriteVersion("");
+    program.dir.Write("test.lng", "[Message]\r\nnewmag_fillall=fill all\r\n");
+    program.dir.Write("lib/library.plb", "Dir.Magazine=mag\\\r\nFile.Magazine=spring.pmg\r\n");
+    program.dir.Write("lib/mag/spring.pmg", "Name=Spring\r\n");
+    program.Start({program.dir.Path() + "lib/library.plb"});
+    ASSERT_TRUE(program.Show());
+  }
+
+  // Shows the dialog modally and lets `user` act on it once it is up.
+  void Show(const std::function<void()>& user) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (QApplication::activeModalWidget() != FrmNewMagazine) return;
+      poll.stop();
+      user();
+      // Whatever the user left open is closed, so that a failing step fails, not hangs.
+      if (FrmNewMagazine->isVisible()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        FrmNewMagazine->reject();
+      }
+    });
+    poll.start(10);
+    FrmNewMagazine->exec();
+  }
+
+  ProgramStart program;
+};
+
+TEST_F(NewMagazineDialog, EnterWithANameHandsBackItsDocument) {
+  Show([] {
+    QTest::keyClicks(FrmNewMagazine->EdFileName, "autumn");
+    QTest::keyClick(FrmNewMagazine->EdFileName, Qt::Key_Return);
+  });
+  EXPECT_TRUE(FrmNewMagazine->Accepted);
+  ASSERT_NE(FrmNewMagazine->Magazine, nullptr);
+  EXPECT_EQ(FrmNewMagazine->Magazine->Dir, program.dir.Path() + "lib/mag\\");
+  EXPECT_EQ(FrmNewMagazine->Magazine->FileName, "autumn.pmg");
+  // Nothing is written: a new magazine's file comes with its settings.
+  EXPECT_FALSE(std::filesystem::exists(program.dir.Path() + "lib/mag/autumn.pmg"));
+
+  // A file that the list holds already is the list's document.
+  Show([] {
+    QTest::keyClicks(FrmNewMagazine->EdFileName, "spring");
+    QTest::mouseClick(FrmNewMagazine->newmag_bt_ok, Qt::LeftButton);
+  });
+  EXPECT_EQ(FrmNewMagazine->Magazine, FrmMain->Library->GetMagazine(0));
+  EXPECT_TRUE(program.ui.shown.empty());
+}
+
+TEST_F(NewMagazineDialog, AnEmptyNameIsAskedForAndEscapeCancels) {
+  // The previous showing's answer is gone at the next one.
+  Show([] {
+    QTest::keyClicks(FrmNewMagazine->EdFileName, "old");
+    QTest::keyClick(FrmNewMagazine->EdFileName, Qt::Key_Return);
+  });
+  ASSERT_TRUE(FrmNewMagazine->Accepted);
+  bool stayedOpen = false;
+  Show([&] {
+    EXPECT_EQ(FrmNewMagazine->EdFileName->text(), "");
+    EXPECT_FALSE(FrmNewMagazine->Accepted);
+    EXPECT_EQ(FrmNewMagazine->Magazine, nullptr);
+    QTest::mouseClick(FrmNewMagazine->newmag_bt_ok, Qt::LeftButton);
+    stayedOpen = FrmNewMagazine->isVisible();
+    QTest::keyClick(FrmNewMagazine->EdFileName, Qt::Key_Escape);
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(program.ui.Messages(), std::vector<std::string>{"fill all"});
+  EXPECT_FALSE(FrmNewMagazine->Accepted);
+  EXPECT_EQ(FrmNewMagazine->Magazine, nullptr);
+
+  // The close box leaves it unaccepted as well.
+  Show([] {
+    QTest::keyClicks(FrmNewMagazine->EdFileName, "typed");
+    FrmNewMagazine->close();
+  });
+  EXPECT_FALSE(FrmNewMagazine->Accepted);
+}
+
+}  // namespace
