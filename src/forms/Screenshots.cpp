@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "forms/UFrmMain.h"
@@ -19,12 +21,26 @@ bool SaveText(const QString& text, const QString& path) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
 }
 
+// The layout editor as its button opens it on the current magazine; every modal window that
+// opens meanwhile is closed at once, and the editor keeps its values for the picture.
+void OpenLayoutEditor() {
+  if (!FrmMain->main_bt_edit_layoutcss->isEnabled()) return;
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  closer.start();
+  FrmMain->main_bt_edit_layoutcss->click();
+}
+
 }  // namespace
 
 bool WriteScreenshots(const QString& folder) {
   QDir dir(folder);
   if (!dir.mkpath(QStringLiteral("."))) return false;
   bool written = true;
+  OpenLayoutEditor();
   // A picture has no title bar: the titles are listed beside the pictures.
   QStringList titles;
   for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -1,8 +1,389 @@
 #include "forms/UFrmEditLayout.h"
 
+#include <errno.h>
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <iterator>
+#include <string_view>
+
+#include "forms/EventHandler.h"
+#include "platform/CodePage.h"
+#include "platform/ErrorReport.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
 TFrmEditLayout* FrmEditLayout = nullptr;
 
+namespace {
+
+const QColor kShapeFill(244, 245, 218);
+const QColor kValueBackground(224, 239, 239);
+
+// The ten values in their fixed order, with the edits and labels that show each: one on the
+// picture of the page, one in the column beside it.
+struct TValuePlace {
+  const char* name;
+  const char* pictureEdit;
+  QRect picture;
+  const char* pictureLabel;
+  QPoint pictureLabelPlace;
+  const char* columnEdit;
+  int columnTop;
+  const char* columnLabel;
+};
+const TValuePlace kValues[] = {
+    {"Upside",
+     "EdMarginUpside",
+     {232, 44, 81, 20},
+     "edlayout_lb_margin_top1",
+     {320, 48},
+     "Ed2MarginUpside",
+     64,
+     "edlayout_lb_margin_top2"},
+    {"Leftside",
+     "EdMarginLeftside",
+     {16, 220, 73, 20},
+     "edlayout_lb_margin_left1",
+     {48, 244},
+     "Ed2MarginLeftside",
+     88,
+     "edlayout_lb_margin_left2"},
+    {"Rightside",
+     "EdMarginRightside",
+     {456, 220, 73, 20},
+     "edlayout_lb_margin_right1",
+     {432, 244},
+     "Ed2MarginRightside",
+     112,
+     "edlayout_lb_margin_right2"},
+    {"Bottom",
+     "EdMarginBottom",
+     {232, 508, 81, 20},
+     "edlayout_lb_margin_bottom1",
+     {320, 512},
+     "Ed2MarginBottom",
+     136,
+     "edlayout_lb_margin_bottom2"},
+    {"WidthLeft",
+     "EdWidthLeftside",
+     {56, 324, 73, 20},
+     "edlayout_lb_width_left1",
+     {56, 308},
+     "Ed2WidthLeftside",
+     184,
+     "edlayout_lb_width_left2"},
+    {"WidthRight",
+     "EdWidthRightside",
+     {416, 324, 73, 20},
+     "edlayout_lb_width_right1",
+     {416, 308},
+     "Ed2WidthRightside",
+     208,
+     "edlayout_lb_width_right2"},
+    {"BelowHeader",
+     "EdMarginBelowHeader",
+     {232, 164, 81, 20},
+     "edlayout_lb_margin_header1",
+     {320, 168},
+     "Ed2MarginBelowHeader",
+     256,
+     "edlayout_lb_margin_header2"},
+    {"AboveFooter",
+     "EdMarginAboveFooter",
+     {232, 388, 81, 20},
+     "edlayout_lb_margin_footer1",
+     {320, 392},
+     "Ed2MarginAboveFooter",
+     280,
+     "edlayout_lb_margin_footer2"},
+    {"LeftMain",
+     "EdMarginLeftMain",
+     {128, 252, 81, 20},
+     "edlayout_lb_margin_left_main1",
+     {184, 276},
+     "Ed2MarginLeftMain",
+     304,
+     "edlayout_lb_margin_left_main2"},
+    {"RightMain",
+     "EdMarginRightMain",
+     {344, 252, 81, 20},
+     "edlayout_lb_margin_right_main1",
+     {296, 276},
+     "Ed2MarginRightMain",
+     328,
+     "edlayout_lb_margin_right_main2"},
+};
+constexpr int kColumnEditLeft = 648;
+constexpr int kColumnEditWidth = 121;
+constexpr int kColumnLabelLeft = 560;
+// A label stands this far below the top of the edit beside it, level with the edit's text.
+constexpr int kLabelDrop = 4;
+
+// The regions of the page picture, each with its bold labels.
+struct TRegionLabel {
+  const char* name;
+  const char* caption;
+  QPoint place;
+};
+struct TRegion {
+  const char* name;
+  QRect place;
+  TRegionLabel labels[2];
+};
+const TRegion kRegions[] = {
+    {"Shape1", {8, 36, 529, 501}, {{"Label1", "#body", {20, 44}}}},
+    {"ShapeHeader", {40, 68, 465, 89}, {{"Label2", "#header", {48, 76}}}},
+    {"ShapeLeft",
+     {40, 188, 105, 193},
+     {{"Label3", "#left", {48, 348}}, {"Label21", ".sidebar", {48, 362}}}},
+    {"ShapeMain", {176, 188, 193, 193}, {{"Label22", "#main", {184, 196}}}},
+    {"ShapeRight",
+     {400, 188, 105, 193},
+     {{"Label23", "#right", {408, 348}}, {"Label24", ".sidebar", {408, 362}}}},
+    {"ShapeFooter", {40, 412, 465, 89}, {{"Label25", "#footer", {48, 420}}}},
+};
+
+const char* const kSkeltonName = "\\layout_skelton.css";
+// Shown as it is in every language.
+const char* const kSkeltonRefusal = "出力ファイルにスケルトンファイルを指定することは出来ません";
+
+void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, color);
+  widget->setPalette(palette);
+}
+
+// The lines of a text: each ends at CR LF or at a bare LF, and the last may have no end.
+// Neither byte is ever part of a double-byte character.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// Every occurrence of `from`, scanning on after each inserted text. "<" is never the second
+// byte of a double-byte character, so a match is always whole characters.
+void ReplaceAll(std::string& line, const std::string& from, const std::string& to) {
+  for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+    line.replace(at, from.size(), to);
+}
+
+}  // namespace
+
 TFrmEditLayout::TFrmEditLayout()
-    : DialogForm("FrmEditLayout", QSize(777, 543), FormBorder::DialogWithClose) {}
+    : DialogForm("FrmEditLayout", QSize(777, 543), FormBorder::DialogWithClose) {
+  CreateControls();
+  FormCreate();
+}
+
+void TFrmEditLayout::CreateControls() {
+  EdFileName = components_.Add(new QLineEdit(QStringLiteral("EdFileName"), this), "EdFileName");
+  EdFileName->setGeometry(8, 8, 761, 20);
+  EdFileName->setReadOnly(true);
+
+  QFont bold = font();
+  bold.setBold(true);
+  for (const TRegion& region : kRegions) {
+    auto* shape = components_.Add(new QFrame(this), region.name);
+    shape->setGeometry(region.place);
+    shape->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shape->setAutoFillBackground(true);
+    SetColor(shape, QPalette::Window, kShapeFill);
+    for (const TRegionLabel& place : region.labels) {
+      if (!place.name) continue;
+      auto* label =
+          components_.Add(new QLabel(QString::fromLatin1(place.caption), this), place.name);
+      label->setFont(bold);
+      label->setAutoFillBackground(true);
+      SetColor(label, QPalette::Window, kShapeFill);
+      label->move(place.place);
+      label->adjustSize();
+    }
+  }
+  auto* line = components_.Add(new QFrame(this), "Shape7");
+  line->setGeometry(544, 36, 1, 501);
+  line->setAutoFillBackground(true);
+  SetColor(line, QPalette::Window, palette().color(QPalette::WindowText));
+
+  auto addEdit = [this](const char* name, const QRect& place) {
+    auto* edit = components_.Add(new QLineEdit(this), name);
+    edit->setGeometry(place);
+    SetColor(edit, QPalette::Base, kValueBackground);
+    return edit;
+  };
+  auto addLabel = [this](const char* name, QPoint place, bool onPicture) {
+    auto* label = components_.Add(new QLabel(QString::fromLatin1(name), this), name);
+    if (onPicture) {
+      label->setAutoFillBackground(true);
+      SetColor(label, QPalette::Window, kShapeFill);
+    }
+    label->move(place);
+    label->adjustSize();
+  };
+  std::vector<QWidget*> pictureEdits, columnEdits;
+  for (const TValuePlace& value : kValues) {
+    pictureEdits.push_back(addEdit(value.pictureEdit, value.picture));
+    addLabel(value.pictureLabel, value.pictureLabelPlace, true);
+    columnEdits.push_back(
+        addEdit(value.columnEdit, QRect(kColumnEditLeft, value.columnTop, kColumnEditWidth, 20)));
+    addLabel(value.columnLabel, QPoint(kColumnLabelLeft, value.columnTop + kLabelDrop), false);
+  }
+
+  edlayout_bt_save = components_.Add(new QPushButton(QStringLiteral("edlayout_bt_save"), this),
+                                     "edlayout_bt_save");
+  edlayout_bt_save->setGeometry(552, 480, 217, 25);
+  edlayout_bt_cancel = components_.Add(new QPushButton(QStringLiteral("edlayout_bt_cancel"), this),
+                                       "edlayout_bt_cancel");
+  edlayout_bt_cancel->setGeometry(552, 512, 217, 25);
+  // Enter in an edit saves nothing; Esc is the cancel button's (QDialog rejects).
+  for (QPushButton* button : {edlayout_bt_save, edlayout_bt_cancel}) button->setAutoDefault(false);
+  connect(edlayout_bt_save, &QPushButton::clicked, this,
+          EventHandler([this] { edlayout_bt_saveClick(); }));
+  connect(edlayout_bt_cancel, &QPushButton::clicked, this,
+          EventHandler([this] { edlayout_bt_cancelClick(); }));
+
+  // The Tab key visits the picture, then the column, then the buttons.
+  std::vector<QWidget*> order{EdFileName};
+  order.insert(order.end(), pictureEdits.begin(), pictureEdits.end());
+  order.insert(order.end(), columnEdits.begin(), columnEdits.end());
+  order.insert(order.end(), {edlayout_bt_save, edlayout_bt_cancel});
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TFrmEditLayout::FormCreate() {
+  Pairs.resize(std::size(kValues));
+  for (int i = 0; i < static_cast<int>(std::size(kValues)); ++i) {
+    SetPair(i, kValues[i].name, findChild<QLineEdit*>(QString::fromLatin1(kValues[i].pictureEdit)),
+            findChild<QLineEdit*>(QString::fromLatin1(kValues[i].columnEdit)));
+  }
+}
 
 void TFrmEditLayout::Translate() { TranslateForm(); }
+
+void TFrmEditLayout::SetPair(int index, const std::string& name, QLineEdit* pictureEdit,
+                             QLineEdit* columnEdit) {
+  if (index < 0 || index >= static_cast<int>(Pairs.size())) throw platform::EListError(index);
+  Pairs[index] = TEditPair{pictureEdit, columnEdit, name};
+  pictureEdit->installEventFilter(this);
+  columnEdit->installEventFilter(this);
+}
+
+void TFrmEditLayout::SetBaseFolder(const std::string& folder) {
+  BaseFolder = folder;
+  SkeltonFile = BaseFolder + kSkeltonName;
+}
+
+void TFrmEditLayout::ClearValues() {
+  for (const TEditPair& pair : Pairs) {
+    pair.PictureEdit->clear();
+    pair.ColumnEdit->clear();
+  }
+}
+
+bool TFrmEditLayout::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    // Another window taking the focus, or the edit's own menu, is no leaving of the edit.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      platform::Guarded([&] { EditExit(watched); });
+  }
+  return DialogForm::eventFilter(watched, event);
+}
+
+void TFrmEditLayout::EditExit(QObject* sender) {
+  for (const TEditPair& pair : Pairs) {
+    if (sender == pair.PictureEdit) {
+      pair.ColumnEdit->setText(pair.PictureEdit->text());
+      return;
+    }
+    if (sender == pair.ColumnEdit) {
+      pair.PictureEdit->setText(pair.ColumnEdit->text());
+      return;
+    }
+  }
+}
+
+void TFrmEditLayout::LoadLayout(const std::string& path) {
+  LayoutFile = path;
+  ClearValues();
+  EdFileName->setText(platform::ToUnicode(platform::ShownPath(path)));
+  std::string text;
+  if (!platform::ReadWholeFile(path, text)) {
+    platform::Ui().ShowMessage(IniReader->ReadMessage("edlayout_new"));
+    return;
+  }
+  bool inBlock = false;
+  for (std::string_view line : Lines(text)) {
+    if (!inBlock) {
+      inBlock = line == "**begin**";
+      continue;
+    }
+    if (line == "**end**") break;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, equals);
+    const QString value = platform::ToUnicode(line.substr(equals + 1));
+    for (const TEditPair& pair : Pairs) {
+      if (pair.Name != name) continue;
+      pair.PictureEdit->setText(value);
+      pair.ColumnEdit->setText(value);
+    }
+  }
+}
+
+void TFrmEditLayout::SaveLayout(const std::string& path) {
+  // Any spelling of the skeleton's path: writing it would replace the skeleton by its own copy.
+  if (path == SkeltonFile || platform::SameFile(path, SkeltonFile)) {
+    platform::Ui().ShowMessage(platform::FromUnicode(QString::fromUtf8(kSkeltonRefusal)));
+    return;
+  }
+  std::vector<std::string> values;
+  for (size_t i = 0; i < Pairs.size(); ++i) {
+    const QString text = Pairs[i].PictureEdit->text();
+    values.push_back(platform::FromUnicode(text));
+    // A character that the code page cannot hold would be written as another one.
+    if (platform::ToUnicode(values.back()) != text) {
+      QLabel* label = findChild<QLabel*>(QString::fromLatin1(kValues[i].columnLabel));
+      throw platform::EError(IniReader->ReadMessage(
+          "edlayout_error_codepage", {platform::FromUnicode(label->text()), platform::CodePage()}));
+    }
+  }
+  // The skeleton is read first, so that a missing one leaves the style sheet as it was.
+  std::string skeleton;
+  if (!platform::ReadWholeFile(SkeltonFile, skeleton))
+    throw platform::EInOutError(SkeltonFile, ENOENT);
+  std::string written;
+  written.reserve(skeleton.size() + skeleton.size() / 8);
+  for (std::string_view skeletonLine : Lines(skeleton)) {
+    std::string line(skeletonLine);
+    for (size_t i = 0; i < Pairs.size(); ++i)
+      ReplaceAll(line, "<" + Pairs[i].Name + ">", values[i]);
+    written += line;
+    written += "\r\n";
+  }
+  // A failed write leaves the previous style sheet whole.
+  platform::WriteWholeFile(path, written);
+}
+
+void TFrmEditLayout::edlayout_bt_saveClick() {
+  SaveLayout(LayoutFile);
+  close();
+}
+
+void TFrmEditLayout::edlayout_bt_cancelClick() { close(); }

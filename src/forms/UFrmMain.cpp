@@ -248,6 +248,9 @@ void TFrmMain::FormShow() {
   FrmNewMagazine->Translate();
   FrmEditLayout->Translate();
   FrmVersion->Translate();
+  // The program folder is a text of the code page only once the settings have named it.
+  const std::string& appDir = IniReader->AppDir;
+  FrmEditLayout->SetBaseFolder(appDir.substr(0, platform::LastDelimiter(appDir)));
   // The first argument names a library to open, relative to the current folder; further
   // arguments are ignored.
   if (!commandLine_.Arguments.empty()) OpenNativeLibrary(commandLine_.Arguments.front());

@@ -76,6 +76,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void main_bt_display_destinationClick();
   void main_bt_edit_destinationClick();
   void main_bt_edit_designcssClick();
+  // The layout editor on the effective layout style sheet, also an inherited one.
+  void main_bt_edit_layoutcssClick();
   void main_bt_execute_magazineClick();
   // Runs every magazine of the list; without magazines it does nothing.
   void main_bt_execute_libraryClick();

@@ -8,8 +8,10 @@
 #include "external/UExecuter.h"
 #include "forms/EventHandler.h"
 #include "forms/InputBlock.h"
+#include "forms/UFrmEditLayout.h"
 #include "forms/UFrmMain.h"
 #include "forms/controls/ListBox.h"
+#include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
@@ -19,6 +21,7 @@ void TFrmMain::ConnectCommands() {
       {main_bt_edit_dictionary, &TFrmMain::main_bt_edit_dictionaryClick},
       {main_bt_display_destination, &TFrmMain::main_bt_display_destinationClick},
       {main_bt_edit_destination, &TFrmMain::main_bt_edit_destinationClick},
+      {main_bt_edit_layoutcss, &TFrmMain::main_bt_edit_layoutcssClick},
       {main_bt_edit_designcss, &TFrmMain::main_bt_edit_designcssClick},
       {main_bt_execute_magazine, &TFrmMain::main_bt_execute_magazineClick},
       {main_bt_execute_library, &TFrmMain::main_bt_execute_libraryClick},
@@ -111,6 +114,20 @@ void TFrmMain::main_bt_edit_destinationClick() {
 
 void TFrmMain::main_bt_edit_designcssClick() {
   if (auto magazine = ListedMagazine()) EditInLibrary(magazine->DesignCSSPath());
+}
+
+void TFrmMain::main_bt_edit_layoutcssClick() {
+  std::shared_ptr<TMagazineReader> magazine = ListedMagazine();
+  if (!magazine) return;
+  const std::string path = magazine->LayoutCSSPath();
+  // Without a file name the path names the destination folder, which no editor can open.
+  if (platform::ExtractFileName(path).empty()) {
+    platform::Ui().ShowMessage(
+        IniReader->ReadMessage("main_error_nolayoutcss", {magazine->GetDisplayName()}));
+    return;
+  }
+  FrmEditLayout->LoadLayout(Library->Dir + path);
+  FrmEditLayout->exec();
 }
 
 void TFrmMain::main_bt_execute_magazineClick() {

@@ -81,6 +81,13 @@ bool DirectoryExists(std::string_view path) {
   return StatMode(path, mode) && S_ISDIR(mode);
 }
 
+bool SameFile(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return false;
+  struct stat first, second;
+  return stat(NativePath(a).c_str(), &first) == 0 && stat(NativePath(b).c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::string ExpandFileName(std::string_view path) {
   QString native = QString::fromUtf8(NativePath(path).c_str());
   QString expanded = QDir::cleanPath(QDir::current().absoluteFilePath(native));

@@ -29,6 +29,9 @@ std::string ExtractFileName(std::string_view path);
 
 bool FileExists(std::string_view path);       // a file, not a folder
 bool DirectoryExists(std::string_view path);  // a folder
+// Whether both paths name one existing file, however they spell it (a link, "..", a doubled
+// delimiter, another hard link).
+bool SameFile(std::string_view a, std::string_view b);
 
 // A relative path made absolute against the current directory; folder delimiters become "/".
 std::string ExpandFileName(std::string_view path);

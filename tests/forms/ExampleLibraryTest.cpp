@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <filesystem>
 #include <string>
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "WhileModal.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
 #include "forms/Startup.h"
+#include "forms/UFrmEditLayout.h"
 #include "forms/UFrmMain.h"
 #include "forms/controls/ListBox.h"
 #include "platform/Paths.h"
@@ -37,4 +41,61 @@ TEST(ExampleLibrary, TheRunButtonsBuildEveryPageWithTheSampleEngine) {
     std::string page = FrmMain->Library->Dir + FrmMain->Library->GetMagazine(i)->DestinationPath();
     EXPECT_TRUE(platform::FileExists(page)) << page;
   }
+}
+
+// A user widens the left column of the first magazine's inherited style sheet and builds the
+// magazine: the page links the style sheet that now holds the new width.
+TEST(ExampleLibrary, ALayoutSavedInTheEditorIsWhatTheBuiltPageUses) {
+  TempDir copy;
+  std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
+                        std::filesystem::copy_options::recursive);
+  ScriptedUi ui;
+  Startup startup(
+      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
+  ASSERT_TRUE(startup.ShowMainWindow());
+
+  EXPECT_TRUE(WhileModal(
+      FrmEditLayout, [] { QTest::mouseClick(FrmMain->main_bt_edit_layoutcss, Qt::LeftButton); },
+      [] {
+        QLineEdit* width = FrmEditLayout->Pairs[4].PictureEdit;
+        EXPECT_EQ(width->text(), "180px");
+        QTest::mouseClick(width, Qt::LeftButton);
+        QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(width, "240px");
+        QTest::mouseClick(FrmEditLayout->edlayout_bt_save, Qt::LeftButton);
+      }));
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+  const std::string layout = copy.Read("examples/public/layout.css");
+  EXPECT_NE(layout.find("\r\nWidthLeft=240px\r\n"), std::string::npos);
+  EXPECT_NE(layout.find("  --width-left: 240px;\r\n"), std::string::npos);
+
+  FrmMain->main_bt_execute_magazine->click();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0],
+            IniReader->ReadMessage("main_mag_done", {FrmMain->CurrentMagazine->GetDisplayName()}));
+  EXPECT_NE(copy.Read("examples/public/spring.html")
+                .find("<link rel=\"stylesheet\" type=\"text/css\" href=\"layout.css\">"),
+            std::string::npos);
+}
+
+// Opening and saving each example style sheet with the shipped skeleton gives its own bytes.
+TEST(ExampleLibrary, EveryLayoutStyleSheetIsWhatTheEditorWritesFromTheShippedSkeleton) {
+  TempDir out;
+  ScriptedUi ui;
+  Startup startup(CommandLine{PWB_APPDIR "/PelorinWebBuilder", {}});
+  ASSERT_TRUE(startup.ShowMainWindow());
+  int checked = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(PWB_SOURCE_DIR "/examples")) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("layout") || entry.path().extension() != ".css") continue;
+    SCOPED_TRACE(entry.path().string());
+    FrmEditLayout->LoadLayout(platform::FromNativePath(entry.path().string()));
+    EXPECT_FALSE(FrmEditLayout->Pairs[0].PictureEdit->text().isEmpty());
+    FrmEditLayout->SaveLayout(platform::FromNativePath(out.Path() + "written.css"));
+    EXPECT_EQ(out.Read("written.css"), ReadBytes(entry.path().string()));
+    ++checked;
+  }
+  EXPECT_EQ(checked, 5);
+  EXPECT_TRUE(ui.Messages().empty());
 }

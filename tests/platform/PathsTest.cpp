@@ -69,6 +69,31 @@ TEST(PathsTest, ExistenceTellsFilesFromFolders) {
   EXPECT_FALSE(DirectoryExists(""));
 }
 
+TEST(PathsTest, SameFileSeesThroughEverySpellingOfOneFile) {
+  TempDir dir;
+  const std::string file = dir.Write("表/f.txt", "x");
+  dir.Write("表/other.txt", "x");
+  ASSERT_EQ(symlink(file.c_str(), (dir.Path() + "link.txt").c_str()), 0);
+  ASSERT_EQ(link(file.c_str(), (dir.Path() + "hard.txt").c_str()), 0);
+  const std::string folder = FromNativePath(dir.Path());
+  const std::string path = folder + kHyo + "\\f.txt";
+  struct Case {
+    std::string other;
+    bool same;
+  } cases[] = {
+      {path, true},
+      {folder + kHyo + "/../" + kHyo + "\\f.txt", true},
+      {folder + kHyo + "\\\\f.txt", true},
+      {folder + "link.txt", true},
+      {folder + "hard.txt", true},
+      {folder + kHyo + "\\other.txt", false},
+      {folder + kHyo + "\\missing.txt", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameFile(path, c.other), c.same) << c.other;
+  EXPECT_FALSE(SameFile(folder + "missing.txt", folder + "missing.txt"));
+}
+
 TEST(PathsTest, NativeProgramFileIsTheRunningTest) {
   std::string program = NativeProgramFile();
   EXPECT_TRUE(FileExists(program));

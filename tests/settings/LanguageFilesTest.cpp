@@ -28,6 +28,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"exec_error_failpipe", {}},
     {"main_mag_done", {kText}},
     {"main_lib_done", {}},
+    {"main_error_nolayoutcss", {kText}},
     {"main_reg_register", {}},
     {"main_reg_delete", {}},
     {"main_loc_new_title", {}},
@@ -36,6 +37,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"uploc_error_period", {}},
     {"newmag_fillall", {}},
     {"edlayout_new", {}},
+    {"edlayout_error_codepage", {kText, kText}},
     {"ver_copyright", {kText, kText}},
 };
 
