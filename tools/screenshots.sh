@@ -4,7 +4,9 @@
 # Usage: tools/screenshots.sh [folder] [build folder] [library file to open]
 #        tools/screenshots.sh --docs [build folder]
 # --docs retakes the pictures of docs/ on a copy of the example library in a neutral folder, so
-# that no path of this machine shows in them.
+# that no path of this machine shows in them: the main window, the layout editor as its button
+# opens it, and the spring magazine's page as the sample engine builds it, in headless Chromium
+# (which tools/setup.sh --pictures installs).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,15 +23,24 @@ out=$(realpath -m "${1:-$root/build/screenshots}")
 build=$(realpath -m "${2:-$root/build}")
 
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target PelorinWebBuilder -j"$(nproc)" >/dev/null
+cmake --build "$build" --target PelorinWebBuilder pwb_dist -j"$(nproc)" >/dev/null
 mkdir -p "$out"
 rm -f "$out"/*.png
 QT_QPA_PLATFORM=offscreen PWB_SCREENSHOTS="$out" \
   timeout 60 "$build/AppDir/PelorinWebBuilder" ${3:+"$3"}
 if [ -n "$docs" ]; then
   cp "$out/FrmMain.png" "$root/docs/main-window.png"
+  cp "$out/FrmEditLayout.png" "$root/docs/layout-editor.png"
+  "$root/tools/setup.sh" --pictures
+  # The engine arguments that the program passes for the spring magazine under Default.
+  (cd "$neutral" && perl "$build/AppDir/engine/sample_engine.pl" 'dic\dictionary.txt' \
+    'template\cover.html' 'template\page_spring.html' 'article\spring\spring.txt' \
+    'public\spring.html' Default layout.css design.css)
+  timeout 60 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars \
+    --window-size=960,720 --screenshot="$root/docs/generated-page.png" \
+    "file://$neutral/public/spring.html" 2>/dev/null
   rm -rf "$neutral"
-  echo "docs/main-window.png"
+  echo "docs/main-window.png docs/layout-editor.png docs/generated-page.png"
 else
   ls "$out"
 fi
