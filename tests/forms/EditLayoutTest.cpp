@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "CaptionKeys.h"
 #include "ProgramStart.h"
 #include "WhileModal.h"
 #include "documents/ULibraryReader.h"
@@ -193,6 +194,57 @@ TEST_F(EditLayout, TheWindowIsLaidOutAsDesigned) {
   EXPECT_EQ(FrmEditLayout->findChild<QLabel*>("Label1")->pos(), QPoint(20, 44));
   const std::string& dir = folder.dir.Path();
   EXPECT_EQ(FrmEditLayout->SkeltonFile, dir.substr(0, dir.size() - 1) + "\\layout_skelton.css");
+}
+
+TEST_F(EditLayout, EveryCaptionKeyNamesAComponentThatTakesItsCaption) {
+  const std::vector<const char*>* keys = nullptr;
+  for (const auto& window : kCaptionKeys)
+    if (std::string(window.front()) == "FrmEditLayout") keys = &window;
+  ASSERT_NE(keys, nullptr);
+  std::string captions;
+  for (const char* key : *keys) captions += std::string(key) + "=T " + key + "\r\n";
+  folder.WriteLanguage(captions);
+  Start();
+  EXPECT_EQ(FrmEditLayout->windowTitle(), "T FrmEditLayout");
+  for (size_t i = 1; i < keys->size(); ++i) {
+    const QString name = QString::fromLatin1((*keys)[i]);
+    QString caption;
+    if (auto* label = FrmEditLayout->findChild<QLabel*>(name))
+      caption = label->text();
+    else if (auto* button = FrmEditLayout->findChild<QPushButton*>(name))
+      caption = button->text();
+    EXPECT_EQ(caption, "T " + name);
+  }
+}
+
+// The settings name the code page: the skeleton's folder must not be taken before they are read.
+TEST(EditLayoutProgramFolder, TheSkeletonIsFoundInAFolderThatOnlyTheSettingsCodePageHolds) {
+  TempDir dir;
+  ScriptedUi ui;
+  const std::string program = dir.Path() + "表示プログラム/";
+  dir.Write("表示プログラム/PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nCodePage=UTF-8\r\n");
+  dir.Write("表示プログラム/version.txt", "");
+  dir.Write("表示プログラム/layout_skelton.css", "幅 <WidthLeft>\n");
+  struct RestoreCodePage {
+    ~RestoreCodePage() { platform::SetCodePage(""); }
+  } restore;
+  Startup startup(CommandLine{program + "PelorinWebBuilder", {}});
+  ASSERT_TRUE(startup.ShowMainWindow());
+  EXPECT_EQ(FrmEditLayout->BaseFolder, dir.Path() + "表示プログラム");
+  EXPECT_TRUE(WhileModal(
+      FrmEditLayout,
+      [&] {
+        FrmEditLayout->LoadLayout(program + "レイアウト.css");
+        FrmEditLayout->exec();
+      },
+      [] {
+        QLineEdit* width = FrmEditLayout->Pairs[4].ColumnEdit;
+        QTest::mouseClick(width, Qt::LeftButton);
+        QTest::keyClicks(width, "7em");
+        QTest::mouseClick(FrmEditLayout->edlayout_bt_save, Qt::LeftButton);
+      }));
+  EXPECT_EQ(dir.Read("表示プログラム/レイアウト.css"), "幅 7em\r\n");
+  EXPECT_EQ(ui.shown.size(), 1u);  // the notice that the style sheet is new
 }
 
 // Seven skeleton lines with every kind of line end, Upside typed on the picture and
