@@ -17,6 +17,9 @@ class DocumentHost {
   virtual TLocationReader* SelectedLocation() = 0;
   // The progress window that ExecuteAll shows.
   virtual ProgressView& Progress() = 0;
+  // The open library was read again from its file (the user kept another program's change
+  // instead of saving over it): its lists and everything shown of it are to be filled afresh.
+  virtual void LibraryReloaded() = 0;
 };
 
 // The installed host. Raises platform::EError when none is installed: documents that reach the

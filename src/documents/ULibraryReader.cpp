@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "documents/CheckedSave.h"
 #include "documents/DocumentHost.h"
 #include "documents/ProgressView.h"
 #include "documents/ResolveStep.h"
@@ -9,6 +10,8 @@
 #include "documents/UMagazineReader.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
 
 using namespace setting_keys;
 
@@ -32,7 +35,7 @@ void TLibraryReader::LoadFromFile(const std::string& path) {
   Tree.Clear();
   partlyRead_.clear();
   try {
-    Tree.LoadFromFile(path);
+    Tree.LoadFromFile(path, &stamp_);
   } catch (...) {
     // A library read only in part must never be saved over the file it came from.
     FileName.clear();
@@ -41,14 +44,15 @@ void TLibraryReader::LoadFromFile(const std::string& path) {
   }
 }
 
-void TLibraryReader::Save() const {
+void TLibraryReader::Save() {
   // Every change would look saved and be lost: say so instead.
-  if (!partlyRead_.empty()) {
-    throw platform::EError("The library " + platform::ShownPath(partlyRead_) +
-                           " could be read only in part, so it is not saved over its file.");
-  }
+  if (!partlyRead_.empty())
+    throw platform::EError(MessageText("lib_error_partlyread", {platform::ShownPath(partlyRead_)}));
   if (FileName.empty()) return;
-  Tree.SaveToFile(Dir + FileName);
+  const std::string path = Dir + FileName;
+  if (SaveChecked(path, stamp_, [&] { return Tree.SaveToFile(path); })) return;
+  LoadFromFile(path);
+  if (HasDocumentHost() && &Host().OpenLibrary() == this) Host().LibraryReloaded();
 }
 
 std::string TLibraryReader::GetName() { return Tree.ReadValue(kName); }
@@ -140,11 +144,21 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(values.Count()));
   for (int i = 0; i < values.Count(); ++i) names.push_back(values[i].Name());
+  // Entry i stays magazine i: a file that cannot be read is listed, marked, and reported with
+  // the others in one message.
+  std::string unreadable;
   for (std::size_t i = 0; i < names.size(); ++i) {
     auto magazine = std::make_shared<TMagazineReader>();
-    magazine->LoadFromFile(Dir + GetDirMagazine() + names[i]);
+    try {
+      magazine->LoadFromFile(Dir + GetDirMagazine() + names[i]);
+    } catch (const std::exception&) {
+      if (!unreadable.empty()) unreadable += "\r\n";
+      unreadable += magazine->ReadError();
+    }
     list.InsertObject(static_cast<int>(i), magazine->GetDisplayName(), magazine);
   }
+  if (!unreadable.empty())
+    platform::Ui().ShowMessage(MessageText("lib_error_unreadable", {unreadable}));
 }
 
 std::shared_ptr<TMagazineReader> TLibraryReader::GetMagazine(int index) const {

@@ -36,9 +36,11 @@ class TLibraryReader {
   // are not touched. When reading fails part way, the lines read stay but FileName is emptied,
   // so that no save can overwrite the file with them.
   void LoadFromFile(const std::string& path);
-  // Tree.SaveToFile(Dir + FileName). Before any library was loaded there is no file to write,
-  // and nothing happens; after a load that failed part way, raises platform::EError.
-  void Save() const;
+  // Tree.SaveToFile(Dir + FileName) through SaveChecked: when another program has changed the
+  // file and the user keeps it, the library is read again from it and the host shows it afresh.
+  // Before any library was loaded there is no file to write, and nothing happens; after a load
+  // that failed part way, raises platform::EError.
+  void Save();
 
   std::string GetName();
   void SetName(const std::string& value);
@@ -73,9 +75,12 @@ class TLibraryReader {
   void RenameLocation(const std::string& newName, const std::string& oldName);
 
   // The magazine list. Entry i of MagazineList and value i of "File.Magazine" stand
-  // for the same magazine; every change of the list saves the library at once. The operations
+  // for the same magazine, also when its file cannot be read; every change of the list saves the
+  // library at once. The operations
   // that take an index raise platform::EListError for an index outside the list (and before
   // LoadMagazines, when there is no list), and change and save nothing then.
+  // A magazine file that cannot be read is listed all the same, marked (TMagazineReader::Readable),
+  // and every such file is reported in one message once the list is filled.
   void LoadMagazines(platform::TStrings& list);
   std::shared_ptr<TMagazineReader> GetMagazine(int index) const;
   // The first entry whose text equals the old name ignoring case gets the new text; none (or no
@@ -118,4 +123,6 @@ class TLibraryReader {
 
   // The path of a library that could be read only in part, else empty.
   std::string partlyRead_;
+  // The library file as it was read or last saved.
+  platform::FileStamp stamp_;
 };

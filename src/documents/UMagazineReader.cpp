@@ -1,5 +1,6 @@
 #include "documents/UMagazineReader.h"
 
+#include "documents/CheckedSave.h"
 #include "documents/DocumentHost.h"
 #include "documents/ResolveStep.h"
 #include "documents/SettingKeys.h"
@@ -8,6 +9,8 @@
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
 
 using namespace setting_keys;
 
@@ -23,17 +26,49 @@ TMagazineReader::~TMagazineReader() = default;
 void TMagazineReader::LoadFromFile(const std::string& path) {
   Dir = platform::ExtractFileDir(path);
   FileName = platform::ExtractFileName(path);
-  Tree.LoadFromFile(path);
+  readError_.clear();
+  try {
+    Tree.LoadFromFile(path, &stamp_);
+  } catch (const std::exception& error) {
+    // What was read of it is no document: it stands under its file name and is never saved.
+    Tree.Clear();
+    readError_ = *error.what() != '\0' ? error.what() : platform::ShownPath(path);
+    throw;
+  }
 }
 
-void TMagazineReader::Save() const {
+void TMagazineReader::Save() {
+  CheckReadable();
   if (Dir.empty() && FileName.empty()) return;
-  Tree.SaveToFile(Dir + FileName);
+  const std::string path = Dir + FileName;
+  if (SaveChecked(path, stamp_, [&] { return Tree.SaveToFile(path); })) return;
+  // Read again; the list entry follows the name that the file holds.
+  const std::string oldName = GetDisplayName();
+  auto renameEntry = [&] {
+    if (HasDocumentHost()) Host().OpenLibrary().RenameMagazine(GetDisplayName(), oldName);
+  };
+  Tree.Clear();
+  try {
+    LoadFromFile(path);
+  } catch (...) {
+    renameEntry();
+    throw;
+  }
+  renameEntry();
+}
+
+std::string TMagazineReader::UnreadableText() const {
+  return MessageText("mag_error_unreadable", {readError_});
+}
+
+void TMagazineReader::CheckReadable() const {
+  if (!Readable()) throw platform::EError(UnreadableText());
 }
 
 std::string TMagazineReader::GetName() { return Tree.ReadValue(kName); }
 
 std::string TMagazineReader::GetDisplayName() {
+  if (!Readable()) return MessageText("mag_unreadable_name", {FileName});
   std::string name = GetName();
   return name.empty() ? FileName : name;
 }
@@ -141,6 +176,10 @@ std::string TMagazineReader::DesignCSSPath() { return Path(InheritedSetting::Des
 // The engine run of one magazine.
 
 bool TMagazineReader::Execute() {
+  if (!Readable()) {
+    platform::Ui().ShowMessage(UnreadableText());
+    return false;
+  }
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
   DocumentHost& host = Host();
   // Arguments 7 and 8: only the file names that the style sheets resolve, with the magazine's

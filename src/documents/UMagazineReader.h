@@ -29,13 +29,24 @@ class TMagazineReader : public platform::TObject {
   TSettingLevel ResolvedFileLevel = slNone;
 
   // Dir and FileName from the path, then the tree is loaded (not cleared: meant for a new
-  // document). A missing file is an empty document.
+  // document). A missing file is an empty document. A file that cannot be read raises the error
+  // and leaves the document empty and unreadable.
   void LoadFromFile(const std::string& path);
-  // Tree.SaveToFile(Dir + FileName); nothing happens while both are empty.
-  void Save() const;
+  // Tree.SaveToFile(Dir + FileName) through SaveChecked: when another program has changed the
+  // file and the user keeps it, the document is read again from it and its list entry renamed.
+  // Nothing happens while both are empty; an unreadable document raises CheckReadable's error.
+  void Save();
+
+  // Whether the file could be read, and else why not (the error's text, naming the file).
+  bool Readable() const { return readError_.empty(); }
+  const std::string& ReadError() const { return readError_; }
+  // Raises platform::EError saying that the file could not be read, for a command that needs the
+  // document.
+  void CheckReadable() const;
 
   std::string GetName();
-  // GetName, or FileName when the name is empty.
+  // GetName, or FileName when the name is empty; an unreadable document: its file name marked as
+  // unreadable.
   std::string GetDisplayName();
   // Writes "Name" and renames the magazine's entry in the open library's magazine list.
   void SetName(const std::string& value);
@@ -94,6 +105,14 @@ class TMagazineReader : public platform::TObject {
   std::string LayoutCSSPath();
   std::string DesignCSSPath();
 
-  // Runs the engine for this magazine through Executer; the result of RunEngine.
+  // Runs the engine for this magazine through Executer; the result of RunEngine. An unreadable
+  // document is not run: the user is told, and the result is false.
   bool Execute();
+
+ private:
+  std::string UnreadableText() const;
+
+  std::string readError_;
+  // The document file as it was read or last saved.
+  platform::FileStamp stamp_;
 };

@@ -2,14 +2,18 @@
 
 #include <errno.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "settings/UIniFileReader.h"
 
 namespace {
 
@@ -20,6 +24,22 @@ constexpr char kCtrlZ = '\x1A';
 
 // How much of a file's text is built before it is written.
 constexpr std::size_t kSaveChunk = 1 << 20;
+
+struct LineParts {
+  std::string_view path;
+  std::string_view value;
+};
+
+// A line cut at "=" with the path-segment rule: the first part is the path and the second the
+// value; further parts are ignored. Fewer than two parts (no "=", or nothing after the only one)
+// is a line that adds nothing. Only the first two parts are needed, so they are taken without
+// cutting the whole line.
+std::optional<LineParts> SplitLine(std::string_view line) {
+  const std::size_t first = line.find('=');
+  if (first == std::string_view::npos || first + 1 >= line.size()) return std::nullopt;
+  const std::string_view rest = line.substr(first + 1);
+  return LineParts{line.substr(0, first), rest.substr(0, rest.find('='))};
+}
 
 }  // namespace
 
@@ -157,6 +177,13 @@ void TreeNodeList::Clear() {
 // ---------------------------------------------------------------------------------------------
 // TTreeIniFile
 
+EKeyDepthError::EKeyDepthError(const std::string& path, long long line)
+    : EError(MessageText(
+          "doc_error_keydepth",
+          {platform::ShownPath(path), line, static_cast<long long>(TTreeIniFile::kMaxKeyDepth)})),
+      path_(path),
+      line_(line) {}
+
 TTreeIniFile::TTreeIniFile() = default;
 
 TTreeIniFile::~TTreeIniFile() { Clear(); }
@@ -187,26 +214,28 @@ void TTreeIniFile::SplitSegments(std::string_view text, char delimiter,
   parts.resize(count);
 }
 
-void TTreeIniFile::LoadFromFile(const std::string& path) {
+void TTreeIniFile::LoadFromFile(const std::string& path, platform::FileStamp* stamp) {
   std::string bytes;
   bool found;
   try {
-    found = platform::ReadWholeFile(path, bytes);
+    found = platform::ReadWholeFile(path, bytes, stamp);
   } catch (const platform::EInOutError&) {
-    LoadFromBytes(bytes, false);
+    LoadFromBytes(bytes, false, path);
     throw;
   }
-  if (found) LoadFromBytes(bytes, true);
+  if (found) LoadFromBytes(bytes, true, path);
 }
 
-void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile) {
+void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile, const std::string& path) {
   // Ctrl+Z ends the file: nothing after it is read; the line before it is a last line.
   if (const void* z = std::memchr(bytes.data(), kCtrlZ, bytes.size())) {
     bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data()));
     endOfFile = true;
   }
   std::string withoutCr;
+  long long lineNumber = 0;
   auto addLine = [&](std::string_view line) {
+    ++lineNumber;
     // A CR before the LF belongs to the line end; every other CR is dropped from the line.
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\r') != std::string_view::npos) {
@@ -215,7 +244,14 @@ void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile) {
         if (c != '\r') withoutCr.push_back(c);
       line = withoutCr;
     }
-    if (!line.empty()) AddLine(line);
+    const std::optional<LineParts> parts = SplitLine(line);
+    if (!parts) return;
+    // The key's segments, counted before any is made: the empty last one is dropped.
+    const std::string_view key = parts->path;
+    const std::size_t depth =
+        key.empty() ? 0 : std::count(key.begin(), key.end(), '.') + (key.back() == '.' ? 0 : 1);
+    if (depth > kMaxKeyDepth) throw EKeyDepthError(path, lineNumber);
+    AddValue(parts->path, parts->value);
   };
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -231,16 +267,7 @@ void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile) {
 }
 
 void TTreeIniFile::AddLine(std::string_view line) {
-  // Cut at "=" with the path-segment rule; the first part is the path and the second the value;
-  // further parts are ignored. Fewer than two parts (no "=", or nothing after the only one)
-  // creates nothing. Only the first two parts are needed, so they are taken without cutting the
-  // whole line.
-  std::size_t first = line.find('=');
-  if (first == std::string_view::npos || first + 1 >= line.size()) return;
-  std::string_view path = line.substr(0, first);
-  std::string_view rest = line.substr(first + 1);
-  std::string_view value = rest.substr(0, rest.find('='));
-  AddValue(path, value);
+  if (const std::optional<LineParts> parts = SplitLine(line)) AddValue(parts->path, parts->value);
 }
 
 namespace {
@@ -306,7 +333,7 @@ std::string TTreeIniFile::SaveToText() const {
   return text;
 }
 
-void TTreeIniFile::SaveToFile(const std::string& path) const {
+platform::FileStamp TTreeIniFile::SaveToFile(const std::string& path) const {
   platform::SafeFileWriter writer(path);
   std::string chunk;
   const std::function<void(std::string&)> sink = [&writer](std::string& text) {
@@ -323,7 +350,7 @@ void TTreeIniFile::SaveToFile(const std::string& path) const {
     throw platform::EInOutError(path, EFBIG);
   }
   writer.Write(chunk);
-  writer.Commit();
+  return writer.Commit();
 }
 
 TreeNodeList& TTreeIniFile::ForcePath(const std::vector<std::string>& segments) {

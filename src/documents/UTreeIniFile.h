@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
 // The tree settings file: a document as a tree of named nodes, read and written as
 // lines of the form path=value. Names are bytes of the code page; lookups by name find the first
 // node, in list order, whose name equals the wanted one ignoring case (platform::SameText).
@@ -75,8 +78,25 @@ class TreeNode {
   TreeNodeList children_;
 };
 
+// A line of a file whose key has more segments than TTreeIniFile::kMaxKeyDepth.
+class EKeyDepthError : public platform::EError {
+ public:
+  EKeyDepthError(const std::string& path, long long line);
+  const std::string& Path() const { return path_; }
+  long long Line() const { return line_; }
+
+ private:
+  std::string path_;
+  long long line_;
+};
+
 class TTreeIniFile {
  public:
+  // The most segments that the key of a line read from a file may have. Real keys have a few
+  // (Location.<name>.File.Cover); each segment costs a node, so a line of dots would otherwise
+  // cost a hundred times its length.
+  static constexpr std::size_t kMaxKeyDepth = 256;
+
   TTreeIniFile();
   ~TTreeIniFile();
   TTreeIniFile(const TTreeIniFile&) = delete;
@@ -90,19 +110,22 @@ class TTreeIniFile {
   void Clear();
   static void ClearList(TreeNodeList& list);
 
-  // Adds the lines of the file to the tree (the tree is not cleared first). No file at the path
-  // (or a folder): nothing happens. A file that cannot be read raises platform::EInOutError with
-  // the path and the system's reason; the lines read completely before the failure stay.
-  void LoadFromFile(const std::string& path);
+  // Adds the lines of the file to the tree (the tree is not cleared first). No file at the path:
+  // nothing happens. A file that cannot be read, or something other than a file, raises
+  // platform::EInOutError with the path and the reason, and a key deeper than kMaxKeyDepth raises
+  // EKeyDepthError with the path and the line; the lines read completely before the failure
+  // stay. `stamp`, when given, describes the file as it was read.
+  void LoadFromFile(const std::string& path, platform::FileStamp* stamp = nullptr);
   // Adds the lines of a file's bytes, one line per LF, with every CR dropped. With endOfFile false
   // the bytes are the part read before a failure, and a last line without a line end is not added.
-  void LoadFromBytes(std::string_view bytes, bool endOfFile = true);
+  // `path` names the file in an EKeyDepthError.
+  void LoadFromBytes(std::string_view bytes, bool endOfFile = true, const std::string& path = "");
   // Splits one line without line end and adds its value.
   void AddLine(std::string_view line);
 
-  // Writes the whole tree to the file through a temporary file in the same folder renamed over
-  // the target: a failed save leaves the previous file whole. Failures raise EInOutError.
-  void SaveToFile(const std::string& path) const;
+  // Writes the whole tree to the file through a platform::SafeFileWriter: a failed save leaves
+  // the previous file whole. Failures raise EInOutError. The stamp of the file as written.
+  platform::FileStamp SaveToFile(const std::string& path) const;
   // The bytes that SaveToFile writes, and their number.
   std::string SaveToText() const;
   std::size_t TextLength() const;

@@ -18,18 +18,29 @@ namespace {
 // The result of a command whose pipe or process could not be made.
 constexpr int kNotRun = 99;
 
-std::string Message(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
-  return IniReader->ReadMessage(key, args);
+void ShowMessage(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
+  platform::Ui().ShowMessage(MessageText(key, args));
 }
 
-void ShowMessage(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
-  platform::Ui().ShowMessage(Message(key, args));
+// A program that the settings name: a path with a folder is relative to the program folder, like
+// every path of the settings; a bare name is found through PATH when it is started. Never
+// against the folder the program is started in, which is a library's for an engine run.
+std::string ProgramPath(const std::string& setting) {
+  const std::string shown = platform::ShownPath(setting);
+  if (shown.find('/') == std::string::npos || shown.front() == '/') return setting;
+  return IniReader->AppDir + setting;
 }
 
 // The interpreter and the engine script, with which every engine command begins, native.
 std::vector<std::string> EngineCommand(const std::string& perlPath) {
-  return {platform::NativePath(perlPath),
+  return {platform::NativePath(ProgramPath(perlPath)),
           platform::NativePath(IniReader->AppDir + IniReader->ReadSetting("Engine"))};
+}
+
+// A note on its own line after the output.
+void AddNote(std::string& output, const std::string& note) {
+  if (!output.empty()) output += "\r\n";
+  output += note;
 }
 
 // The length of the text without a UTF-8 character that its end cuts off.
@@ -63,13 +74,14 @@ void TExecuter::EditFile(const std::string& path) const {
     return;
   }
   if (!platform::FileExists(path)) {
-    if (!platform::Ui().AskYesNo(Message("exec_title_filenotfound"),
-                                 Message("exec_error_filenotfound", {platform::ShownPath(path)}))) {
+    if (!platform::Ui().AskYesNo(
+            MessageText("exec_title_filenotfound"),
+            MessageText("exec_error_filenotfound", {platform::ShownPath(path)}))) {
       return;
     }
     platform::CreateEmptyFile(path);
   }
-  int result = platform::StartProgram(editor, path);
+  int result = platform::StartProgram(ProgramPath(editor), path);
   if (platform::ShellSucceeded(result)) return;
   // The file is there by now, so what was not found is the editor.
   if (result == platform::kShellFileNotFound) {
@@ -83,7 +95,7 @@ void TExecuter::EditFile(const std::string& path) const {
 void TExecuter::EditProgramSettings(const std::string& path) const {
   const std::string editor = IniReader->ReadSetting("EditorPath");
   if (!editor.empty()) {
-    const int result = platform::StartProgram(editor, path);
+    const int result = platform::StartProgram(ProgramPath(editor), path);
     if (platform::ShellSucceeded(result)) return;
     if (result != platform::kShellFileNotFound) {
       ShowMessage("exec_error_noexecute", {static_cast<long long>(result)});
@@ -142,7 +154,7 @@ bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dict
 
   std::string output;
   if (RunCommand(output, argv, workingDir) == 0) return true;
-  ShowMessage("exec_error_emessage", {OutputText(output)});
+  ShowMessage("exec_error_emessage", {output});
   return false;
 }
 
@@ -163,14 +175,18 @@ int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& c
                           const std::string& workingDir) const {
   platform::ProcessRun run = platform::RunProcess(command, platform::NativePath(workingDir));
   if (run.outcome == platform::ProcessRun::Outcome::NoPipe) {
-    output = Message("exec_error_failpipe");
+    output = MessageText("exec_error_failpipe");
     return kNotRun;
   }
   if (run.outcome == platform::ProcessRun::Outcome::NotStarted) {
-    output = Message("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
+    output = MessageText("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
     return kNotRun;
   }
-  if (run.printed) output = run.output;
+  if (run.printed) output = OutputText(run.output);
+  // What the user reads must not pass for the whole output, nor a crash for a plain failure.
+  if (run.cut) AddNote(output, MessageText("exec_note_cut"));
+  if (run.signal != 0)
+    AddNote(output, MessageText("exec_note_signal", {static_cast<long long>(run.signal)}));
   return run.exitCode;
 }
 

@@ -7,7 +7,9 @@
 // failure itself through the message service.
 class TExecuter {
  public:
-  // Opens the file in the editor named by "EditorPath", offering to create a missing file.
+  // Opens the file in the editor named by "EditorPath", offering to create a missing file. A
+  // relative EditorPath or PerlPath with a folder lies in the program folder; a bare name is
+  // found through PATH.
   void EditFile(const std::string& path) const;
   // The program's own settings file in the editor; when EditorPath is empty or names no program,
   // with the desktop's default handler, so that the setting can always be made.
@@ -23,8 +25,9 @@ class TExecuter {
   std::string GetEngineVersion() const;
   // Runs the argument vector (program first, each item as the process receives it) in the
   // working directory and returns its exit code, or 99 when it could not be started; `output`
-  // gets what it printed (at most 4095 bytes, up to the first zero byte) or the failure text,
-  // and is left alone when nothing was printed.
+  // gets what it printed (at most 4095 bytes, up to the first zero byte; valid UTF-8 as UTF-8)
+  // or the failure text, and is left alone when nothing was printed. Output that was cut, and
+  // the signal that ended the process, are noted on lines of their own after it.
   int RunCommand(std::string& output, const std::vector<std::string>& command,
                  const std::string& workingDir) const;
   // The text between double quotes, unchanged inside; for command texts written as one string.

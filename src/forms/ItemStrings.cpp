@@ -51,7 +51,7 @@ void ItemStrings::InsertObject(int index, const std::string& text, platform::TOb
 void ItemStrings::Put(int index, const std::string& text) {
   CheckIndex(index, Count());
   model_.setData(At(index), BytesOf(text), kBytesRole);
-  model_.setData(At(index), platform::ToUnicode(text), Qt::DisplayRole);
+  model_.setData(At(index), platform::ToShownUnicode(text), Qt::DisplayRole);
 }
 
 void ItemStrings::Move(int from, int to) {

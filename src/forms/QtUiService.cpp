@@ -11,11 +11,12 @@
 namespace {
 
 // Texts are shown as they are: engine output and paths are no markup, and their line breaks
-// are CR LF.
+// are CR LF. A text that quotes a name of megabytes is shown cut.
 QMessageBox::StandardButton Ask(const std::string& caption, const std::string& text,
                                 QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::NoIcon, platform::ToUnicode(caption),
-                  platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+  QMessageBox box(QMessageBox::NoIcon, platform::ToShownUnicode(caption),
+                  platform::ToShownUnicode(text, platform::kShownMessageBytes)
+                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                   buttons, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   return static_cast<QMessageBox::StandardButton>(box.exec());

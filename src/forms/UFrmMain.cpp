@@ -272,6 +272,8 @@ TLibraryReader& TFrmMain::OpenLibrary() { return *Library; }
 
 TLocationReader* TFrmMain::SelectedLocation() { return CurrentLocation; }
 
+void TFrmMain::LibraryReloaded() { ShowLibrary(); }
+
 ProgressView& TFrmMain::Progress() {
   if (FrmProgress == nullptr) throw platform::EError("The progress window has not been created");
   return *FrmProgress;

@@ -37,6 +37,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   TLibraryReader& OpenLibrary() override;
   TLocationReader* SelectedLocation() override;
   ProgressView& Progress() override;
+  // Shows the library again after it was read again from its file.
+  void LibraryReloaded() override;
 
   // The creation step, run by the constructor.
   void FormCreate();
@@ -58,6 +60,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void SelectMagazineAt(int index);
   // Empties the magazine edit and the setting rows.
   void ClearMagazine();
+  void ClearSettingRows();
   // nullptr shows nothing.
   void ShowMagazine(std::shared_ptr<TMagazineReader> magazine);
   void ShowSettingRow(int row, const std::string& folder, const std::string& file,
@@ -181,6 +184,9 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   std::function<void()> Command(std::function<void()> handler);
   // The current magazine while it is an entry of the list, else nullptr.
   std::shared_ptr<TMagazineReader> ListedMagazine() const;
+  // The same for a command on its files: one whose file could not be read raises the error
+  // that says so.
+  std::shared_ptr<TMagazineReader> CommandMagazine() const;
   // Enables the commands that need a current magazine, or magazines, when there are.
   void UpdateCommands();
   // Runs an engine run with the window's input blocked and its commands refused.

@@ -68,6 +68,12 @@ std::shared_ptr<TMagazineReader> TFrmMain::ListedMagazine() const {
   return nullptr;
 }
 
+std::shared_ptr<TMagazineReader> TFrmMain::CommandMagazine() const {
+  std::shared_ptr<TMagazineReader> magazine = ListedMagazine();
+  if (magazine) magazine->CheckReadable();
+  return magazine;
+}
+
 void TFrmMain::UpdateCommands() {
   const bool magazine = ListedMagazine() != nullptr;
   for (QPushButton* button :
@@ -97,27 +103,27 @@ void TFrmMain::OpenInLibrary(const std::string& path) const {
 }
 
 void TFrmMain::main_bt_edit_articleClick() {
-  if (auto magazine = ListedMagazine()) EditInLibrary(magazine->ArticlePath());
+  if (auto magazine = CommandMagazine()) EditInLibrary(magazine->ArticlePath());
 }
 
 void TFrmMain::main_bt_edit_dictionaryClick() {
-  if (auto magazine = ListedMagazine()) EditInLibrary(magazine->DictionaryPath());
+  if (auto magazine = CommandMagazine()) EditInLibrary(magazine->DictionaryPath());
 }
 
 void TFrmMain::main_bt_display_destinationClick() {
-  if (auto magazine = ListedMagazine()) OpenInLibrary(magazine->DestinationPath());
+  if (auto magazine = CommandMagazine()) OpenInLibrary(magazine->DestinationPath());
 }
 
 void TFrmMain::main_bt_edit_destinationClick() {
-  if (auto magazine = ListedMagazine()) EditInLibrary(magazine->DestinationPath());
+  if (auto magazine = CommandMagazine()) EditInLibrary(magazine->DestinationPath());
 }
 
 void TFrmMain::main_bt_edit_designcssClick() {
-  if (auto magazine = ListedMagazine()) EditInLibrary(magazine->DesignCSSPath());
+  if (auto magazine = CommandMagazine()) EditInLibrary(magazine->DesignCSSPath());
 }
 
 void TFrmMain::main_bt_edit_layoutcssClick() {
-  std::shared_ptr<TMagazineReader> magazine = ListedMagazine();
+  std::shared_ptr<TMagazineReader> magazine = CommandMagazine();
   if (!magazine) return;
   const std::string path = magazine->LayoutCSSPath();
   // Without a file name the path names the destination folder, which no editor can open.

@@ -83,15 +83,19 @@ void TFrmMain::ShowLibrary() {
 
 void TFrmMain::ClearMagazine() {
   EdMagazine->clear();
+  ClearSettingRows();
+}
+
+void TFrmMain::ClearSettingRows() {
   for (const SettingRow& setting : kInheritedSettings)
     ShowSettingRow(setting.gridRow, std::string(), std::string(), slNone, slNone);
 }
 
 void TFrmMain::ShowLibraryFields() {
-  EdLibraryName->setText(platform::ToUnicode(Library->GetName()));
-  EdLibraryDescription->setText(platform::ToUnicode(Library->GetDescription()));
-  EdBasePath->setText(platform::ToUnicode(Library->Dir));
-  EdLibrary->setText(platform::ToUnicode(Library->GetName()));
+  EdLibraryName->setText(platform::ToShownUnicode(Library->GetName()));
+  EdLibraryDescription->setText(platform::ToShownUnicode(Library->GetDescription()));
+  EdBasePath->setText(platform::ToShownUnicode(Library->Dir));
+  EdLibrary->setText(platform::ToShownUnicode(Library->GetName()));
 }
 
 void TFrmMain::SelectLocation(const std::string& name) {
@@ -124,7 +128,12 @@ void TFrmMain::ShowMagazine(std::shared_ptr<TMagazineReader> magazine) {
   if (!magazine) return;
   CurrentMagazine = std::move(magazine);
   UpdateCommands();
-  EdMagazine->setText(platform::ToUnicode(CurrentMagazine->GetDisplayName()));
+  EdMagazine->setText(platform::ToShownUnicode(CurrentMagazine->GetDisplayName()));
+  // A magazine whose file could not be read has no settings: inherited ones would mislead.
+  if (!CurrentMagazine->Readable()) {
+    ClearSettingRows();
+    return;
+  }
   for (const SettingRow& setting : kInheritedSettings) {
     std::string folder;
     std::string file;

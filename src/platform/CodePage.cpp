@@ -134,6 +134,20 @@ std::string FromUnicode(const QString& text) {
   return FromUtf8Converter().Convert(view, "?");
 }
 
+QString ToShownUnicode(std::string_view bytes, std::size_t most) {
+  if (bytes.size() <= most) return ToUnicode(bytes);
+  std::size_t end = 0;
+  while (end < most) {
+    const std::size_t length = IsLeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
+    if (end + length > most) break;
+    end += length;
+  }
+  // In UTF-8 a cut inside a character moves back to its first byte.
+  if (IsUtf8(currentCodePage))
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+  return ToUnicode(bytes.substr(0, end)) + QChar(0x2026);
+}
+
 bool IsLeadByte(unsigned char byte) {
   if (!IsShiftJis(currentCodePage)) return false;
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,15 @@ const std::string& CodePage();
 
 QString ToUnicode(std::string_view bytes);
 std::string FromUnicode(const QString& text);
+
+// How much of a text a widget is given: a widget lays out all of its text, so a name of
+// megabytes would take it seconds. Longer texts are shown cut, with "…"; the text itself, in the
+// document and wherever it is used, stays whole.
+inline constexpr std::size_t kShownBytes = 1024;
+// Messages hold engine output and lists of files.
+inline constexpr std::size_t kShownMessageBytes = 16384;
+// ToUnicode of at most `most` bytes, cut before a character that would not fit.
+QString ToShownUnicode(std::string_view bytes, std::size_t most = kShownBytes);
 
 // Whether the byte starts a double-byte character, so that the byte after it is no delimiter.
 bool IsLeadByte(unsigned char byte);

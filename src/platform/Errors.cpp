@@ -7,8 +7,10 @@
 namespace platform {
 
 EInOutError::EInOutError(const std::string& path, int errorCode)
-    : EError("I/O error " + std::to_string(errorCode) + " (" + std::strerror(errorCode) +
-             "): " + ShownPath(path)),
+    : EInOutError(path, errorCode, std::strerror(errorCode)) {}
+
+EInOutError::EInOutError(const std::string& path, int errorCode, const std::string& reason)
+    : EError("I/O error " + std::to_string(errorCode) + " (" + reason + "): " + ShownPath(path)),
       path_(path),
       errorCode_(errorCode) {}
 

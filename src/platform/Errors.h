@@ -16,12 +16,21 @@ class EError : public std::runtime_error {
 class EInOutError : public EError {
  public:
   EInOutError(const std::string& path, int errorCode);
+  // With a reason of its own in place of the system's text for the code.
+  EInOutError(const std::string& path, int errorCode, const std::string& reason);
   const std::string& Path() const { return path_; }
   int ErrorCode() const { return errorCode_; }
 
  private:
   std::string path_;
   int errorCode_;
+};
+
+// Something other than a regular file where a file is to be read or written: a folder, a FIFO, a
+// socket or a device.
+class ENotAFile : public EInOutError {
+ public:
+  using EInOutError::EInOutError;
 };
 
 // A message text whose placeholders do not fit its arguments.

@@ -43,6 +43,8 @@ std::optional<std::string> TIniFile::ReadValue(const std::string& section,
   std::string bytes;
   try {
     if (!ReadWholeFile(path_, bytes)) return std::nullopt;
+  } catch (const ENotAFile&) {
+    throw;
   } catch (const EInOutError&) {
     return std::nullopt;
   }

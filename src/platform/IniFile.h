@@ -7,7 +7,8 @@ namespace platform {
 
 // An INI file read the way the profile-string functions read it: afresh at every call, section
 // and key matched ignoring case, spaces around the value dropped, one pair of enclosing quotes
-// removed, the value cut to 2047 bytes. A missing or unreadable file has no keys.
+// removed, the value cut to 2047 bytes. A missing or unreadable file has no keys; a folder, FIFO,
+// socket or device at the path raises platform::ENotAFile at every read.
 class TIniFile {
  public:
   explicit TIniFile(std::string path) : path_(std::move(path)) {}

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <QSocketNotifier>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -58,15 +61,18 @@ class SpawnSettings {
     Keep(posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()));
   }
 
-  // 0 and the child's id, or the system's error code (exec failures included).
+  // 0 and the child's id, or the system's error code (exec failures included). The program is
+  // found here, before the child changes its folder; argv[0] stays as given.
   int Spawn(const std::vector<std::string>& argv, pid_t& pid) {
     if (error_ != 0) return error_;
-    if (argv.empty()) return EINVAL;
+    if (argv.empty() || argv[0].empty()) return EINVAL;
+    const std::string program = FindProgram(argv[0]);
+    if (program.empty()) return ENOENT;
     std::vector<char*> pointers;
     for (const std::string& argument : argv)
       pointers.push_back(const_cast<char*>(argument.c_str()));
     pointers.push_back(nullptr);
-    return posix_spawnp(&pid, pointers[0], &actions_, &attributes_, pointers.data(), environ);
+    return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, pointers.data(), environ);
   }
 
  private:
@@ -134,6 +140,7 @@ class ChildWatch {
   bool Ended() const { return exited_ || (!WatchesExit() && outputClosed_); }
   bool Printed() const { return printed_; }
   std::string Output() const { return kept_.substr(0, kept_.find('\0')); }
+  bool Cut() const { return total_ > kept_.size() || kept_.find('\0') != std::string::npos; }
 
  private:
   // Enough for the largest pipe an unprivileged process can have.
@@ -148,6 +155,7 @@ class ChildWatch {
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
       printed_ = true;
+      total_ += static_cast<size_t>(n);
       size_t room = kKeptOutputBytes - kept_.size();
       kept_.append(buffer_.data(), std::min(room, static_cast<size_t>(n)));
       return true;
@@ -161,23 +169,65 @@ class ChildWatch {
   bool exited_ = false;
   bool outputClosed_ = false;
   bool printed_ = false;
+  size_t total_ = 0;
   std::string kept_;
   std::array<char, 65536> buffer_;
 };
 
 constexpr int kFirstWaitMs = 5;
 
-int ExitCodeOf(pid_t pid) {
+// The exit code, and the signal that ended the process.
+void TakeEnd(pid_t pid, ProcessRun& run) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     // Reaped by someone else (SIGCHLD ignored): the outcome is unknown, so it is no success.
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      run.exitCode = -1;
+      return;
+    }
   }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) {
+    run.signal = WTERMSIG(status);
+    run.exitCode = 128 + run.signal;
+  } else {
+    run.exitCode = WEXITSTATUS(status);
+  }
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
+
+std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) {
+    if (name.front() == '/') return name;
+    std::string folder(4096, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr) return name;
+    folder.resize(std::strlen(folder.c_str()));
+    return folder + "/" + name;
+  }
+  std::string path;
+  if (const char* variable = std::getenv("PATH")) {
+    path = variable;
+  } else {
+    path.resize(::confstr(_CS_PATH, nullptr, 0));
+    if (!path.empty()) ::confstr(_CS_PATH, path.data(), path.size());
+    path.resize(std::strlen(path.c_str()));
+  }
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string folder = path.substr(start, end - start);
+    start = end + 1;
+    if (folder.empty() || folder.front() != '/') continue;
+    const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return std::string();
+}
 
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir) {
   ProcessRun run;
@@ -218,9 +268,10 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& w
   if (!watch->Ended()) watch->WaitInEventLoop();
   watch->WaitBlocking(-1);
   watch->DrainRest();
-  run.exitCode = ExitCodeOf(pid);
+  TakeEnd(pid, run);
   run.printed = watch->Printed();
   run.output = watch->Output();
+  run.cut = watch->Cut();
   return run;
 }
 

@@ -18,19 +18,32 @@ struct ProcessRun {
   int errorCode = 0;
   // The exit code; 128 + the signal's number when a signal ended the process.
   int exitCode = 0;
+  // The signal that ended the process, or 0.
+  int signal = 0;
   // Whether the process printed anything at all.
   bool printed = false;
   // The first kKeptOutputBytes bytes it printed, cut at the first zero byte.
   std::string output;
+  // Whether output was cut: more than kKeptOutputBytes bytes, or a zero byte among them.
+  bool cut = false;
 };
 
-// Runs argv[0] (looked up in PATH when it has no "/") in the working directory (the caller's when
-// empty) until it ends. Standard input is /dev/null; standard output and standard error share one
-// pipe that is drained for the whole run. The wait runs a nested Qt event loop.
+// The program that a shell would run for the name, as an absolute path: a name with a "/" is
+// that path, against the current folder when relative; a bare name is the first executable file
+// of that name in the folders of PATH (confstr's default path when PATH is unset). Relative
+// folders of PATH (".", an empty entry) are skipped: they would find a program in whatever folder
+// this program runs in, such as a library's. Empty when a bare name is found nowhere.
+std::string FindProgram(const std::string& name);
+
+// Runs argv[0], found by FindProgram before anything else happens, in the working directory (the
+// caller's when empty) until it ends; so the working directory never decides which program runs.
+// Standard input is /dev/null; standard output and standard error share one pipe that is drained
+// for the whole run. The wait runs a nested Qt event loop.
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir);
 
-// Starts argv[0] in a session of its own and does not wait for it; 0, or the system's error code
-// when it could not be started. The ended process is reaped in the background.
+// Starts argv[0] (found by FindProgram) in a session of its own and does not wait for it; 0, or
+// the system's error code when it could not be started. The ended process is reaped in the
+// background.
 int StartDetached(const std::vector<std::string>& argv);
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #include "platform/TextFile.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
@@ -15,9 +18,110 @@
 namespace platform {
 namespace {
 
+constexpr std::size_t kReadChunk = 65536;
+
+// Named files of a save: the prefix, the host and the process, and a unique ending, so that a
+// later save can tell a leftover of an ended process from a save in progress.
+constexpr const char* kTempPrefix = ".pwb-save-";
+
+const std::string& HostName() {
+  static const std::string name = [] {
+    std::array<char, 256> buffer{};
+    if (gethostname(buffer.data(), buffer.size() - 1) != 0) return std::string("host");
+    std::string text = buffer.data();
+    for (char& c : text)
+      if (c == '/' || c == '-') c = '_';
+    return text;
+  }();
+  return name;
+}
+
+// Removes the named files of saves whose process, on this host, has ended.
+void RemoveLeftovers(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string hostStart = std::string(kTempPrefix) + HostName() + "-";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, hostStart.size()) != hostStart) continue;
+    const std::string_view rest = name.substr(hostStart.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9) continue;
+    pid_t pid = 0;
+    for (char c : rest.substr(0, dash)) {
+      if (c < '0' || c > '9') {
+        pid = 0;
+        break;
+      }
+      pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0 || pid == getpid()) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Why a file of this type is not read; nullptr for a regular file.
+const char* NotAFileReason(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "a folder, not a file";
+  if (S_ISFIFO(mode)) return "a FIFO, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+  return "not a regular file";
+}
+
+[[noreturn]] void RefuseNotAFile(const std::string& path, mode_t mode) {
+  throw ENotAFile(path, S_ISDIR(mode) ? EISDIR : EINVAL, NotAFileReason(mode));
+}
+
+// A failed open: what is at the path when it is no file (a socket cannot be opened at all, a
+// FIFO not for writing without a reader), else the system's reason.
+[[noreturn]] void RaiseOpenError(const std::string& path, const std::string& native, int error) {
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) RefuseNotAFile(path, st.st_mode);
+  throw EInOutError(path, error);
+}
+
+// The regular file at the path, open for reading, or -1 when nothing is there. Opening never
+// waits: without O_NONBLOCK, opening a FIFO waits for a writer.
+int OpenRegular(const std::string& path) {
+  if (path.empty()) return -1;
+  const std::string native = NativePath(path);
+  FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
+    RaiseOpenError(path, native, errno);
+  }
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) throw EInOutError(path, errno);
+  if (!S_ISREG(st.st_mode)) RefuseNotAFile(path, st.st_mode);
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) throw EInOutError(path, EFBIG);
+  return fd.Release();
+}
+
+// Reads to the end, handing each piece to `take`; a file that grows past the limit while it is
+// read is refused like a larger one.
+template <typename Take>
+void ReadAll(int fd, const std::string& path, Take&& take) {
+  std::array<char, kReadChunk> buffer;
+  std::uint64_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EInOutError(path, errno);
+    }
+    if (n == 0) return;
+    total += static_cast<std::uint64_t>(n);
+    if (total > kMaxFileBytes) throw EInOutError(path, EFBIG);
+    take(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+}
+
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       throw EInOutError(path, errno);
@@ -26,34 +130,147 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
-}  // namespace
-
-bool ReadWholeFile(std::string_view path, std::string& bytes) {
-  bytes.clear();
-  if (!FileExists(path)) return false;
-  std::string pathText(path);
-  FileDescriptor fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) throw EInOutError(pathText, errno);
-  struct stat st;
-  if (fstat(fd.Get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  std::array<char, 65536> buffer;
-  for (;;) {
-    ssize_t n = ::read(fd.Get(), buffer.data(), buffer.size());
+// 0, or the system's error code.
+int WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw EInOutError(pathText, errno);
+      return errno;
     }
-    if (n == 0) break;
-    bytes.append(buffer.data(), static_cast<size_t>(n));
+    bytes.remove_prefix(static_cast<size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return 0;
+}
+
+// So that the rename survives a power cut. Some file systems cannot sync a folder; the rename
+// then stands as their own write-back leaves it.
+void SyncFolder(const std::string& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() >= 0) ::fsync(fd.Get());
+}
+
+// The new file takes the old one's mode, and its owner and group where permitted (root; a group
+// the user belongs to), else the group alone, else the saving process's own; a new document the
+// mode that the umask leaves. 0, or the system's error code.
+int TakeOwnerAndMode(int fd, bool targetExists, const struct stat& target) {
+  mode_t mode = 0666;
+  if (targetExists) {
+    mode = target.st_mode & 07777;
+    if (::fchown(fd, target.st_uid, target.st_gid) != 0)
+      ::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+constexpr std::uint64_t RotateLeft(std::uint64_t value, int bits) {
+  return (value << bits) | (value >> (64 - bits));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ContentHash: 64-bit words mixed in as MurmurHash3 mixes them, the tail and the length at the
+// end. It tells a changed file from the one read, not an attacker's collision.
+
+void ContentHash::Mix(std::uint64_t word) {
+  word *= 0x87C37B91114253D5ull;
+  word = RotateLeft(word, 31);
+  word *= 0x4CF5AD432745937Full;
+  state_ ^= word;
+  state_ = RotateLeft(state_, 27) * 5 + 0x52DCE729;
+}
+
+void ContentHash::Add(std::string_view bytes) {
+  length_ += bytes.size();
+  while (!bytes.empty() && pendingBytes_ != 0) {
+    pending_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes.front()))
+                << (8 * pendingBytes_);
+    bytes.remove_prefix(1);
+    if (++pendingBytes_ == 8) {
+      Mix(pending_);
+      pending_ = 0;
+      pendingBytes_ = 0;
+    }
+  }
+  while (bytes.size() >= 8) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i)
+      word = (word << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+    Mix(word);
+    bytes.remove_prefix(8);
+  }
+  for (char c : bytes)
+    pending_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * pendingBytes_++);
+}
+
+std::uint64_t ContentHash::Value() const {
+  std::uint64_t value = state_ ^ (pending_ * 0x87C37B91114253D5ull) ^ length_;
+  value ^= value >> 33;
+  value *= 0xFF51AFD7ED558CCDull;
+  value ^= value >> 33;
+  value *= 0xC4CEB9FE1A85EC53ull;
+  value ^= value >> 33;
+  return value;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) {
+  bytes.clear();
+  const std::string pathText(path);
+  FileDescriptor fd(OpenRegular(pathText));
+  if (stamp != nullptr) *stamp = FileStamp();
+  if (fd.Get() < 0) return false;
+  struct stat st;
+  if (::fstat(fd.Get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  ReadAll(fd.Get(), pathText, [&bytes](std::string_view piece) { bytes.append(piece); });
+  if (stamp != nullptr) {
+    ContentHash hash;
+    hash.Add(bytes);
+    *stamp = FileStamp{true, bytes.size(), hash.Value()};
   }
   return true;
 }
 
-void WriteWholeFile(std::string_view path, std::string_view bytes) {
+std::string SaveFilePrefix(int pid) {
+  return std::string(kTempPrefix) + HostName() + "-" + std::to_string(pid) + "-";
+}
+
+void CheckRegularFile(std::string_view path) {
+  if (path.empty()) return;
+  struct stat st;
+  const std::string pathText(path);
+  if (::stat(NativePath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    RefuseNotAFile(pathText, st.st_mode);
+}
+
+FileStamp StampOf(std::string_view path) {
+  const std::string pathText(path);
+  FileDescriptor fd(OpenRegular(pathText));
+  if (fd.Get() < 0) return FileStamp();
+  ContentHash hash;
+  std::uint64_t size = 0;
+  ReadAll(fd.Get(), pathText, [&](std::string_view piece) {
+    hash.Add(piece);
+    size += piece.size();
+  });
+  return FileStamp{true, size, hash.Value()};
+}
+
+FileStamp WriteWholeFile(std::string_view path, std::string_view bytes) {
   SafeFileWriter writer(path);
   writer.Write(bytes);
-  writer.Commit();
+  return writer.Commit();
 }
+
+// ---------------------------------------------------------------------------------------------
+// SafeFileWriter
 
 SafeFileWriter::SafeFileWriter(std::string_view path) : path_(path), target_(NativePath(path)) {
   // A link is followed, so that the document it names is the one replaced.
@@ -61,53 +278,142 @@ SafeFileWriter::SafeFileWriter(std::string_view path) : path_(path), target_(Nat
     target_ = real;
     std::free(real);
   }
-  // Renaming needs only the folder to be writable: a read-only document must refuse too.
-  if (::access(target_.c_str(), F_OK) == 0 && ::access(target_.c_str(), W_OK) != 0)
-    throw EInOutError(path_, errno);
-  temp_ = target_.substr(0, target_.rfind('/') + 1) + ".pwb-save-XXXXXX";
-  FileDescriptor fd(::mkostemp(temp_.data(), O_CLOEXEC));
-  if (fd.Get() < 0) throw EInOutError(path_, errno);
+  const std::size_t slash = target_.rfind('/');
+  folder_ = slash == std::string::npos ? std::string("./") : target_.substr(0, slash + 1);
   struct stat st;
-  mode_t mode = 0666;
-  if (stat(target_.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) RefuseNotAFile(path_, st.st_mode);
+  // Renaming needs only the folder to be writable: a read-only document must refuse too.
+  if (exists && ::access(target_.c_str(), W_OK) != 0) throw EInOutError(path_, errno);
+  RemoveLeftovers(folder_);
+  int error = EOPNOTSUPP;
+  // Linking an unnamed file in goes through its entry in /proc.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) error = errno;
   }
-  if (fchmod(fd.Get(), mode) != 0) {
-    int error = errno;
-    ::unlink(temp_.c_str());
+  // File systems without unnamed files, and kernels without O_TMPFILE (EISDIR), get a named one.
+  if (fd_ < 0 && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)) {
+    kind_ = Kind::Named;
+    temp_ = folder_ + SaveFilePrefix(getpid()) + "XXXXXX";
+    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) error = errno;
+  }
+  if (fd_ < 0) {
+    temp_.clear();
+    // No file may be created in the folder: the document itself is written, in place.
+    if (exists && (error == EACCES || error == EPERM)) {
+      OpenInPlace(error);
+      return;
+    }
     throw EInOutError(path_, error);
   }
-  fd_ = fd.Release();
+  if (const int modeError = TakeOwnerAndMode(fd_, exists, st)) Fail(modeError);
 }
 
 SafeFileWriter::~SafeFileWriter() {
   if (fd_ < 0) return;
+  if (kind_ == Kind::InPlace && written_ > 0) Restore();
   ::close(fd_);
-  ::unlink(temp_.c_str());
+  if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-void SafeFileWriter::Write(std::string_view bytes) { WriteAll(fd_, bytes, path_); }
+void SafeFileWriter::OpenInPlace(int createError) {
+  FileDescriptor fd(::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.Get() < 0) throw EInOutError(path_, createError);
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) throw EInOutError(path_, errno);
+  if (!S_ISREG(st.st_mode)) RefuseNotAFile(path_, st.st_mode);
+  ReadAll(fd.Get(), path_, [this](std::string_view piece) { previous_.append(piece); });
+  kind_ = Kind::InPlace;
+  fd_ = fd.Release();
+}
 
-void SafeFileWriter::Commit() {
-  if (fsync(fd_) != 0) throw EInOutError(path_, errno);
-  int fd = fd_;
+void SafeFileWriter::Write(std::string_view bytes) {
+  if (kind_ == Kind::InPlace) {
+    if (const int error = WriteAllAt(fd_, bytes, written_)) {
+      Restore();
+      Fail(error);
+    }
+  } else {
+    try {
+      WriteAll(fd_, bytes, path_);
+    } catch (const EInOutError& e) {
+      Fail(e.ErrorCode());
+    }
+  }
+  written_ += bytes.size();
+  hash_.Add(bytes);
+}
+
+void SafeFileWriter::LinkUnnamed() {
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string start = folder_ + SaveFilePrefix(getpid());
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = start + std::to_string(counter++);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_ = std::move(name);
+      return;
+    }
+    if (errno != EEXIST) Fail(errno);
+  }
+  Fail(EEXIST);
+}
+
+FileStamp SafeFileWriter::Commit() {
+  if (kind_ == Kind::InPlace) {
+    if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0 || ::fsync(fd_) != 0) {
+      const int error = errno;
+      Restore();
+      Fail(error);
+    }
+  } else {
+    if (::fsync(fd_) != 0) Fail(errno);
+    if (kind_ == Kind::Unnamed) LinkUnnamed();
+  }
+  const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temp_.c_str());
+  if (::close(fd) != 0) {
+    fd_ = -1;
+    const int error = errno;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
     throw EInOutError(path_, error);
   }
+  if (kind_ != Kind::InPlace) {
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(temp_.c_str());
+      temp_.clear();
+      throw EInOutError(path_, error);
+    }
+    temp_.clear();
+    SyncFolder(folder_);
+  }
+  return FileStamp{true, written_, hash_.Value()};
+}
+
+bool SafeFileWriter::Restore() {
+  return WriteAllAt(fd_, previous_, 0) == 0 &&
+         ::ftruncate(fd_, static_cast<off_t>(previous_.size())) == 0 && ::fsync(fd_) == 0;
+}
+
+void SafeFileWriter::Fail(int error) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  throw EInOutError(path_, error);
 }
 
 void CreateEmptyFile(std::string_view path) {
-  std::string pathText(path);
-  FileDescriptor fd(
-      ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.Get() < 0) throw EInOutError(pathText, errno);
+  const std::string pathText(path);
+  const std::string native = NativePath(path);
+  FileDescriptor fd(::open(native.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
+  if (fd.Get() < 0) RaiseOpenError(pathText, native, errno);
+  struct stat st;
+  if (::fstat(fd.Get(), &st) == 0 && !S_ISREG(st.st_mode)) RefuseNotAFile(pathText, st.st_mode);
   if (::close(fd.Release()) != 0) throw EInOutError(pathText, errno);
 }
 

@@ -1,21 +1,70 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // Whole files as bytes. Every failure raises EInOutError with the path and the system's reason.
 namespace platform {
 
-// False when no file is at the path (or only a folder). When reading fails part way, the bytes
-// read so far are left in `bytes` before the error is raised.
-bool ReadWholeFile(std::string_view path, std::string& bytes);
+// Files larger than this are refused (EFBIG): no document, settings or language file comes near
+// it, and reading one costs memory in proportion to its size.
+inline constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 
-// Writes a temporary file beside the target and renames it over the target, so that a failed
-// save leaves the previous file whole. An existing file keeps its permissions.
-void WriteWholeFile(std::string_view path, std::string_view bytes);
+// A hash of bytes that may arrive in pieces; the pieces do not change the value.
+class ContentHash {
+ public:
+  void Add(std::string_view bytes);
+  std::uint64_t Value() const;
 
-// The same in pieces: nothing replaces the target before Commit, and a writer that is destroyed
-// uncommitted removes its temporary file.
+ private:
+  void Mix(std::uint64_t word);
+
+  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+  std::uint64_t pending_ = 0;  // the bytes of a word not yet complete, low byte first
+  unsigned pendingBytes_ = 0;
+  std::uint64_t length_ = 0;
+};
+
+// What a file held when it was read or written: whether it was there, its size and a hash of its
+// bytes. Two stamps are equal when the file's content is the same.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t size = 0;
+  std::uint64_t hash = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// False when nothing is at the path. Only a regular file is read: a folder, a FIFO, a socket or
+// a device raises ENotAFile at once and is never opened in a way that could wait or read without
+// end. When reading fails part way, the bytes read so far are left in `bytes` before the error is
+// raised. `stamp`, when given, describes what was read.
+bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp = nullptr);
+
+// Raises ENotAFile when the path names something other than a regular file; a regular file or
+// nothing at all passes.
+void CheckRegularFile(std::string_view path);
+
+// The stamp of what is at the path now, read afresh by the rules of ReadWholeFile.
+FileStamp StampOf(std::string_view path);
+
+// Writes the bytes through a SafeFileWriter; the stamp of the file as written.
+FileStamp WriteWholeFile(std::string_view path, std::string_view bytes);
+
+// Replaces a file so that a failed save leaves the previous one whole: the bytes go to an unnamed
+// file in the target's folder (O_TMPFILE; a named one where the file system has no unnamed
+// files) that takes the old file's mode, and its owner and group where permitted; Commit links
+// it in, renames it over the target and syncs the folder, so that a power cut cannot bring back
+// the old name with an empty file. Nothing replaces the target before Commit, and a writer
+// destroyed uncommitted leaves no file behind. A named file left by a killed save of this
+// program is removed at the next save in that folder, once its process has ended.
+//
+// A link is followed, so that the document it names is replaced. A hard link is not kept: the
+// path given gets the new file, and the other names keep the previous one, since only a rename
+// keeps the document whole through any failure.
+//
+// In a folder where no file may be created, a writable target is written in place: the
+// previous bytes are kept in memory and written back when the save fails.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(std::string_view path);
@@ -24,16 +73,34 @@ class SafeFileWriter {
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
   void Write(std::string_view bytes);
-  void Commit();
+  // Puts the written bytes in place; the stamp of what the file now holds.
+  FileStamp Commit();
 
  private:
+  enum class Kind { Unnamed, Named, InPlace };
+
+  void OpenInPlace(int createError);
+  void LinkUnnamed();
+  // In place: the previous bytes back where they were; false when that failed too.
+  bool Restore();
+  [[noreturn]] void Fail(int error);
+
   std::string path_;    // as given, for the errors
   std::string target_;  // native, a link followed
-  std::string temp_;
+  std::string folder_;  // native, ending in "/"
+  std::string temp_;    // the named file, while there is one
   int fd_ = -1;
+  Kind kind_ = Kind::Unnamed;
+  std::string previous_;  // in place: the bytes the file held
+  std::uint64_t written_ = 0;
+  ContentHash hash_;
 };
 
-// Creates an empty file (truncating one that is there).
+// The start of the names of the named files that a save by the process makes in a folder.
+std::string SaveFilePrefix(int pid);
+
+// Creates an empty file (truncating one that is there). A FIFO or a device at the path is
+// refused without waiting for a reader.
 void CreateEmptyFile(std::string_view path);
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 
+#include <variant>
+
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -29,6 +31,9 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
   ExeName = platform::ExtractFileName(*programFile);
   OpenSettings(SettingsFileName);
   OpenLanguage(ReadSetting("Lang"));
+  // Every caption and message would raise the error later: a language file that is no file is
+  // refused now, before any window shows.
+  platform::CheckRegularFile(LanguageFile->FileName());
   LoadVersionInfo("version.txt");
 }
 
@@ -39,7 +44,8 @@ void TIniFileReader::OpenSettings(const std::string& fileName) {
 
 void TIniFileReader::OpenLanguage(const std::string& fileName) {
   LanguageFileName = fileName;
-  LanguageFile = std::make_unique<platform::TIniFile>(AppDir + fileName);
+  // No name is no file: the program folder itself is no language file.
+  LanguageFile = std::make_unique<platform::TIniFile>(fileName.empty() ? "" : AppDir + fileName);
 }
 
 void TIniFileReader::LoadVersionInfo(const std::string& fileName) {
@@ -100,4 +106,16 @@ std::string TIniFileReader::ReadVersionInfo(const std::string& name) const {
       return line.substr(equals + 1);
   }
   return std::string();
+}
+
+std::string MessageText(const std::string& key, const std::vector<platform::FormatArg>& args) {
+  if (IniReader != nullptr) return IniReader->ReadMessage(key, args);
+  std::string text = key;
+  for (const platform::FormatArg& arg : args) {
+    text += '[';
+    text += std::holds_alternative<std::string>(arg) ? std::get<std::string>(arg)
+                                                     : std::to_string(std::get<long long>(arg));
+    text += ']';
+  }
+  return text;
 }

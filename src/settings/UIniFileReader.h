@@ -43,3 +43,8 @@ class TIniFileReader {
 
 // The one reader, created when the main window is first shown.
 extern TIniFileReader* IniReader;
+
+// The message from IniReader's language file. Programs that read documents without a program
+// folder (the fuzz and benchmark programs) have no reader: they get the key and each argument in
+// brackets, so that an error still says what happened.
+std::string MessageText(const std::string& key, const std::vector<platform::FormatArg>& args = {});

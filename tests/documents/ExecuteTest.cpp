@@ -143,6 +143,23 @@ TEST_F(ExecuteTest, ExecuteAllWithoutMagazinesShowsNoProgress) {
   EXPECT_FALSE(platform::FileExists(temp.Path() + "library/runs.txt"));
 }
 
+// Magazine b's file cannot be read: it is listed, and every run leaves it out and says so.
+TEST_F(ExecuteTest, UnreadableMagazineIsLeftOutOfEveryRun) {
+  temp.Write("library/mag/b.pmg", std::string(300, '.') + "=too deep\r\n");
+  host.Open(temp.Path() + "library/runs.plb");
+  host.Select("Office");
+  ASSERT_EQ(host.Texts(host.magazines), (Texts{"a.pmg", "b.pmg?", "c.pmg"}));
+  const std::string reason = host.Library.GetMagazine(1)->ReadError();
+  EXPECT_NE(reason.find("mag/b.pmg"), std::string::npos) << reason;
+  ui.shown.clear();
+
+  EXPECT_FALSE(host.Library.GetMagazine(1)->Execute());
+  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_EQ(Runs(), (Texts{kRunA, kRunC}));
+  EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]", "left_out[" + reason + "]"}));
+  EXPECT_EQ(host.progress.calls.back(), "Finish");
+}
+
 TEST_F(ExecuteTest, NoStyleSheetsRunWithTwoEmptyArguments) {
   host.Library.SetDefaultLayoutCSS("");
   host.Library.SetDefaultDesignCSS("");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "DocumentsTestSupport.h"
 #include "documents/UMagazineReader.h"
 #include "platform/Errors.h"
@@ -90,7 +92,7 @@ TEST_F(MagazineListTest, MoveFromTwoToZero) {
   host.Library.MoveMagazine(0, 2);
   EXPECT_EQ(Entries(), (Texts{"One", "two.pmg", "three.pmg"}));
   EXPECT_EQ(LibraryFile(), Saved({"one.pmg", "two.pmg", "three.pmg"}));
-  temp.Write("list.plb", "stale");
+  std::filesystem::remove(library);
   host.Library.MoveMagazine(1, 1);  // a move onto itself still saves
   EXPECT_EQ(LibraryFile(), Saved({"one.pmg", "two.pmg", "three.pmg"}));
 }

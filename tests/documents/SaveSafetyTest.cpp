@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ChildProcess.h"
 #include "DocumentsTestSupport.h"
 #include "documents/UMagazineReader.h"
 #include "platform/Errors.h"
@@ -22,7 +23,7 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-void ExpectSaveFails(const TLibraryReader& library, const std::string& path, int code) {
+void ExpectSaveFails(TLibraryReader& library, const std::string& path, int code) {
   try {
     library.Save();
     ADD_FAILURE() << "the save did not fail";
@@ -119,31 +120,43 @@ TEST(SaveSafety, ListChangeWhoseSaveFailsReportsIt) {
   EXPECT_EQ(host.magazines.Count(), 0);  // the list and the tree were changed before the save
 }
 
-TEST(SaveSafety, SaveOverAFolderFails) {
+TEST(SaveSafety, FolderAsLibraryIsRefusedAndNeverSavedOver) {
   TempDir temp;
   std::filesystem::create_directories(temp.Path() + "lib.plb");
   TLibraryReader library;
-  library.LoadFromFile(temp.Path() + "lib.plb");  // a folder: loads nothing
+  EXPECT_THROW(library.LoadFromFile(temp.Path() + "lib.plb"), platform::ENotAFile);
   EXPECT_TRUE(library.Tree.Root.Empty());
   library.SetName("x");
-  EXPECT_THROW(library.Save(), platform::EInOutError);
+  EXPECT_THROW(library.Save(), platform::EError);
   EXPECT_TRUE(std::filesystem::is_directory(temp.Path() + "lib.plb"));
   EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{"lib.plb"});
 }
 
-TEST(SaveSafety, ReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  TempDir temp;
-  std::string original = Fixture("library_sample.plb");
-  std::string path = temp.Write("ro/lib.plb", original);
-  TLibraryReader library;
-  library.LoadFromFile(path);
-  library.SetName("Changed");
-  ASSERT_EQ(chmod((temp.Path() + "ro").c_str(), 0555), 0);
-  ExpectSaveFails(library, path, EACCES);
-  chmod((temp.Path() + "ro").c_str(), 0755);
-  EXPECT_EQ(ReadBytes(path), original);
-  EXPECT_EQ(FolderEntries(temp.Path() + "ro"), std::vector<std::string>{"lib.plb"});
+// A folder where no file may be created (checked as an unprivileged user, since root may create
+// files anywhere): the library is written in place, and nothing else appears there.
+TEST(SaveSafety, ReadOnlyFolderSavesTheDocumentInPlace) {
+  const std::string original = Fixture("library_sample.plb");
+  EXPECT_TRUE(RunInChild(
+      [&] {
+        TempDir temp;
+        std::string path = temp.Write("ro/lib.plb", original);
+        TLibraryReader library;
+        library.LoadFromFile(path);
+        library.SetName("Changed");
+        const std::string expected = library.Tree.SaveToText();
+        ASSERT_EQ(chmod((temp.Path() + "ro").c_str(), 0555), 0);
+        library.Save();
+        EXPECT_EQ(ReadBytes(path), expected);
+        {
+          FileSizeLimit limit;
+          library.SetName("Changed again");
+          ExpectSaveFails(library, path, EFBIG);
+        }
+        EXPECT_EQ(ReadBytes(path), expected);
+        EXPECT_EQ(FolderEntries(temp.Path() + "ro"), std::vector<std::string>{"lib.plb"});
+        chmod((temp.Path() + "ro").c_str(), 0755);
+      },
+      {.unprivileged = true}));
 }
 
 TEST(SaveSafety, SavedFileKeepsItsPermissions) {

@@ -199,13 +199,13 @@ TEST(TreeIniFile, LoadingTwiceDoublesEveryValue) {
   EXPECT_EQ(tree.SaveToText(), "a=1\r\na=1\r\nb=c\r\nb.c=2\r\nb.c=2\r\n");
 }
 
-TEST(TreeIniFile, LoadingAFolderOrNothingLeavesTheTree) {
+TEST(TreeIniFile, LoadingNothingLeavesTheTreeAndAFolderIsRefused) {
   TempDir temp;
   TTreeIniFile tree;
   tree.AddLine("a=1");
-  tree.LoadFromFile(temp.Path());
   tree.LoadFromFile(temp.Path() + "missing.txt");
   tree.LoadFromFile("");
+  EXPECT_THROW(tree.LoadFromFile(temp.Path()), platform::ENotAFile);
   EXPECT_EQ(tree.SaveToText(), "a=1\r\n");
 }
 
@@ -260,17 +260,57 @@ TEST(TreeIniFile, ForcePathWalksSegments) {
   EXPECT_EQ(&tree.ForcePath({}), &tree.Root);
 }
 
-TEST(TreeIniFile, ThousandsOfDotsAndEqualsDoNotHurt) {
+TEST(TreeIniFile, ThousandsOfEqualsAndDotsWithoutAValueDoNotHurt) {
   TTreeIniFile tree;
   std::string dots(200000, '.');
   std::string equals(200000, '=');
-  tree.LoadFromBytes("a" + dots + "=x\r\n" + equals + "\r\nb" + equals + "c\r\n" + dots + "\r\n");
-  // 200,000 levels: freed without recursion when the tree goes.
-  EXPECT_GT(tree.TextLength(), 0u);
-  tree.Clear();
-  tree.LoadFromBytes("a" + std::string(3000, '.') + "b=x");
-  EXPECT_GT(tree.TextLength(), 3000u);
+  tree.LoadFromBytes(equals + "\r\nb" + equals + "c\r\n" + dots + "\r\n" + dots + "=\r\n");
+  EXPECT_EQ(tree.SaveToText(), "");
+  // A tree 200,000 levels deep, made by the program rather than read: freed without recursion
+  // when the tree goes, and written without it.
+  tree.AddValue("a" + dots + "b", "x");
   EXPECT_EQ(tree.SaveToText().size(), tree.TextLength());
+  EXPECT_GT(tree.TextLength(), 200000u);
+}
+
+// A line's key may have at most kMaxKeyDepth segments (an empty last one not counted); a deeper
+// one stops the reading there, naming the file and the line.
+TEST(TreeIniFile, KeyDeeperThanTheLimitStopsTheReadingAtItsLine) {
+  const std::size_t limit = TTreeIniFile::kMaxKeyDepth;
+  auto key = [](std::size_t segments) {
+    std::string text = "k";
+    for (std::size_t i = 1; i < segments; ++i) text += ".k";
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string line;
+    bool refused;
+  } cases[] = {
+      {"at the limit", key(limit) + "=v", false},
+      {"at the limit with an empty last segment", key(limit) + ".=v", false},
+      {"one more", key(limit + 1) + "=v", true},
+      {"empty segments", std::string(limit + 1, '.') + "=v", true},
+      {"without a value", key(limit + 1) + "=", false},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    const std::string path = temp.Write("deep.plb", "a=1\r\n\r\n" + c.line + "\r\nb=2\r\n");
+    TTreeIniFile tree;
+    try {
+      tree.LoadFromFile(path);
+      EXPECT_FALSE(c.refused) << c.what;
+    } catch (const EKeyDepthError& error) {
+      EXPECT_TRUE(c.refused) << c.what;
+      EXPECT_EQ(error.Path(), path);
+      EXPECT_EQ(error.Line(), 3);
+      // The message names the file and the line (the key and its arguments without a reader).
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("[3]"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(tree.ReadValue("a"), "1") << c.what;
+    EXPECT_EQ(tree.ReadValue("b"), c.refused ? "" : "2") << c.what;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

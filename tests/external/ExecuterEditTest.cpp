@@ -44,6 +44,16 @@ TEST_F(ExecuterEditTest, ExistingFileWithSpacesReachesTheEditorAsOneArgument) {
   EXPECT_TRUE(ui.shown.empty());
 }
 
+// Like every path of the settings, a relative EditorPath lies in the program folder, wherever the
+// program was started.
+TEST_F(ExecuterEditTest, RelativeEditorPathLiesInTheProgramFolder) {
+  program.WriteSettings({{"EditorPath", "editor folder\\editor.sh"}});
+  program.Write("doc.txt", "abc");
+  executer.EditFile(program.Dir() + "doc.txt");
+  EXPECT_EQ(EditorRecord(), program.Dir() + "doc.txt\n3\n");
+  EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST_F(ExecuterEditTest, MissingFileAnsweredNoIsLeftAlone) {
   ui.answers = {false};
   std::string path = program.Dir() + "new file.txt";

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "ScriptedUi.h"
 #include "SettingsFolder.h"
@@ -99,9 +102,13 @@ TEST_F(ExecuterEngineTest, FailedRunShowsWhatTheEnginePrinted) {
   for (const Case& c : {
            Case{"exit 1", "emessage[]"},
            Case{"echo out; echo err >&2; exit 2", "emessage[out\nerr\n]"},
-           Case{"printf 'before\\000after'; exit 1", "emessage[before]"},
+           // Output cut at a zero byte or after 4095 bytes says so.
+           Case{"printf 'before\\000after'; exit 1", "emessage[before\r\nnote_cut]"},
            // A megabyte: the engine must not block on the pipe, and only the head is kept.
-           Case{"seq 1 200000; exit 1", "emessage[" + numbers.substr(0, 4095) + "]"},
+           Case{"seq 1 200000; exit 1", "emessage[" + numbers.substr(0, 4095) + "\r\nnote_cut]"},
+           // A crash is told apart from a failure.
+           Case{"kill -SEGV $$", "emessage[note_signal[11]]"},
+           Case{"echo crashed; kill -SEGV $$", "emessage[crashed\n\r\nnote_signal[11]]"},
        }) {
     SCOPED_TRACE(c.script);
     UseEngineScript(c.script);
@@ -154,7 +161,36 @@ TEST_F(ExecuterEngineTest, OutputIsLeftAloneWhenNothingWasPrinted) {
   EXPECT_EQ(executer.RunCommand(output, {"/bin/sh", "-c", "exit 4"}, libraryDir), 4);
   EXPECT_EQ(output, "before");
   EXPECT_EQ(executer.RunCommand(output, {"/bin/sh", "-c", "printf '\\000x'"}, libraryDir), 0);
-  EXPECT_EQ(output, "");
+  EXPECT_EQ(output, "note_cut");
+}
+
+// A relative PerlPath is found as a shell finds a command, never in the library folder that
+// becomes the engine's working folder: programs planted there record that they ran.
+TEST_F(ExecuterEngineTest, InterpreterIsNeverTakenFromTheLibraryFolder) {
+  const std::string planted = "#!/bin/sh\necho ran >> \"" + libraryDir + "planted_ran\"\n";
+  for (const char* place : {"perl", "bin/perl"}) {
+    const std::string path = libraryDir + place;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << planted;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+  // The program folder's own bin/perl hands the script to the shell.
+  const std::string own = program.Write("bin/perl", "#!/bin/sh\nexec /bin/sh \"$@\"\n");
+  std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+  const char* savedPath = getenv("PATH");
+  const std::string kept = savedPath != nullptr ? savedPath : "";
+  setenv("PATH", ".::bin", 1);  // relative folders only: nothing is found through them
+
+  UseEngine("perl", "engines/record.sh");
+  EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"emessage[notexecute[2]]"});
+
+  UseEngine("bin/perl", "engines/record.sh");
+  EXPECT_TRUE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
+  EXPECT_NE(Recorded(libraryDir), "");
+
+  setenv("PATH", kept.c_str(), 1);
+  EXPECT_FALSE(std::filesystem::exists(libraryDir + "planted_ran"));
 }
 
 }  // namespace

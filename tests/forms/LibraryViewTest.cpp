@@ -390,12 +390,12 @@ TEST_F(LibraryView, ALibraryThatCannotBeReadIsReportedAndNeverSavedOver) {
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(FrmMain->Library->FileName, "");
   // A change would look saved and be lost: saving says why it writes nothing.
+  folder.dir.Write("test.lng", "[Message]\r\nlib_error_partlyread=partly[%s]\r\n");
   try {
     FrmMain->Library->Save();
     ADD_FAILURE() << "a library read in part was saved";
   } catch (const platform::EError& e) {
-    EXPECT_NE(std::string(e.what()).find("/proc/self/mem"), std::string::npos);
-    EXPECT_NE(std::string(e.what()).find("only in part"), std::string::npos);
+    EXPECT_EQ(std::string(e.what()), "partly[/proc/self/mem]");
   }
 }
 

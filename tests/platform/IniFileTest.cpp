@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
+#include "platform/Errors.h"
 #include "platform/IniFile.h"
 
 using namespace platform;
@@ -64,9 +67,19 @@ TEST(IniFileTest, ReadsTheFileAfreshAtEveryUse) {
   EXPECT_EQ(ini.ReadString("S", "Key", "default"), "2");
 }
 
-TEST(IniFileTest, AFolderReadsAsNoKeys) {
-  TempDir dir;
-  EXPECT_EQ(TIniFile(dir.Path()).ReadValue("S", "Key"), std::nullopt);
+// Unlike a missing file, something that is no file is refused at every read, and never waited on.
+TEST(IniFileTest, NoFileIsRefusedAtEveryRead) {
+  EXPECT_TRUE(RunInChild(
+      [] {
+        TempDir dir;
+        const std::string fifo = dir.Path() + "fifo.ini";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        for (const std::string& path : {fifo, dir.Path(), std::string("/dev/zero")}) {
+          EXPECT_THROW(TIniFile(path).ReadValue("S", "Key"), ENotAFile) << path;
+          EXPECT_THROW(TIniFile(path).ReadString("S", "Key", "x"), ENotAFile) << path;
+        }
+      },
+      {.deadline = std::chrono::seconds(5)}));
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "TempDir.h"
 #include "WaitUntil.h"
@@ -19,20 +21,29 @@ platform::ProcessRun RunShell(const std::string& script, const std::string& work
   return platform::RunProcess({"/bin/sh", "-c", script}, workingDir);
 }
 
-// How a shell script's run ends: its exit code and what it printed.
+// How a shell script's run ends: its exit code, the signal that ended it, and what it printed.
 struct EndCase {
   const char* name;
   const char* script;
   int exitCode;
+  int signal;
   bool printed;
-  const char* output;
+  std::string output;
+  bool cut;
 };
 
 const EndCase kEndCases[] = {
-    {"OutputAndErrorShareOnePipeAndInputIsEmpty", "echo out; cat; echo err >&2; exit 3", 3, true,
-     "out\nerr\n"},
-    {"SilentProcessPrintsNothing", "exit 0", 0, false, ""},
-    {"ProcessEndedBySignalIsNoSuccess", "kill -9 $$", 128 + SIGKILL, false, ""},
+    {"OutputAndErrorShareOnePipeAndInputIsEmpty", "echo out; cat; echo err >&2; exit 3", 3, 0, true,
+     "out\nerr\n", false},
+    {"SilentProcessPrintsNothing", "exit 0", 0, 0, false, "", false},
+    {"ProcessEndedBySignalIsNoSuccess", "kill -9 $$", 128 + SIGKILL, SIGKILL, false, "", false},
+    {"CrashIsTheSignal", "echo before; kill -SEGV $$", 128 + SIGSEGV, SIGSEGV, true, "before\n",
+     false},
+    {"OutputOfTheKeptLengthIsWhole", "head -c 4095 /dev/zero | tr '\\0' x", 0, 0, true,
+     std::string(4095, 'x'), false},
+    {"LongerOutputIsCut", "head -c 5000 /dev/zero | tr '\\0' x", 0, 0, true, std::string(4095, 'x'),
+     true},
+    {"OutputEndsAtAZeroByte", "printf 'ab\\000cd'", 0, 0, true, "ab", true},
 };
 
 class ProcessEndTest : public testing::TestWithParam<EndCase> {};
@@ -42,8 +53,10 @@ TEST_P(ProcessEndTest, RunEndsWithTheExitCodeAndTheOutput) {
   platform::ProcessRun run = RunShell(c.script);
   EXPECT_EQ(run.outcome, platform::ProcessRun::Outcome::Ended);
   EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.signal, c.signal);
   EXPECT_EQ(run.printed, c.printed);
   EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.cut, c.cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessTest, ProcessEndTest, testing::ValuesIn(kEndCases),
@@ -99,6 +112,67 @@ TEST(ProcessTest, EventsAreDispatchedDuringTheWait) {
   EXPECT_EQ(run.output, "x");
 }
 
+// The program is found as a shell finds a command, by this program and never in the working
+// folder of the child: a bare name through the absolute folders of PATH, a relative path against
+// the current folder.
+class FindProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* path = getenv("PATH")) savedPath_ = path;
+    folder.Write("bin/tool", "#!/bin/sh\necho planted\n");
+    std::filesystem::permissions(folder.Path() + "bin/tool", std::filesystem::perms::owner_all);
+  }
+  void TearDown() override {
+    if (savedPath_)
+      setenv("PATH", savedPath_->c_str(), 1);
+    else
+      unsetenv("PATH");
+  }
+
+  TempDir folder;
+
+ private:
+  std::optional<std::string> savedPath_;
+};
+
+TEST_F(FindProgramTest, BareNameComesFromTheAbsoluteFoldersOfPath) {
+  const std::string bin = folder.Path() + "bin";
+  const struct {
+    std::string path;
+    std::string found;
+  } cases[] = {
+      {bin, bin + "/tool"},
+      {"/nonexistent:" + bin + "/", bin + "/tool"},
+      {"/nonexistent", ""},
+      // Relative folders are skipped, even when they would name the planted program.
+      {".:bin::" + std::string("bin/"), ""},
+  };
+  ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+  for (const auto& c : cases) {
+    setenv("PATH", c.path.c_str(), 1);
+    EXPECT_EQ(platform::FindProgram("tool"), c.found) << c.path;
+  }
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST_F(FindProgramTest, PathWithAFolderIsTakenAgainstTheCurrentFolder) {
+  EXPECT_EQ(platform::FindProgram("/bin/sh"), "/bin/sh");
+  ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+  const std::string current = std::filesystem::current_path().string();
+  EXPECT_EQ(platform::FindProgram("bin/tool"), current + "/bin/tool");
+  ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST_F(FindProgramTest, WorkingFolderNeverSuppliesTheProgram) {
+  setenv("PATH", ".:", 1);
+  for (const char* program : {"tool", "bin/tool"}) {
+    platform::ProcessRun run = platform::RunProcess({program}, folder.Path());
+    EXPECT_EQ(run.outcome, platform::ProcessRun::Outcome::NotStarted) << program;
+    EXPECT_EQ(run.errorCode, ENOENT) << program;
+    EXPECT_EQ(platform::StartDetached({program}), ENOENT) << program;
+  }
+}
+
 TEST(ProcessTest, DetachedProgramRunsInItsOwnSessionAndIsReaped) {
   TempDir folder;
   std::string record = folder.Path() + "session";
@@ -122,3 +196,20 @@ TEST(ProcessTest, DetachedStartOfAMissingProgramGivesTheErrorCode) {
 }
 
 }  // namespace
+
+// A child's input is empty whatever this program's own input is: an engine that reads it must
+// neither block nor see what was meant for this program.
+TEST(ProcessInputTest, ChildInputIsEmptyWhileThisProgramsInputIsOpen) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "for the parent\n", 15), 15);
+  const int saved = dup(STDIN_FILENO);
+  ASSERT_GE(dup2(ends[0], STDIN_FILENO), 0);
+  // The write end stays open: a child reading the inherited pipe would wait for more.
+  platform::ProcessRun run = RunShell("timeout 5 cat; echo done");
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_EQ(run.output, "done\n");
+}

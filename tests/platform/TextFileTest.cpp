@@ -2,11 +2,18 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "ChildProcess.h"
+#include "NotAFile.h"
 #include "TempDir.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -29,6 +36,32 @@ mode_t ModeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st;
+}
+
+// Makes every write beyond the limit fail with EFBIG, also for root, while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit small = saved_;
+    small.rlim_cur = bytes;
+    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  struct rlimit saved_;
+  void (*oldHandler_)(int);
+};
+
 TEST(TextFileTest, ReadsBytesExactly) {
   TempDir dir;
   const std::string bytes("line\r\n\x95\x5C\0end\n", 13);
@@ -38,12 +71,115 @@ TEST(TextFileTest, ReadsBytesExactly) {
   EXPECT_EQ(read, bytes);
 }
 
-TEST(TextFileTest, MissingFileOrFolderReadsAsNothing) {
+TEST(TextFileTest, MissingFileReadsAsNothing) {
   TempDir dir;
   std::string read = "old";
-  EXPECT_FALSE(ReadWholeFile(dir.Path() + "missing.txt", read));
+  FileStamp stamp{true, 1, 1};
+  EXPECT_FALSE(ReadWholeFile(dir.Path() + "missing.txt", read, &stamp));
   EXPECT_EQ(read, "");
-  EXPECT_FALSE(ReadWholeFile(dir.Path(), read));
+  EXPECT_EQ(stamp, FileStamp());
+  EXPECT_FALSE(ReadWholeFile(dir.Path() + "no-folder/missing.txt", read));
+  EXPECT_EQ(StampOf(dir.Path() + "missing.txt"), FileStamp());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Only regular files: each kind of thing that is no file, refused at once by every operation.
+
+class NotAFileTest : public testing::TestWithParam<NotAFile> {};
+
+void ExpectRefused(const std::string& path, const char* operation,
+                   const std::function<void()>& attempt) {
+  try {
+    attempt();
+    ADD_FAILURE() << operation << " did not refuse " << path;
+  } catch (const ENotAFile& error) {
+    EXPECT_EQ(error.Path(), path) << operation;
+    EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+  }
+}
+
+// A reader that waited for a writer or read without end would hang: the child's deadline fails it.
+TEST_P(NotAFileTest, IsRefusedAtOnceWithItsPath) {
+  EXPECT_TRUE(RunInChild(
+      [] {
+        TempDir dir;
+        const std::string path = dir.Path() + "doc.plb";
+        MakeNotAFile(GetParam(), path);
+        std::string bytes;
+        ExpectRefused(path, "ReadWholeFile", [&] { ReadWholeFile(path, bytes); });
+        ExpectRefused(path, "StampOf", [&] { StampOf(path); });
+        ExpectRefused(path, "CheckRegularFile", [&] { CheckRegularFile(path); });
+        ExpectRefused(path, "WriteWholeFile", [&] { WriteWholeFile(path, "new"); });
+        ExpectRefused(path, "CreateEmptyFile", [&] { CreateEmptyFile(path); });
+      },
+      {.deadline = std::chrono::seconds(5)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TextFileTest, NotAFileTest, testing::ValuesIn(kNotAFileKinds),
+                         [](const testing::TestParamInfo<NotAFile>& test) {
+                           return std::string(NameOf(test.param));
+                         });
+
+TEST(TextFileTest, RegularFilesPassTheCheck) {
+  TempDir dir;
+  EXPECT_NO_THROW(CheckRegularFile(dir.Write("a.txt", "x")));
+  EXPECT_NO_THROW(CheckRegularFile(dir.Path() + "missing.txt"));
+  EXPECT_NO_THROW(CheckRegularFile(""));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stamps
+
+TEST(TextFileTest, HashDoesNotDependOnThePieces) {
+  const std::string text = "Name=Library\r\n\x95\x5C" + std::string(40, 'x') + "end";
+  ContentHash whole;
+  whole.Add(text);
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    ContentHash pieces;
+    pieces.Add(std::string_view(text).substr(0, cut));
+    pieces.Add(std::string_view(text).substr(cut));
+    EXPECT_EQ(pieces.Value(), whole.Value()) << cut;
+  }
+  ContentHash bytes;
+  for (char c : text) bytes.Add(std::string_view(&c, 1));
+  EXPECT_EQ(bytes.Value(), whole.Value());
+}
+
+TEST(TextFileTest, StampsTellWhetherTheContentChanged) {
+  const struct {
+    const char* what;
+    std::optional<std::string> now;  // nullopt: removed
+    bool same;
+  } cases[] = {
+      {"the same bytes written again", "Name=A\r\n", true},
+      {"one byte changed", "Name=B\r\n", false},
+      {"a zero byte more", std::string("Name=A\r\n\0", 9), false},
+      {"emptied", "", false},
+      {"removed", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir.Write("doc.plb", "Name=A\r\n");
+    std::string bytes;
+    FileStamp read;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, &read));
+    EXPECT_EQ(read, StampOf(path)) << c.what;
+    EXPECT_EQ(read.size, 8u);
+    if (c.now)
+      dir.Write("doc.plb", *c.now);
+    else
+      std::filesystem::remove(path);
+    EXPECT_EQ(StampOf(path) == read, c.same) << c.what;
+    EXPECT_EQ(StampOf(path).exists, c.now.has_value()) << c.what;
+  }
+}
+
+TEST(TextFileTest, WriteGivesTheStampOfWhatItWrote) {
+  TempDir dir;
+  const std::string path = dir.Path() + "doc.plb";
+  const FileStamp written = WriteWholeFile(path, "abc");
+  EXPECT_EQ(written, StampOf(path));
+  EXPECT_EQ(StampOf(path).size, 3u);
 }
 
 TEST(TextFileTest, WriteReplacesTheFileAndLeavesNoTemporary) {
@@ -70,12 +206,19 @@ TEST(TextFileTest, WriteThroughALinkReplacesTheDocumentItNames) {
   EXPECT_EQ(FilesIn(dir.Path() + "real"), 1);
 }
 
-TEST(TextFileTest, WriteKeepsPermissionsOfAnExistingFile) {
+TEST(TextFileTest, WriteKeepsModeOwnerAndGroupOfAnExistingFile) {
   TempDir dir;
   std::string path = dir.Write("doc.plb", "old");
-  chmod(path.c_str(), 0640);
+  chmod(path.c_str(), 0664);
+  // Root may give the file to anyone; another user keeps its own.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  }
+  const struct stat before = StatOf(path);
   WriteWholeFile(path, "new");
-  EXPECT_EQ(ModeOf(path), 0640u);
+  EXPECT_EQ(ModeOf(path), 0664u);
+  EXPECT_EQ(StatOf(path).st_uid, before.st_uid);
+  EXPECT_EQ(StatOf(path).st_gid, before.st_gid);
 
   mode_t old = umask(022);
   WriteWholeFile(dir.Path() + "fresh.plb", "new");
@@ -104,37 +247,114 @@ TEST(TextFileTest, FailedWriteRaisesWithThePath) {
   EXPECT_EQ(FilesIn(dir.Path()), 1);
 }
 
-// Root may write anything, so the refusal of a read-only document is seen only without it.
+// Root may write anything: the permissions are checked as an unprivileged user.
 TEST(TextFileTest, ReadOnlyDocumentIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  EXPECT_TRUE(RunInChild(
+      [] {
+        TempDir dir;
+        std::string path = dir.Write("doc.plb", "old");
+        chmod(path.c_str(), 0444);
+        EXPECT_THROW(WriteWholeFile(path, "new"), EInOutError);
+        EXPECT_EQ(dir.Read("doc.plb"), "old");
+      },
+      {.unprivileged = true}));
+}
+
+// Where no file may be created, the document itself is written; a hard link would keep it too.
+TEST(TextFileTest, FolderWithoutRoomForANewFileWritesInPlace) {
+  EXPECT_TRUE(RunInChild(
+      [] {
+        TempDir dir;
+        std::string path = dir.Write("ro/doc.plb", "old document, longer than the new one");
+        const ino_t inode = StatOf(path).st_ino;
+        ASSERT_EQ(chmod((dir.Path() + "ro").c_str(), 0555), 0);
+        const FileStamp stamp = WriteWholeFile(path, "new");
+        EXPECT_EQ(dir.Read("ro/doc.plb"), "new");
+        EXPECT_EQ(stamp, StampOf(path));
+        EXPECT_EQ(StatOf(path).st_ino, inode);
+        EXPECT_EQ(FilesIn(dir.Path() + "ro"), 1);
+        chmod((dir.Path() + "ro").c_str(), 0755);
+      },
+      {.unprivileged = true}));
+}
+
+TEST(TextFileTest, InPlaceWriteFailingPartWayPutsTheOldBytesBack) {
+  EXPECT_TRUE(RunInChild(
+      [] {
+        TempDir dir;
+        std::string path = dir.Write("ro/doc.plb", "old document");
+        ASSERT_EQ(chmod((dir.Path() + "ro").c_str(), 0555), 0);
+        {
+          FileSizeLimit limit(4096);
+          try {
+            WriteWholeFile(path, std::string(1 << 20, 'x'));
+            ADD_FAILURE() << "no error";
+          } catch (const EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), EFBIG);
+          }
+        }
+        EXPECT_EQ(dir.Read("ro/doc.plb"), "old document");
+        chmod((dir.Path() + "ro").c_str(), 0755);
+      },
+      {.unprivileged = true}));
+}
+
+// Only a rename keeps the document whole through any failure, so a second name of the file keeps
+// the previous content.
+TEST(TextFileTest, HardLinkKeepsThePreviousContent) {
   TempDir dir;
   std::string path = dir.Write("doc.plb", "old");
-  chmod(path.c_str(), 0444);
-  EXPECT_THROW(WriteWholeFile(path, "new"), EInOutError);
+  std::string other = dir.Path() + "other.plb";
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  WriteWholeFile(path, "new");
+  EXPECT_EQ(dir.Read("doc.plb"), "new");
+  EXPECT_EQ(dir.Read("other.plb"), "old");
+}
+
+// A save killed between writing and renaming: the child ends without the writer's destructor.
+TEST(TextFileTest, SaveKilledBeforeTheRenameLeavesNoFile) {
+  TempDir dir;
+  std::string path = dir.Write("doc.plb", "old");
+  EXPECT_TRUE(RunInChild([&] {
+    SafeFileWriter writer(path);
+    writer.Write("new");
+    _exit(0);
+  }));
+  EXPECT_EQ(FilesIn(dir.Path()), 1);
   EXPECT_EQ(dir.Read("doc.plb"), "old");
+}
+
+TEST(TextFileTest, NextSaveRemovesTheNamedFilesOfEndedSavesOnly) {
+  TempDir dir;
+  std::string path = dir.Write("doc.plb", "old");
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const std::string leftover = SaveFilePrefix(ended) + "abc";
+  const std::string running = SaveFilePrefix(1) + "abc";  // init runs as long as the system
+  const std::string foreign = ".pwb-save-elsewhere";
+  for (const std::string& name : {leftover, running, foreign}) dir.Write(name, "x");
+  WriteWholeFile(path, "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + leftover));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + running));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + foreign));
+  EXPECT_EQ(FilesIn(dir.Path()), 3);
 }
 
 // A file size limit makes the write itself fail part way, also for root.
 TEST(TextFileTest, WriteFailingPartWayKeepsTheOldFile) {
   TempDir dir;
   std::string path = dir.Write("doc.plb", "old document");
-  std::string big(1 << 20, 'x');
-
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct rlimit small = saved;
-  small.rlim_cur = 4096;
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool raised = false;
-  try {
-    WriteWholeFile(path, big);
-  } catch (const EInOutError& e) {
-    raised = e.ErrorCode() == EFBIG && e.Path() == path;
+  {
+    FileSizeLimit limit(4096);
+    try {
+      WriteWholeFile(path, std::string(1 << 20, 'x'));
+    } catch (const EInOutError& e) {
+      raised = e.ErrorCode() == EFBIG && e.Path() == path;
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
-
   EXPECT_TRUE(raised);
   EXPECT_EQ(dir.Read("doc.plb"), "old document");
   EXPECT_EQ(FilesIn(dir.Path()), 1);

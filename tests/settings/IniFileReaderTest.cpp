@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "settings/UIniFileReader.h"
 
 using platform::FormatArg;
@@ -197,6 +200,43 @@ TEST_F(IniFileReaderTest, MissingVersionFileIsAnInputOutputError) {
     EXPECT_EQ(e.Path(), dir.Path() + "version.txt");
     EXPECT_NE(std::string(e.what()).find(dir.Path() + "version.txt"), std::string::npos);
   }
+}
+
+// The settings, the language and the version file are read before any window shows: one that is
+// a FIFO or a folder ends the start with its name instead of hanging it.
+TEST_F(IniFileReaderTest, FileThatIsNoFileIsRefusedAtOnce) {
+  WriteLanguage("[Caption]\r\n");
+  for (const char* file : {"PelorinWebBuilder.ini", "lang/Test.lng", "version.txt"}) {
+    for (bool fifo : {true, false}) {
+      const std::string path = dir.Path() + file;
+      const std::string kept = ReadBytes(path);
+      std::filesystem::remove(path);
+      if (fifo)
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+      else
+        std::filesystem::create_directory(path);
+      EXPECT_TRUE(RunInChild(
+          [&] {
+            try {
+              TIniFileReader reader(Program());
+              ADD_FAILURE() << "no error";
+            } catch (const platform::ENotAFile& e) {
+              EXPECT_EQ(platform::ShownPath(e.Path()), path);
+            }
+          },
+          {.deadline = std::chrono::seconds(5)}))
+          << file << (fifo ? " as a FIFO" : " as a folder");
+      std::filesystem::remove(path);
+      dir.Write(file, kept);
+    }
+  }
+}
+
+TEST(MessageTextTest, WithoutAReaderGivesTheKeyAndTheArguments) {
+  ASSERT_EQ(IniReader, nullptr);
+  EXPECT_EQ(MessageText("doc_error_keydepth", {std::string("a.plb"), 3LL}),
+            "doc_error_keydepth[a.plb][3]");
+  EXPECT_EQ(MessageText("doc_title_changed"), "doc_title_changed");
 }
 
 }  // namespace

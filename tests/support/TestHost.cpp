@@ -17,9 +17,18 @@ TestHost::~TestHost() { SetDocumentHost(nullptr); }
 
 void TestHost::Open(const std::string& path) {
   Library.LoadFromFile(path);
+  Show();
+}
+
+void TestHost::Show() {
   Library.FillLocations(locations);
   CurrentLocation = &Library.GetLocation(TLocationReader::DefaultLocationName());
   Library.LoadMagazines(magazines);
+}
+
+void TestHost::LibraryReloaded() {
+  ++reloads;
+  Show();
 }
 
 void TestHost::Select(const std::string& location) {

@@ -34,9 +34,13 @@ class TestHost : public DocumentHost {
   TLibraryReader& OpenLibrary() override { return Library; }
   TLocationReader* SelectedLocation() override { return CurrentLocation; }
   ProgressView& Progress() override { return progress; }
+  // Shows the library afresh, as Open does after loading; counted in `reloads`.
+  void LibraryReloaded() override;
 
   // What the main window does when it shows a library: load, fill the lists, select Default.
   void Open(const std::string& path);
+  // Fills the lists from the loaded library and selects Default.
+  void Show();
   void Select(const std::string& location);
 
   std::vector<std::string> Texts(const platform::TStrings& list) const;
@@ -46,4 +50,5 @@ class TestHost : public DocumentHost {
   platform::TStringList locations;
   platform::TStringList magazines;
   RecordingProgress progress;
+  int reloads = 0;
 };

@@ -51,5 +51,5 @@ std::string StringGrid::Cell(int column, int row) const {
 }
 
 void StringGrid::SetCell(int column, int row, const std::string& text) {
-  if (QTableWidgetItem* cell = item(row, column)) cell->setText(platform::ToUnicode(text));
+  if (QTableWidgetItem* cell = item(row, column)) cell->setText(platform::ToShownUnicode(text));
 }
