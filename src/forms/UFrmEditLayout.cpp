@@ -29,97 +29,53 @@ const QColor kValueBackground(224, 239, 239);
 
 // The ten values in their fixed order, with the edits and labels that show each: one on the
 // picture of the page, one in the column beside it.
-struct TValuePlace {
-  const char* name;
-  const char* pictureEdit;
-  QRect picture;
-  const char* pictureLabel;
-  QPoint pictureLabelPlace;
-  const char* columnEdit;
-  int columnTop;
-  const char* columnLabel;
+struct PicturePlace {
+  const char* edit;
+  QRect place;
+  const char* label;
+  QPoint labelPlace;
 };
-const TValuePlace kValues[] = {
+struct ColumnPlace {
+  const char* edit;
+  int top;
+  const char* label;
+};
+struct ValuePlace {
+  const char* name;
+  PicturePlace picture;
+  ColumnPlace column;
+};
+const ValuePlace kValues[] = {
     {"Upside",
-     "EdMarginUpside",
-     {232, 44, 81, 20},
-     "edlayout_lb_margin_top1",
-     {320, 48},
-     "Ed2MarginUpside",
-     64,
-     "edlayout_lb_margin_top2"},
+     {"EdMarginUpside", {232, 44, 81, 20}, "edlayout_lb_margin_top1", {320, 48}},
+     {"Ed2MarginUpside", 64, "edlayout_lb_margin_top2"}},
     {"Leftside",
-     "EdMarginLeftside",
-     {16, 220, 73, 20},
-     "edlayout_lb_margin_left1",
-     {48, 244},
-     "Ed2MarginLeftside",
-     88,
-     "edlayout_lb_margin_left2"},
+     {"EdMarginLeftside", {16, 220, 73, 20}, "edlayout_lb_margin_left1", {48, 244}},
+     {"Ed2MarginLeftside", 88, "edlayout_lb_margin_left2"}},
     {"Rightside",
-     "EdMarginRightside",
-     {456, 220, 73, 20},
-     "edlayout_lb_margin_right1",
-     {432, 244},
-     "Ed2MarginRightside",
-     112,
-     "edlayout_lb_margin_right2"},
+     {"EdMarginRightside", {456, 220, 73, 20}, "edlayout_lb_margin_right1", {432, 244}},
+     {"Ed2MarginRightside", 112, "edlayout_lb_margin_right2"}},
     {"Bottom",
-     "EdMarginBottom",
-     {232, 508, 81, 20},
-     "edlayout_lb_margin_bottom1",
-     {320, 512},
-     "Ed2MarginBottom",
-     136,
-     "edlayout_lb_margin_bottom2"},
+     {"EdMarginBottom", {232, 508, 81, 20}, "edlayout_lb_margin_bottom1", {320, 512}},
+     {"Ed2MarginBottom", 136, "edlayout_lb_margin_bottom2"}},
     {"WidthLeft",
-     "EdWidthLeftside",
-     {56, 324, 73, 20},
-     "edlayout_lb_width_left1",
-     {56, 308},
-     "Ed2WidthLeftside",
-     184,
-     "edlayout_lb_width_left2"},
+     {"EdWidthLeftside", {56, 324, 73, 20}, "edlayout_lb_width_left1", {56, 308}},
+     {"Ed2WidthLeftside", 184, "edlayout_lb_width_left2"}},
     {"WidthRight",
-     "EdWidthRightside",
-     {416, 324, 73, 20},
-     "edlayout_lb_width_right1",
-     {416, 308},
-     "Ed2WidthRightside",
-     208,
-     "edlayout_lb_width_right2"},
+     {"EdWidthRightside", {416, 324, 73, 20}, "edlayout_lb_width_right1", {416, 308}},
+     {"Ed2WidthRightside", 208, "edlayout_lb_width_right2"}},
     {"BelowHeader",
-     "EdMarginBelowHeader",
-     {232, 164, 81, 20},
-     "edlayout_lb_margin_header1",
-     {320, 168},
-     "Ed2MarginBelowHeader",
-     256,
-     "edlayout_lb_margin_header2"},
+     {"EdMarginBelowHeader", {232, 164, 81, 20}, "edlayout_lb_margin_header1", {320, 168}},
+     {"Ed2MarginBelowHeader", 256, "edlayout_lb_margin_header2"}},
     {"AboveFooter",
-     "EdMarginAboveFooter",
-     {232, 388, 81, 20},
-     "edlayout_lb_margin_footer1",
-     {320, 392},
-     "Ed2MarginAboveFooter",
-     280,
-     "edlayout_lb_margin_footer2"},
+     {"EdMarginAboveFooter", {232, 388, 81, 20}, "edlayout_lb_margin_footer1", {320, 392}},
+     {"Ed2MarginAboveFooter", 280, "edlayout_lb_margin_footer2"}},
     {"LeftMain",
-     "EdMarginLeftMain",
-     {128, 252, 81, 20},
-     "edlayout_lb_margin_left_main1",
-     {184, 276},
-     "Ed2MarginLeftMain",
-     304,
-     "edlayout_lb_margin_left_main2"},
+     {"EdMarginLeftMain", {128, 252, 81, 20}, "edlayout_lb_margin_left_main1", {184, 276}},
+     {"Ed2MarginLeftMain", 304, "edlayout_lb_margin_left_main2"}},
     {"RightMain",
-     "EdMarginRightMain",
-     {344, 252, 81, 20},
-     "edlayout_lb_margin_right_main1",
-     {296, 276},
-     "Ed2MarginRightMain",
-     328,
-     "edlayout_lb_margin_right_main2"},
+     {"EdMarginRightMain", {344, 252, 81, 20}, "edlayout_lb_margin_right_main1", {296, 276}},
+     {"Ed2MarginRightMain", 328, "edlayout_lb_margin_right_main2"}},
 };
 constexpr int kColumnEditLeft = 648;
 constexpr int kColumnEditWidth = 121;
@@ -128,17 +84,17 @@ constexpr int kColumnLabelLeft = 560;
 constexpr int kLabelDrop = 4;
 
 // The regions of the page picture, each with its bold labels.
-struct TRegionLabel {
+struct RegionLabel {
   const char* name;
   const char* caption;
   QPoint place;
 };
-struct TRegion {
+struct Region {
   const char* name;
   QRect place;
-  TRegionLabel labels[2];
+  RegionLabel labels[2];
 };
-const TRegion kRegions[] = {
+const Region kRegions[] = {
     {"Shape1", {8, 36, 529, 501}, {{"Label1", "#body", {20, 44}}}},
     {"ShapeHeader", {40, 68, 465, 89}, {{"Label2", "#header", {48, 76}}}},
     {"ShapeLeft",
@@ -199,13 +155,13 @@ void TFrmEditLayout::CreateControls() {
 
   QFont bold = font();
   bold.setBold(true);
-  for (const TRegion& region : kRegions) {
+  for (const Region& region : kRegions) {
     auto* shape = components_.Add(new QFrame(this), region.name);
     shape->setGeometry(region.place);
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
     shape->setAutoFillBackground(true);
     SetColor(shape, QPalette::Window, kShapeFill);
-    for (const TRegionLabel& place : region.labels) {
+    for (const RegionLabel& place : region.labels) {
       if (!place.name) continue;
       auto* label =
           components_.Add(new QLabel(QString::fromLatin1(place.caption), this), place.name);
@@ -237,12 +193,13 @@ void TFrmEditLayout::CreateControls() {
     label->adjustSize();
   };
   std::vector<QWidget*> pictureEdits, columnEdits;
-  for (const TValuePlace& value : kValues) {
-    pictureEdits.push_back(addEdit(value.pictureEdit, value.picture));
-    addLabel(value.pictureLabel, value.pictureLabelPlace, true);
+  for (const ValuePlace& value : kValues) {
+    pictureEdits.push_back(addEdit(value.picture.edit, value.picture.place));
+    addLabel(value.picture.label, value.picture.labelPlace, true);
+    const ColumnPlace& column = value.column;
     columnEdits.push_back(
-        addEdit(value.columnEdit, QRect(kColumnEditLeft, value.columnTop, kColumnEditWidth, 20)));
-    addLabel(value.columnLabel, QPoint(kColumnLabelLeft, value.columnTop + kLabelDrop), false);
+        addEdit(column.edit, QRect(kColumnEditLeft, column.top, kColumnEditWidth, 20)));
+    addLabel(column.label, QPoint(kColumnLabelLeft, column.top + kLabelDrop), false);
   }
 
   edlayout_bt_save = components_.Add(new QPushButton(QStringLiteral("edlayout_bt_save"), this),
@@ -269,8 +226,8 @@ void TFrmEditLayout::CreateControls() {
 void TFrmEditLayout::FormCreate() {
   Pairs.resize(std::size(kValues));
   for (int i = 0; i < static_cast<int>(std::size(kValues)); ++i) {
-    SetPair(i, kValues[i].name, findChild<QLineEdit*>(QString::fromLatin1(kValues[i].pictureEdit)),
-            findChild<QLineEdit*>(QString::fromLatin1(kValues[i].columnEdit)));
+    SetPair(i, kValues[i].name, findChild<QLineEdit*>(QString::fromLatin1(kValues[i].picture.edit)),
+            findChild<QLineEdit*>(QString::fromLatin1(kValues[i].column.edit)));
   }
 }
 
@@ -348,7 +305,8 @@ void TFrmEditLayout::LoadLayout(const std::string& path) {
 }
 
 void TFrmEditLayout::SaveLayout(const std::string& path) {
-  // Any spelling of the skeleton's path: writing it would replace the skeleton by its own copy.
+  // The skeleton under any spelling of its path: writing it would fill in its placeholders for
+  // good.
   if (path == SkeltonFile || platform::SameFile(path, SkeltonFile)) {
     platform::Ui().ShowMessage(platform::FromUnicode(QString::fromUtf8(kSkeltonRefusal)));
     return;
@@ -359,7 +317,7 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
     values.push_back(platform::FromUnicode(text));
     // A character that the code page cannot hold would be written as another one.
     if (platform::ToUnicode(values.back()) != text) {
-      QLabel* label = findChild<QLabel*>(QString::fromLatin1(kValues[i].columnLabel));
+      QLabel* label = findChild<QLabel*>(QString::fromLatin1(kValues[i].column.label));
       throw platform::EError(IniReader->ReadMessage(
           "edlayout_error_codepage", {platform::FromUnicode(label->text()), platform::CodePage()}));
     }
@@ -369,7 +327,6 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
   if (!platform::ReadWholeFile(SkeltonFile, skeleton))
     throw platform::EInOutError(SkeltonFile, ENOENT);
   std::string written;
-  written.reserve(skeleton.size() + skeleton.size() / 8);
   for (std::string_view skeletonLine : Lines(skeleton)) {
     std::string line(skeletonLine);
     for (size_t i = 0; i < Pairs.size(); ++i)
