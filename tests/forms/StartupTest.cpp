@@ -175,7 +175,8 @@ TEST(Startup, WindowsAreCreatedHiddenWithTheirClientSizes) {
       {FrmUpdateLocation, "FrmUpdateLocation", {397, 261}, true},
       {FrmUpdateMagazine, "FrmUpdateMagazine", {397, 333}, true},
       {FrmProgress, "FrmProgress", {348, 71}, true},
-      {FrmNewMagazine, "FrmNewMagazine", {473, 113}, false},
+      // An outer size of 473 x 113: the area inside the frame and the title bar.
+      {FrmNewMagazine, "FrmNewMagazine", {465, 82}, false},
       {FrmEditLayout, "FrmEditLayout", {777, 543}, true},
       {FrmVersion, "FrmVersion", {462, 183}, true},
   };
