@@ -1,5 +1,6 @@
 // Fuzz target of the document core: any bytes as a tree settings file, then as a library and a
-// magazine document that are resolved, renamed and written, all in memory.
+// magazine document that are resolved, renamed and written, all in memory. Its seeds are
+// documents.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "TestHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
@@ -56,9 +58,20 @@ std::vector<std::string_view> Pieces(std::string_view bytes) {
   return pieces;
 }
 
+// Loads the bytes as a file's; a key too deep ends the loading as it ends a file's, with the
+// lines before it kept. False then.
+bool Load(TTreeIniFile& tree, std::string_view bytes) {
+  try {
+    tree.LoadFromBytes(bytes);
+    return true;
+  } catch (const EKeyDepthError&) {
+    return false;
+  }
+}
+
 void FuzzTree(std::string_view bytes) {
   TTreeIniFile tree;
-  tree.LoadFromBytes(bytes);
+  Load(tree, bytes);
   std::size_t length = tree.TextLength();
   if (length <= kMaxText) {
     std::string text = tree.SaveToText();
@@ -66,10 +79,11 @@ void FuzzTree(std::string_view bytes) {
     Check(text.empty() || (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0),
           "every line ends with CR LF");
     // A written file reads back as the same tree, within the limits of the format: what is
-    // written once is written again byte for byte when no name is empty.
+    // written once is written again byte for byte when no name is empty (and no name's dots
+    // make a key too deep to read).
     TTreeIniFile again;
-    again.LoadFromBytes(text);
-    if (!HasEmptyName(tree.Root)) Check(again.SaveToText() == text, "saved text is stable");
+    if (Load(again, text) && !HasEmptyName(tree.Root))
+      Check(again.SaveToText() == text, "saved text is stable");
   }
   // Operations with paths and values taken from the input.
   std::vector<std::string_view> pieces = Pieces(bytes);
@@ -102,10 +116,10 @@ void FuzzTree(std::string_view bytes) {
 
 void FuzzDocuments(std::string_view bytes) {
   TestHost host;
-  host.Library.Tree.LoadFromBytes(bytes);
+  Load(host.Library.Tree, bytes);
   host.Library.FillLocations(host.locations);
   auto magazine = std::make_shared<TMagazineReader>();
-  magazine->Tree.LoadFromBytes(bytes);
+  Load(magazine->Tree, bytes);
   magazine->FileName = "fuzz.pmg";
   host.magazines.InsertObject(0, magazine->GetDisplayName(), magazine);
   host.Library.MagazineList = &host.magazines;
@@ -135,6 +149,51 @@ void FuzzDocuments(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::vector<std::string> FuzzSeeds() {
+  return {
+      "Name=Lib A\r\nFile.Magazine=a.pmg\r\nLocation=Tokyo\r\nLocation.Tokyo.Dir.Article=art\\\r\n"
+      "File.Magazine=b.pmg\r\nName=Old\r\nno equals sign here\r\n\r\nDescription=x=y\r\n"
+      "Dir.Skelton=\r\n",
+      "Name=Sample library\r\nDescription=Two magazines\r\nDir.Magazine=magazine\\\r\n"
+      "Default.File.Dictionary=dic\\dictionary.txt\r\nDefault.File.Cover=template\\cover.html\r\n"
+      "Default.Dir.Destination=public\\\r\nDefault.File.LayoutCSS=layout.css\r\n"
+      "Location=Office\r\nLocation.Office.Dir.Destination=office\\\r\n"
+      "Location.Office.File.DesignCSS=office.css\r\nLocation=Default\r\nLocation=default\r\n"
+      "Location.default.File.Cover=c\r\nFile.Magazine=spring.pmg\r\n",
+      "Name=Spring issue\r\nFile=Article\r\nFile.Article=spring.txt\r\nFile=Destination\r\n"
+      "File.Destination=spring.html\r\nFile=Dictionary\r\nDir=Destination\r\n"
+      "Dir.Destination=spring\\\r\n",
+      "a..b=x\r\n=v\r\nv.w=x\r\n.=y\r\n==\r\nkey==x\r\na=1\rb=2\r\x1A"
+      "after",
+      "Location=\x82\x60\r\nLocation.\x82\x81.Dir=x\r\nName=\x95\x5C\r\n\x95\x5C.\x83\x5C="
+      "\x94\x5C\r\n",
+      // A key at the most segments a file's line may have: one dot more is refused.
+      "Name=Deep\r\n" + std::string(TTreeIniFile::kMaxKeyDepth - 1, '.') + "k=v\r\nb=c\r\n",
+  };
+}
+
+std::vector<std::string> FuzzTokens() {
+  return {".",
+          "=",
+          "\r",
+          "\n",
+          "\r\n",
+          "\x1A",
+          std::string(1, '\0'),
+          "..",
+          "==",
+          "Location.",
+          "File.Magazine=",
+          "Default.",
+          "Dir.Destination",
+          "\x82\x60",
+          "\x95\x5C",
+          "\x81",
+          "Default",
+          "default",
+          "Name="};
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,5 @@
 // Runs the fuzz target without libFuzzer: over the files named on the command line, or over
-// generated inputs (a count, default 100000): mutations of seed documents, plus enormous lines,
+// generated inputs (a count, default 100000): mutations of the target's seeds, plus enormous lines,
 // thousands of dots and equals signs, NUL bytes and random bytes. Built with -DPWB_SANITIZE=ON
 // every run is watched by AddressSanitizer and UndefinedBehaviorSanitizer, which abort on the
 // first finding; reaching the end means every input ran clean.
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "FuzzTarget.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -20,44 +22,8 @@ void Run(const std::string& input) {
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
 }
 
-const std::vector<std::string> kSeeds = {
-    "Name=Lib A\r\nFile.Magazine=a.pmg\r\nLocation=Tokyo\r\nLocation.Tokyo.Dir.Article=art\\\r\n"
-    "File.Magazine=b.pmg\r\nName=Old\r\nno equals sign here\r\n\r\nDescription=x=y\r\n"
-    "Dir.Skelton=\r\n",
-    "Name=Sample library\r\nDescription=Two magazines\r\nDir.Magazine=magazine\\\r\n"
-    "Default.File.Dictionary=dic\\dictionary.txt\r\nDefault.File.Cover=template\\cover.html\r\n"
-    "Default.Dir.Destination=public\\\r\nDefault.File.LayoutCSS=layout.css\r\n"
-    "Location=Office\r\nLocation.Office.Dir.Destination=office\\\r\n"
-    "Location.Office.File.DesignCSS=office.css\r\nLocation=Default\r\nLocation=default\r\n"
-    "Location.default.File.Cover=c\r\nFile.Magazine=spring.pmg\r\n",
-    "Name=Spring issue\r\nFile=Article\r\nFile.Article=spring.txt\r\nFile=Destination\r\n"
-    "File.Destination=spring.html\r\nFile=Dictionary\r\nDir=Destination\r\n"
-    "Dir.Destination=spring\\\r\n",
-    "a..b=x\r\n=v\r\nv.w=x\r\n.=y\r\n==\r\nkey==x\r\na=1\rb=2\r\x1A"
-    "after",
-    "Location=\x82\x60\r\nLocation.\x82\x81.Dir=x\r\nName=\x95\x5C\r\n\x95\x5C.\x83\x5C="
-    "\x94\x5C\r\n",
-};
-
-const std::vector<std::string> kTokens = {".",
-                                          "=",
-                                          "\r",
-                                          "\n",
-                                          "\r\n",
-                                          "\x1A",
-                                          std::string(1, '\0'),
-                                          "..",
-                                          "==",
-                                          "Location.",
-                                          "File.Magazine=",
-                                          "Default.",
-                                          "Dir.Destination",
-                                          "\x82\x60",
-                                          "\x95\x5C",
-                                          "\x81",
-                                          "Default",
-                                          "default",
-                                          "Name="};
+const std::vector<std::string> kSeeds = FuzzSeeds();
+const std::vector<std::string> kTokens = FuzzTokens();
 
 std::string Mutate(std::mt19937_64& random, std::string input) {
   int steps = 1 + static_cast<int>(random() % 8);
