@@ -1,5 +1,6 @@
 #include "documents/ULibraryReader.h"
 
+#include <functional>
 #include <vector>
 
 #include "documents/CheckedSave.h"
@@ -191,6 +192,26 @@ std::shared_ptr<TMagazineReader> TLibraryReader::FindMagazine(const std::string&
   return magazine;
 }
 
+std::string TLibraryReader::StoredMagazineName(const TMagazineReader& magazine) {
+  // Relative to the magazine folder, so that a magazine in a subfolder is found there again.
+  const std::string folder = Dir + GetDirMagazine();
+  const std::string path = magazine.Dir + magazine.FileName;
+  if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+    return path.substr(folder.size());
+  return magazine.FileName;
+}
+
+void TLibraryReader::SaveOrUndo(const std::function<void()>& undo) {
+  // A change that cannot be saved is taken back, so that the list never shows an order that
+  // the file does not hold.
+  try {
+    Save();
+  } catch (...) {
+    undo();
+    throw;
+  }
+}
+
 void TLibraryReader::InsertMagazine(int index, std::shared_ptr<TMagazineReader> magazine) {
   platform::TStrings& list = CheckedMagazineList(index);
   TreeNodeList& values = Tree.GetValues(kFileMagazine);
@@ -198,14 +219,17 @@ void TLibraryReader::InsertMagazine(int index, std::shared_ptr<TMagazineReader> 
     throw platform::EListError(index);
   if (!magazine) throw platform::EError("No magazine document to insert");
   std::string displayName = magazine->GetDisplayName();
-  values.Insert(index, magazine->FileName);
+  values.Insert(index, StoredMagazineName(*magazine));
   try {
     list.InsertObject(index, displayName, magazine);
   } catch (...) {
     values.Delete(index);  // keep the two lists in step
     throw;
   }
-  Save();
+  SaveOrUndo([&] {
+    list.Delete(index);
+    Tree.GetValues(kFileMagazine).Delete(index);
+  });
 }
 
 void TLibraryReader::MoveMagazine(int from, int to) {
@@ -216,7 +240,10 @@ void TLibraryReader::MoveMagazine(int from, int to) {
     if (index < 0 || index >= count || index >= values.Count()) throw platform::EListError(index);
   list.Move(from, to);
   values.Move(from, to);
-  Save();
+  SaveOrUndo([&] {
+    list.Move(to, from);
+    Tree.GetValues(kFileMagazine).Move(to, from);
+  });
 }
 
 void TLibraryReader::DeleteMagazine(int index) {
@@ -224,9 +251,15 @@ void TLibraryReader::DeleteMagazine(int index) {
   TreeNodeList& values = Tree.GetValues(kFileMagazine);
   if (index < 0 || index >= list.Count() || index >= values.Count())
     throw platform::EListError(index);
+  const std::string text = list.Get(index);
+  const platform::TObjectRef object = list.Object(index);
+  const std::string stored = values[index].Name();
   list.Delete(index);
   values.Delete(index);
-  Save();
+  SaveOrUndo([&] {
+    list.InsertObject(index, text, object);
+    Tree.GetValues(kFileMagazine).Insert(index, stored);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -120,6 +121,10 @@ class TLibraryReader {
 
  private:
   platform::TStrings& CheckedMagazineList(long long index) const;
+  // How the library file names the magazine: its path relative to the magazine folder.
+  std::string StoredMagazineName(const TMagazineReader& magazine);
+  // Saves; when that fails, runs `undo` and raises the failure.
+  void SaveOrUndo(const std::function<void()>& undo);
 
   // The path of a library that could be read only in part, else empty.
   std::string partlyRead_;

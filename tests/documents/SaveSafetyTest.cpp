@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "ChildProcess.h"
 #include "DocumentsTestSupport.h"
@@ -107,17 +108,39 @@ TEST(SaveSafety, FailedMagazineSaveKeepsTheOldFile) {
   EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{"m.pmg"});
 }
 
-TEST(SaveSafety, ListChangeWhoseSaveFailsReportsIt) {
-  TempDir temp;
-  std::string path = temp.Write("lib.plb", "File.Magazine=a.pmg\r\n");
-  TestHost host;
-  host.Open(path);
-  {
-    FileSizeLimit limit;
-    EXPECT_THROW(host.Library.DeleteMagazine(0), platform::EInOutError);
+// A list change whose save fails is taken back: the window's list and the library in memory
+// keep the order that the file holds.
+TEST(SaveSafety, ListChangeWhoseSaveFailsIsReportedAndTakenBack) {
+  const std::string original = "File.Magazine=a.pmg\r\nFile.Magazine=b.pmg\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(TLibraryReader&)> change;
+  } cases[] = {
+      {"delete", [](TLibraryReader& library) { library.DeleteMagazine(0); }},
+      {"move", [](TLibraryReader& library) { library.MoveMagazine(0, 1); }},
+      {"insert",
+       [](TLibraryReader& library) {
+         library.InsertMagazine(1, library.FindMagazine(library.Dir + "c.pmg"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir temp;
+    std::string path = temp.Write("lib.plb", original);
+    TestHost host;
+    host.Open(path);
+    auto first = host.Library.GetMagazine(0);
+    {
+      FileSizeLimit limit;
+      EXPECT_THROW(c.change(host.Library), platform::EInOutError);
+    }
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_EQ(host.Texts(host.magazines), (std::vector<std::string>{"a.pmg", "b.pmg"}));
+    EXPECT_EQ(host.Library.GetMagazine(0), first);
+    host.Library.Save();
+    // Reading the magazine folder added its empty node.
+    EXPECT_EQ(ReadBytes(path), "File=Magazine\r\n" + original + "Dir=Magazine\r\n");
   }
-  EXPECT_EQ(ReadBytes(path), "File.Magazine=a.pmg\r\n");
-  EXPECT_EQ(host.magazines.Count(), 0);  // the list and the tree were changed before the save
 }
 
 TEST(SaveSafety, FolderAsLibraryIsRefusedAndNeverSavedOver) {
