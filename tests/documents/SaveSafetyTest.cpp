@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "DocumentsTestSupport.h"
+#include "FileSizeLimit.h"
 #include "documents/UMagazineReader.h"
 #include "platform/Errors.h"
 
@@ -34,26 +35,6 @@ void ExpectSaveFails(TLibraryReader& library, const std::string& path, int code)
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
   }
 }
-
-// Makes every write beyond a few bytes fail, also for root, while it lives.
-class FileSizeLimit {
- public:
-  FileSizeLimit() {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    struct rlimit small = saved_;
-    small.rlim_cur = 8;
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  struct rlimit saved_;
-  void (*oldHandler_)(int);
-};
 
 TEST(SaveSafety, SaveUnderAMissingFolderReportsThePath) {
   TempDir temp;

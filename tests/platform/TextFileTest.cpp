@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileSizeLimit.h"
 #include "NotAFile.h"
 #include "TempDir.h"
 #include "platform/Errors.h"
@@ -41,26 +42,6 @@ struct stat StatOf(const std::string& path) {
   stat(path.c_str(), &st);
   return st;
 }
-
-// Makes every write beyond the limit fail with EFBIG, also for root, while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    struct rlimit small = saved_;
-    small.rlim_cur = bytes;
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  struct rlimit saved_;
-  void (*oldHandler_)(int);
-};
 
 TEST(TextFileTest, ReadsBytesExactly) {
   TempDir dir;
