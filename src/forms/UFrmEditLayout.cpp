@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "documents/CheckedSave.h"
 #include "forms/EventHandler.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
@@ -281,7 +282,7 @@ void TFrmEditLayout::LoadLayout(const std::string& path) {
   ClearValues();
   EdFileName->setText(platform::ToUnicode(platform::ShownPath(path)));
   std::string text;
-  if (!platform::ReadWholeFile(path, text)) {
+  if (!platform::ReadWholeFile(path, text, &layoutStamp_)) {
     platform::Ui().ShowMessage(IniReader->ReadMessage("edlayout_new"));
     return;
   }
@@ -335,7 +336,8 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
     written += "\r\n";
   }
   // A failed write leaves the previous style sheet whole.
-  platform::WriteWholeFile(path, written);
+  if (!SaveChecked(path, layoutStamp_, [&] { return platform::WriteWholeFile(path, written); }))
+    LoadLayout(path);
 }
 
 void TFrmEditLayout::edlayout_bt_saveClick() {

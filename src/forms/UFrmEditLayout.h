@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "forms/DialogForm.h"
+#include "platform/TextFile.h"
 
 class QLineEdit;
 class QPushButton;
@@ -33,7 +34,8 @@ class TFrmEditLayout : public DialogForm {
   // editor modally. A missing file says so and leaves every value empty.
   void LoadLayout(const std::string& path);
   // Writes the style sheet at the path from the skeleton and the picture edits' values;
-  // refuses, with a message, to write over the skeleton itself.
+  // refuses, with a message, to write over the skeleton itself. A style sheet that another
+  // program changed since it was shown is asked about; kept, it is shown again as it is now.
   void SaveLayout(const std::string& path);
   void ClearValues();
   void SetPair(int index, const std::string& name, QLineEdit* pictureEdit, QLineEdit* columnEdit);
@@ -59,6 +61,9 @@ class TFrmEditLayout : public DialogForm {
 
  private:
   void CreateControls();
+
+  // The style sheet as LoadLayout read it.
+  platform::FileStamp layoutStamp_;
 };
 
 extern TFrmEditLayout* FrmEditLayout;

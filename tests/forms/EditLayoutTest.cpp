@@ -517,3 +517,25 @@ TEST_F(EditLayout, WithoutALayoutFileNameTheButtonSaysSoAndOpensNothing) {
   EXPECT_FALSE(FrmEditLayout->isVisible());
   EXPECT_EQ(FrmEditLayout->LayoutFile, Path("before.css"));
 }
+
+// Another program rewrote the style sheet while it was shown: the user decides whether the
+// editor's values go over it, or it stays and is shown as it is now.
+TEST_F(EditLayout, StyleSheetChangedByAnotherProgramIsAskedAbout) {
+  folder.dir.Write("layout_skelton.css", Block("Upside=<Upside>\r\n"));
+  Start();
+  for (bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    folder.dir.Write("layout.css", Block("Upside=1px\r\n"));
+    FrmEditLayout->LoadLayout(Path("layout.css"));
+    FrmEditLayout->Pairs[0].PictureEdit->setText("2px");
+    FrmEditLayout->Pairs[0].ColumnEdit->setText("2px");
+    folder.dir.Write("layout.css", Block("Upside=3px\r\n"));
+    folder.ui.shown.clear();
+    folder.ui.answers.push_back(overwrite);
+    FrmEditLayout->SaveLayout(Path("layout.css"));
+    EXPECT_EQ(folder.ui.shown.size(), 1u);
+    EXPECT_EQ(folder.dir.Read("layout.css"),
+              overwrite ? Block("Upside=2px\r\n") : Block("Upside=3px\r\n"));
+    EXPECT_EQ(Shown(), (Values{{"Upside", overwrite ? "2px" : "3px"}}));
+  }
+}
