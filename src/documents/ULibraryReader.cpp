@@ -173,6 +173,12 @@ void TLibraryReader::RenameMagazine(const std::string& newName, const std::strin
   if (index >= 0) MagazineList->Put(index, newName);
 }
 
+void TLibraryReader::RenameEntriesOf(const TMagazineReader& magazine, const std::string& newName) {
+  if (MagazineList == nullptr) return;
+  for (int i = 0; i < MagazineList->Count(); ++i)
+    if (MagazineList->Object(i).get() == &magazine) MagazineList->Put(i, newName);
+}
+
 std::shared_ptr<TMagazineReader> TLibraryReader::FindMagazine(const std::string& path) const {
   std::shared_ptr<TMagazineReader> found;
   if (MagazineList != nullptr) {

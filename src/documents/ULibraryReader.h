@@ -87,6 +87,9 @@ class TLibraryReader {
   // The first entry whose text equals the old name ignoring case gets the new text; none (or no
   // list): nothing changes.
   void RenameMagazine(const std::string& newName, const std::string& oldName);
+  // Every entry that holds the document gets the new text; an entry of another document that
+  // shows the same name keeps it. No list: nothing changes.
+  void RenameEntriesOf(const TMagazineReader& magazine, const std::string& newName);
   // The listed document whose Dir + FileName equals the path byte for byte (the last such
   // entry), or a new document loaded from the path and in no list yet.
   std::shared_ptr<TMagazineReader> FindMagazine(const std::string& path) const;

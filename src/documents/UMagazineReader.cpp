@@ -74,10 +74,9 @@ std::string TMagazineReader::GetDisplayName() {
 }
 
 void TMagazineReader::SetName(const std::string& value) {
-  std::string oldName = GetDisplayName();
   Tree.WriteValue(kName, value);
-  std::string newName = GetDisplayName();
-  Host().OpenLibrary().RenameMagazine(newName, oldName);
+  // By the document, not by its old name: another magazine may show the same one.
+  Host().OpenLibrary().RenameEntriesOf(*this, GetDisplayName());
 }
 
 std::string TMagazineReader::GetArticle() { return Tree.ReadValue(kArticle); }

@@ -48,7 +48,8 @@ class TMagazineReader : public platform::TObject {
   // GetName, or FileName when the name is empty; an unreadable document: its file name marked as
   // unreadable.
   std::string GetDisplayName();
-  // Writes "Name" and renames the magazine's entry in the open library's magazine list.
+  // Writes "Name"; every entry of this document in the open library's magazine list shows the new
+  // display name.
   void SetName(const std::string& value);
   std::string GetArticle();
   void SetArticle(const std::string& value);

@@ -10,7 +10,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "documents/ULibraryReader.h"
 #include "forms/UFrmMain.h"
+#include "forms/UFrmUpdateLibrary.h"
+#include "forms/UFrmUpdateLocation.h"
+#include "forms/UFrmUpdateMagazine.h"
 
 namespace {
 
@@ -34,6 +38,19 @@ void OpenLayoutEditor() {
   FrmMain->main_bt_edit_layoutcss->click();
 }
 
+// The settings dialogs as they open on the open library, its current magazine and its first
+// location after the built-in one; the main window keeps the built-in location.
+void FillSettingsDialogs() {
+  if (FrmMain->CurrentLocation == nullptr) return;
+  FrmUpdateLibrary->FormShow();
+  if (FrmMain->CurrentMagazine) FrmUpdateMagazine->FormShow();
+  const platform::TStrings* locations = FrmMain->Library->LocationList;
+  if (locations == nullptr || locations->Count() < 2) return;
+  FrmMain->SelectLocation(locations->Get(1));
+  FrmUpdateLocation->FormShow();
+  FrmMain->SelectLocation(locations->Get(0));
+}
+
 }  // namespace
 
 bool WriteScreenshots(const QString& folder) {
@@ -41,6 +58,7 @@ bool WriteScreenshots(const QString& folder) {
   if (!dir.mkpath(QStringLiteral("."))) return false;
   bool written = true;
   OpenLayoutEditor();
+  FillSettingsDialogs();
   // A picture has no title bar: the titles are listed beside the pictures.
   QStringList titles;
   for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -79,6 +79,7 @@ TFrmMain::TFrmMain(CommandLine commandLine)
   FormCreate();
   ConnectView();
   ConnectCommands();
+  ConnectSettings();
   SetDocumentHost(this);
 }
 

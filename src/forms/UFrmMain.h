@@ -96,6 +96,15 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void main_menu_e_versionClick();
   void main_menu_quitClick();
 
+  // The settings dialogs. The library's and the new location's need a library shown; editing a
+  // location never runs on the built-in one, editing a magazine needs a current magazine.
+  void main_bt_edit_libraryClick();
+  void main_bt_new_locationClick();
+  // Also the double click of CbLocation.
+  void main_bt_edit_locationClick();
+  // Also main_pop_edit, and the magazine list after adding a magazine.
+  void main_bt_edit_magazineClick();
+
   // Whether an engine run is in progress; the window then takes no command.
   bool Running() const { return running_; }
 
@@ -180,6 +189,11 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   QAction* AddMenuItem(const char* name, QMenu* menu);
   void ConnectView();
   void ConnectCommands();
+  void ConnectSettings();
+  // The name that the new-location command proposes.
+  std::string ProposedLocationName() const;
+  // Tells the user, appends the name to the location box and makes it the current location.
+  void CreateLocation(const std::string& name);
   // The slot of a command: guarded, and refused while an engine run is in progress.
   std::function<void()> Command(std::function<void()> handler);
   // The current magazine while it is an entry of the list, else nullptr.

@@ -100,6 +100,9 @@ void TFrmMain::ShowLibraryFields() {
 
 void TFrmMain::SelectLocation(const std::string& name) {
   main_bt_edit_location->setEnabled(true);
+  // A library is shown from now on.
+  main_bt_edit_library->setEnabled(true);
+  main_bt_new_location->setEnabled(true);
   const int index = locationItems_->IndexOf(name);
   if (index >= 0) {
     if (CbLocation->currentIndex() != index) CbLocation->setCurrentIndex(index);

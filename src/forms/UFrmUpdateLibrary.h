@@ -1,12 +1,25 @@
 #pragma once
 
-#include "forms/DialogForm.h"
+#include "forms/SettingsForm.h"
 
-// The library settings dialog.
-class TFrmUpdateLibrary : public DialogForm {
+class ListBox;
+class QLabel;
+class QMenu;
+class TLibraryReader;
+
+// The library settings dialog: the open library's name, description, folders and the seven
+// defaults that locations and magazines inherit. OK saves the library file.
+class TFrmUpdateLibrary : public SettingsForm<TLibraryReader> {
  public:
   TFrmUpdateLibrary();
-  void Translate();
+
+  QLabel* uplib_lb_skelton;
+  // Nothing fills the list of skeletons, and its popup menu has no items.
+  ListBox* LsSkelton;
+  QMenu* PopLsSkelton;
+
+ protected:
+  TLibraryReader& Edited() override;
 };
 
 extern TFrmUpdateLibrary* FrmUpdateLibrary;

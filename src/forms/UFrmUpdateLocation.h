@@ -1,12 +1,21 @@
 #pragma once
 
-#include "forms/DialogForm.h"
+#include "forms/SettingsForm.h"
 
-// The location settings dialog.
-class TFrmUpdateLocation : public DialogForm {
+class TLocationReader;
+
+// The location settings dialog: renames the selected location and edits its seven settings,
+// which live in the library document. OK saves the library file.
+class TFrmUpdateLocation : public SettingsForm<TLocationReader> {
  public:
   TFrmUpdateLocation();
-  void Translate();
+
+ protected:
+  TLocationReader& Edited() override;
+  // A name is refused with ".", which separates the parts of a key path, and when it is empty,
+  // the built-in location's or another location's: two locations of one name would share one
+  // set of settings.
+  bool Accepts(const std::vector<std::string>& texts) override;
 };
 
 extern TFrmUpdateLocation* FrmUpdateLocation;

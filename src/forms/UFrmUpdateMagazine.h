@@ -1,12 +1,26 @@
 #pragma once
 
-#include "forms/DialogForm.h"
+#include <memory>
 
-// The magazine settings dialog.
-class TFrmUpdateMagazine : public DialogForm {
+#include "forms/SettingsForm.h"
+
+class TMagazineReader;
+
+// The magazine settings dialog: the current magazine's name, its article and destination files
+// and its seven overrides of the inherited settings. OK saves the magazine's own file.
+class TFrmUpdateMagazine : public SettingsForm<TMagazineReader> {
  public:
   TFrmUpdateMagazine();
-  void Translate();
+
+  // Takes the main window's current magazine, which the dialog then edits until its next
+  // showing, also when the list lets go of it meanwhile.
+  void FormShow() override;
+
+ protected:
+  TMagazineReader& Edited() override;
+
+ private:
+  std::shared_ptr<TMagazineReader> magazine_;
 };
 
 extern TFrmUpdateMagazine* FrmUpdateMagazine;

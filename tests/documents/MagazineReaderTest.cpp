@@ -96,19 +96,24 @@ TEST(MagazineReader, SetNameRenamesTheListEntry) {
   temp.Write("b.pmg", "Name=Same\r\n");
   TestHost host;
   host.Open(temp.Write("lib.plb", "File.Magazine=a.pmg\r\nFile.Magazine=b.pmg\r\n"));
-  // Two magazines with one display name: SetName on the second renames the first entry.
+  // Two magazines with one display name: SetName on the second renames its own entry.
   host.Library.GetMagazine(1)->SetName("Second");
-  EXPECT_EQ(host.Texts(host.magazines), (Texts{"Second", "Same"}));
+  EXPECT_EQ(host.Texts(host.magazines), (Texts{"Same", "Second"}));
   // Empty text shows the file name.
   host.Library.GetMagazine(0)->SetName("");
-  EXPECT_EQ(host.Texts(host.magazines), (Texts{"Second", "a.pmg"}));
-  // No entry with the old display name: the name is written, the list stays.
+  EXPECT_EQ(host.Texts(host.magazines), (Texts{"a.pmg", "Second"}));
+  // A document listed twice: both of its entries follow it.
+  host.Library.InsertMagazine(0, host.Library.GetMagazine(1));
+  host.Library.GetMagazine(2)->SetName("Both");
+  EXPECT_EQ(host.Texts(host.magazines), (Texts{"Both", "a.pmg", "Both"}));
+  // A document in no list, of a name that the list shows: the name is written, the list stays.
   auto loose = std::make_shared<TMagazineReader>();
   loose->LoadFromFile(temp.Path() + "loose.pmg");
+  loose->SetName("a.pmg");
   loose->SetName("Loose");
   EXPECT_EQ(loose->GetName(), "Loose");
-  EXPECT_EQ(host.Texts(host.magazines), (Texts{"Second", "a.pmg"}));
-  // Nothing is saved.
+  EXPECT_EQ(host.Texts(host.magazines), (Texts{"Both", "a.pmg", "Both"}));
+  // The magazine's own file is not saved.
   EXPECT_EQ(temp.Read("b.pmg"), "Name=Same\r\n");
   EXPECT_FALSE(platform::FileExists(temp.Path() + "loose.pmg"));
 }

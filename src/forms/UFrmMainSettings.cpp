@@ -1,0 +1,111 @@
+// The settings commands of the main window: the dialogs of the library, the location and the
+// magazine, and the new location.
+#include <QAction>
+#include <QPushButton>
+#include <QString>
+#include <string>
+
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
+#include "forms/EventHandler.h"
+#include "forms/UFrmMain.h"
+#include "forms/UFrmUpdateLibrary.h"
+#include "forms/UFrmUpdateLocation.h"
+#include "forms/UFrmUpdateMagazine.h"
+#include "forms/controls/ComboBox.h"
+#include "platform/CodePage.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
+namespace {
+
+// Shown before the name of a location that is being created.
+const char* const kCreating = "新規作成 : ";
+// The proposal when no new name was typed; a number follows it while the name is listed.
+const char* const kNewLocation = "NewLocation";
+
+}  // namespace
+
+void TFrmMain::ConnectSettings() {
+  const std::pair<QPushButton*, void (TFrmMain::*)()> buttons[] = {
+      {main_bt_edit_library, &TFrmMain::main_bt_edit_libraryClick},
+      {main_bt_new_location, &TFrmMain::main_bt_new_locationClick},
+      {main_bt_edit_location, &TFrmMain::main_bt_edit_locationClick},
+      {main_bt_edit_magazine, &TFrmMain::main_bt_edit_magazineClick},
+  };
+  for (const auto& [button, action] : buttons) {
+    auto handler = action;  // a structured binding cannot be captured by every compiler
+    connect(button, &QPushButton::clicked, this, Command([this, handler] { (this->*handler)(); }));
+  }
+  connect(main_pop_edit, &QAction::triggered, this,
+          Command([this] { main_bt_edit_magazineClick(); }));
+  connect(CbLocation, &ComboBox::DoubleClick, this,
+          Command([this] { main_bt_edit_locationClick(); }));
+  // Until a library is shown there is nothing to edit.
+  for (QPushButton* button : {main_bt_edit_library, main_bt_new_location, main_bt_edit_location})
+    button->setEnabled(false);
+}
+
+void TFrmMain::main_bt_edit_libraryClick() {
+  if (CurrentLocation == nullptr) return;
+  FrmUpdateLibrary->exec();
+  ShowLibraryFields();
+  ShowMagazine(CurrentMagazine);
+}
+
+std::string TFrmMain::ProposedLocationName() const {
+  const std::string text = LocationText();
+  // A name typed into the box that is not listed.
+  if (locationItems_->IndexOf(text) < 0) return text;
+  // Pressed again, the command proposes another new location, not a second entry of one name.
+  std::string name = kNewLocation;
+  for (int number = 2; locationItems_->IndexOf(name) >= 0; ++number)
+    name = kNewLocation + std::to_string(number);
+  return name;
+}
+
+void TFrmMain::CreateLocation(const std::string& name) {
+  platform::Ui().ShowMessage(platform::FromUnicode(QString::fromUtf8(kCreating)) + name);
+  locationItems_->Add(name);
+  SelectLocation(name);
+}
+
+void TFrmMain::main_bt_new_locationClick() {
+  if (CurrentLocation == nullptr) return;
+  const std::string name = ProposedLocationName();
+  if (!platform::Ui().AskOkCancel(IniReader->ReadMessage("main_loc_new_title"),
+                                  IniReader->ReadMessage("main_loc_new_blank", {name})))
+    return;
+  CreateLocation(name);
+  FrmUpdateLocation->exec();
+  // OK may have renamed it.
+  const std::string current = CurrentLocation->Name;
+  SelectLocation(current);
+}
+
+void TFrmMain::main_bt_edit_locationClick() {
+  if (CurrentLocation == nullptr) return;
+  const std::string text = LocationText();
+  const int index = locationItems_->IndexOf(text);
+  // The built-in location has no settings, in whatever letter case its name was typed.
+  if (text == TLocationReader::DefaultLocationName() || index == 0) return;
+  if (index < 0) {
+    if (!platform::Ui().AskOkCancel(IniReader->ReadMessage("main_loc_new_title"),
+                                    IniReader->ReadMessage("main_loc_new_notfound", {text})))
+      return;
+    CreateLocation(text);
+  } else {
+    // The dialog edits the location that the box names, spelled as listed, also when the box
+    // was double-clicked before the typed name took effect.
+    SelectLocation(locationItems_->Get(index));
+  }
+  FrmUpdateLocation->exec();
+  const std::string current = CurrentLocation->Name;
+  SelectLocation(current);
+}
+
+void TFrmMain::main_bt_edit_magazineClick() {
+  if (!ListedMagazine()) return;
+  FrmUpdateMagazine->exec();
+  ShowMagazine(CurrentMagazine);
+}

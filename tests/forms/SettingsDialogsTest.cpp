@@ -1,0 +1,1127 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ProgramStart.h"
+#include "WhileModal.h"
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
+#include "documents/UMagazineReader.h"
+#include "forms/UFrmEditLayout.h"
+#include "forms/UFrmMain.h"
+#include "forms/UFrmUpdateLibrary.h"
+#include "forms/UFrmUpdateLocation.h"
+#include "forms/UFrmUpdateMagazine.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
+#include "forms/controls/StringGrid.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the path it was given beside itself.
+const char* const kEditor =
+    "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/edited.part\"\n"
+    "mv \"$(dirname \"$0\")/edited.part\" \"$(dirname \"$0\")/edited.txt\"\n";
+
+const char* const kMessages =
+    "[Message]\r\nmain_loc_new_title=new location\r\nmain_loc_new_blank=create %s?\r\n"
+    "main_loc_new_notfound=no %s, create?\r\nuploc_error_period=no period\r\n"
+    "uploc_error_empty=no name\r\nuploc_error_builtin=%s is built in\r\n"
+    "uploc_error_taken=%s is taken\r\nupdate_error_codepage=%s: not in %s\r\n"
+    "edlayout_new=new layout\r\n";
+
+// The library of tests/data/forms/settings: locations Tokyo and Kyoto, magazines Spring, two of
+// the name Season (summer and autumn) and winter, which has no name.
+const char* const kFixture[] = {"library.plb", "magazine/spring.pmg", "magazine/summer.pmg",
+                                "magazine/autumn.pmg", "magazine/winter.pmg"};
+
+std::string Data(const std::string& name) {
+  return ReadBytes(std::string(PWB_TEST_DATA) + "/forms/" + name);
+}
+
+QString Shown(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A component of a dialog by its name.
+template <typename T>
+T* Named(QWidget* window, const char* name) {
+  T* component = window->findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(component, nullptr) << name;
+  return component;
+}
+
+QLineEdit* EditOf(QWidget* window, const char* name) { return Named<QLineEdit>(window, name); }
+
+void Click(QWidget* window, const char* button) {
+  QTest::mouseClick(Named<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// Clicks into the edit, which takes the focus as a user gives it, and types the text over what
+// it holds; what a keyboard has no key for comes as an input method's text.
+void Type(QLineEdit* edit, const QString& text) {
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  for (QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClicks(edit, QString(c));
+    } else {
+      QInputMethodEvent input;
+      input.setCommitString(QString(c));
+      QApplication::sendEvent(edit, &input);
+    }
+  }
+}
+
+using Texts = std::map<std::string, QString>;
+
+// What every edit of the dialog shows, by name.
+Texts EditTexts(QWidget* window) {
+  Texts texts;
+  for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+    if (!edit->objectName().isEmpty()) texts[edit->objectName().toStdString()] = edit->text();
+  return texts;
+}
+
+// A pick from the location box's opened list, as the user makes it.
+void PickLocation(int index) {
+  ComboBox* box = FrmMain->CbLocation;
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(index, 0)).center());
+}
+void TypeLocation(const char* text) {
+  QLineEdit* edit = FrmMain->CbLocation->lineEdit();
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, QString::fromUtf8(text));
+}
+void PickMagazine(int index) {
+  ListBox* list = FrmMain->LsMagazine;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(index)).center());
+}
+std::vector<std::string> Locations() {
+  std::vector<std::string> names;
+  for (int i = 0; i < FrmMain->CbLocation->count(); ++i)
+    names.push_back(FrmMain->CbLocation->itemText(i).toStdString());
+  return names;
+}
+std::vector<std::string> Magazines() {
+  std::vector<std::string> names;
+  for (int i = 0; i < FrmMain->LsMagazine->count(); ++i)
+    names.push_back(FrmMain->LsMagazine->item(i)->text().toStdString());
+  return names;
+}
+std::string Cell(int column, int row) { return FrmMain->GdValidArguments->Cell(column, row); }
+
+class SettingsDialogs : public testing::Test {
+ protected:
+  void SetUp() override {
+    Prepare();
+    Start();
+  }
+
+  void Prepare() {
+    const std::string& dir = folder.dir.Path();
+    folder.dir.Write("PelorinWebBuilder.ini",
+                     "[PelorinWebBuilder]\r\nLang=test.lng\r\nEditorPath=" + dir + "editor.sh\r\n");
+    folder.dir.Write("test.lng", kMessages);
+    folder.WriteVersion("appliname=A\r\n");
+    fs::permissions(folder.dir.Write("editor.sh", kEditor), fs::perms::owner_all);
+    for (const char* file : kFixture) folder.dir.Write("lib/" + std::string(file), Fixture(file));
+  }
+
+  void Start(bool withLibrary = true) {
+    folder.startup.reset();
+    folder.ui.shown.clear();
+    if (withLibrary)
+      folder.Start({Lib() + "library.plb"});
+    else
+      folder.Start();
+    ASSERT_TRUE(folder.Show());
+    FrmMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FrmMain));
+  }
+
+  static std::string Fixture(const std::string& file) { return Data("settings/" + file); }
+  std::string Lib() const { return folder.dir.Path() + "lib/"; }
+  std::string Saved(const std::string& file) const { return ReadBytes(Lib() + file); }
+
+  // Runs the action and closes every modal window that it opens; the names of those windows.
+  static std::vector<std::string> ModalsDuring(const std::function<void()>& action) {
+    std::vector<std::string> opened;
+    QWidget* already = QApplication::activeModalWidget();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal != already) {
+        opened.push_back(modal->objectName().toStdString());
+        modal->close();
+      }
+    });
+    closer.start(10);
+    action();
+    QTest::qWait(50);
+    return opened;
+  }
+
+  // What the editor was handed while `action` ran, or "<nothing>" after a while without it.
+  std::string Edited(const std::function<void()>& action, bool expected) {
+    const std::string record = folder.dir.Path() + "edited.txt";
+    fs::remove(record);
+    action();
+    if (expected) {
+      if (!WaitUntil([&] { return fs::exists(record); })) return "<nothing>";
+    } else {
+      QTest::qWait(300);
+      if (!fs::exists(record)) return "<nothing>";
+    }
+    return ReadBytes(record);
+  }
+
+  std::vector<std::string> Messages() const { return folder.ui.Messages(); }
+
+  ProgramStart folder;
+};
+
+// How to reach each dialog from the main window, what it shows of the fixture, what a user types
+// over every field, and the file that OK saves.
+struct DialogCase {
+  const char* name;
+  std::function<QDialog*()> dialog;
+  // Picks what the dialog works on, then clicks the command.
+  std::function<void()> open;
+  Texts shown;
+  std::vector<std::pair<const char*, const char*>> typed;
+  const char* saved;  // the file that OK writes, below the library folder
+  const char* kept;   // a file that OK leaves as it was
+  const char* okGolden;
+  const char* unchangedGolden;
+  const char* ok;
+  const char* cancel;
+  // What the main window shows once OK has closed the dialog.
+  std::function<void()> shownAfterOk;
+};
+
+std::vector<DialogCase> DialogCases() {
+  return {
+      {"library",
+       [] { return FrmUpdateLibrary; },
+       [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+       {{"EdFileName", "library.plb"},
+        {"EdName", "Town library"},
+        {"EdDescription", "Four magazines in two towns"},
+        {"EdMagazineDir", "magazine\\"},
+        {"EdSkeltonDir", "template\\"},
+        {"EdDictionary", "dic\\dictionary.txt"},
+        {"EdCover", "template\\cover.html"},
+        {"EdPage", "template\\page.html"},
+        {"EdArticleDir", "article\\"},
+        {"EdDestinationDir", "public\\"},
+        {"EdLayoutCSS", "layout.css"},
+        {"EdDesignCSS", "design.css"}},
+       {{"EdName", "市立図書館"},
+        {"EdDescription", ""},
+        {"EdMagazineDir", "mag\\"},
+        {"EdSkeltonDir", "skel\\"},
+        {"EdDictionary", "dic\\new.txt"},
+        {"EdCover", "c.html"},
+        {"EdPage", "p.html"},
+        {"EdArticleDir", "art\\"},
+        {"EdDestinationDir", "out\\"},
+        {"EdLayoutCSS", "l.css"},
+        {"EdDesignCSS", "d.css"}},
+       "library.plb",
+       "magazine/spring.pmg",
+       "settings_library_ok.plb",
+       "settings_library_unchanged.plb",
+       "uplib_bt_ok",
+       "uplib_bt_cancel",
+       [] {
+         EXPECT_EQ(FrmMain->EdLibraryName->text(), Shown("市立図書館"));
+         EXPECT_EQ(FrmMain->EdLibrary->text(), Shown("市立図書館"));
+         EXPECT_EQ(FrmMain->EdLibraryDescription->text(), "");
+         // Spring inherits these from the library.
+         EXPECT_EQ(Cell(5, 1), "dic\\new.txt");
+         EXPECT_EQ(Cell(1, 1), "f");
+         EXPECT_EQ(Cell(5, 2), "c.html");
+         EXPECT_EQ(Cell(5, 8), "d.css");
+       }},
+      {"location",
+       [] { return FrmUpdateLocation; },
+       [] {
+         PickLocation(1);
+         QTest::mouseClick(FrmMain->main_bt_edit_location, Qt::LeftButton);
+       },
+       {{"EdName", "Tokyo"},
+        {"EdDictionary", ""},
+        {"EdCover", "tokyo\\cover.html"},
+        {"EdPage", ""},
+        {"EdArticleDir", ""},
+        {"EdDestinationDir", "tokyo\\"},
+        {"EdLayoutCSS", ""},
+        {"EdDesignCSS", "tokyo.css"}},
+       {{"EdName", "Osaka"},
+        {"EdDictionary", "osaka\\dic.txt"},
+        {"EdCover", ""},
+        {"EdPage", "osaka\\page.html"},
+        {"EdArticleDir", "osaka\\"},
+        {"EdDestinationDir", "out\\osaka\\"},
+        {"EdLayoutCSS", "osaka_layout.css"},
+        {"EdDesignCSS", "osaka.css"}},
+       "library.plb",
+       "magazine/spring.pmg",
+       "settings_location_ok.plb",
+       "settings_location_unchanged.plb",
+       "uploc_bt_ok",
+       "uploc_bt_cancel",
+       [] {
+         EXPECT_EQ(FrmMain->CbLocation->currentIndex(), 1);
+         EXPECT_EQ(FrmMain->CbLocation->currentText(), "Osaka");
+         EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Osaka", "Kyoto"}));
+         EXPECT_EQ(FrmMain->CurrentLocation->Name, "Osaka");
+         EXPECT_EQ(Cell(5, 6), "Osaka");
+         // Spring takes its dictionary from the renamed location now.
+         EXPECT_EQ(Cell(5, 1), "osaka\\dic.txt");
+         EXPECT_EQ(Cell(2, 1), "f");
+         EXPECT_TRUE(FrmMain->main_bt_edit_location->isEnabled());
+       }},
+      {"magazine",
+       [] { return FrmUpdateMagazine; },
+       [] {
+         PickMagazine(3);
+         QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton);
+       },
+       {{"EdFileName", "winter.pmg"},
+        {"EdName", ""},
+        {"EdArticle", "winter.txt"},
+        {"EdDestination", "winter.html"},
+        {"EdDictionary", ""},
+        {"EdCover", ""},
+        {"EdPage", ""},
+        {"EdDirArticle", ""},
+        {"EdDirDestination", ""},
+        {"EdLayoutCSS", ""},
+        {"EdDesignCSS", ""}},
+       {{"EdName", "冬の号"},
+        {"EdArticle", ""},
+        {"EdDestination", "w.html"},
+        {"EdDictionary", "dic\\w.txt"},
+        {"EdCover", "w_cover.html"},
+        {"EdPage", "w_page.html"},
+        {"EdDirArticle", "winter\\"},
+        {"EdDirDestination", "out\\"},
+        {"EdLayoutCSS", "w_layout.css"},
+        {"EdDesignCSS", "w_design.css"}},
+       "magazine/winter.pmg",
+       "library.plb",
+       "settings_winter_ok.pmg",
+       "settings_winter_unchanged.pmg",
+       "upmag_bt_ok",
+       "upmag_bt_cancel",
+       [] {
+         EXPECT_EQ(FrmMain->LsMagazine->item(3)->text(), Shown("冬の号"));
+         EXPECT_EQ(FrmMain->LsMagazine->currentRow(), 3);
+         EXPECT_EQ(FrmMain->EdMagazine->text(), Shown("冬の号"));
+         EXPECT_EQ(Cell(4, 5), "out\\");
+         EXPECT_EQ(Cell(5, 5), "w.html");
+         EXPECT_EQ(Cell(3, 5), "d,f");
+         EXPECT_EQ(Cell(4, 8), "(out\\)");
+       }},
+  };
+}
+
+// The main window as a user sees it.
+struct MainWindowState {
+  std::vector<QString> fields;
+  std::vector<std::string> locations;
+  std::vector<std::string> magazines;
+  std::vector<std::string> cells;
+  bool operator==(const MainWindowState&) const = default;
+};
+
+MainWindowState MainWindowShows() {
+  MainWindowState display;
+  for (QLineEdit* edit :
+       {FrmMain->EdLibraryName, FrmMain->EdLibraryDescription, FrmMain->EdBasePath,
+        FrmMain->EdLibrary, FrmMain->EdMagazine, FrmMain->CbLocation->lineEdit()})
+    display.fields.push_back(edit->text());
+  display.locations = Locations();
+  display.magazines = Magazines();
+  for (int row = 0; row < 9; ++row)
+    for (int column = 0; column < 6; ++column) display.cells.push_back(Cell(column, row));
+  return display;
+}
+
+}  // namespace
+
+TEST_F(SettingsDialogs, EachIsFilledFromItsDocumentWhenShown) {
+  for (const DialogCase& c : DialogCases()) {
+    SCOPED_TRACE(c.name);
+    Texts seen;
+    WhileModal(c.dialog(), c.open, [&] { seen = EditTexts(c.dialog()); });
+    EXPECT_EQ(seen, c.shown);
+  }
+  // The magazine's name as stored, not its display name.
+  PickMagazine(0);
+  WhileModal(
+      FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
+      [] {
+        EXPECT_EQ(FrmUpdateMagazine->Edit("EdName")->text(), "Spring");
+        EXPECT_EQ(FrmUpdateMagazine->Edit("EdDirDestination")->text(), "spring\\");
+      });
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SettingsDialogs, OkWritesEveryFieldSavesItsFileAndTheMainWindowShowsIt) {
+  for (const DialogCase& c : DialogCases()) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    Start();
+    const std::string kept = Saved(c.kept);
+    const bool closed = WhileModal(c.dialog(), c.open, [&] {
+      for (const auto& [edit, text] : c.typed) Type(EditOf(c.dialog(), edit), Shown(text));
+      // Enter is the OK button.
+      QTest::keyClick(EditOf(c.dialog(), c.typed.back().first), Qt::Key_Return);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Saved(c.saved), Data(c.okGolden));
+    EXPECT_EQ(Saved(c.kept), kept);
+    c.shownAfterOk();
+    // Shown again, the dialog shows what the document now holds.
+    Texts again;
+    WhileModal(c.dialog(), c.open, [&] { again = EditTexts(c.dialog()); });
+    for (const auto& [edit, text] : c.typed) EXPECT_EQ(again[edit], Shown(text)) << edit;
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+TEST_F(SettingsDialogs, OkWithoutAChangeStillRewritesTheFile) {
+  for (const DialogCase& c : DialogCases()) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    Start();
+    EXPECT_TRUE(WhileModal(c.dialog(), c.open, [&] { Click(c.dialog(), c.ok); }));
+    // The golden file is the document as the tree writes it, every node on its own line.
+    EXPECT_NE(Data(c.unchangedGolden), Fixture(c.saved));
+    EXPECT_EQ(Saved(c.saved), Data(c.unchangedGolden));
+  }
+}
+
+TEST_F(SettingsDialogs, CancelAfterChangingEveryFieldLeavesTheFileAndTheWindowAsTheyWere) {
+  for (const DialogCase& c : DialogCases()) {
+    for (bool escape : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (escape ? " Esc" : " Cancel"));
+      Prepare();
+      Start();
+      MainWindowState before;
+      const bool closed = WhileModal(c.dialog(), c.open, [&] {
+        before = MainWindowShows();
+        for (const auto& [edit, text] : c.typed) Type(EditOf(c.dialog(), edit), Shown(text));
+        if (escape)
+          QTest::keyClick(EditOf(c.dialog(), c.typed.front().first), Qt::Key_Escape);
+        else
+          Click(c.dialog(), c.cancel);
+      });
+      EXPECT_TRUE(closed);
+      EXPECT_EQ(Saved(c.saved), Fixture(c.saved));
+      EXPECT_TRUE(MainWindowShows() == before);
+      Texts again;
+      WhileModal(c.dialog(), c.open, [&] { again = EditTexts(c.dialog()); });
+      EXPECT_EQ(again, c.shown);
+    }
+  }
+}
+
+namespace {
+
+// The rows of each dialog, top to bottom: label, edit, edit button, open button.
+struct RowSpec {
+  const char* label;
+  const char* edit;
+  const char* editButton;
+  const char* openButton;
+};
+
+struct LayoutCase {
+  const char* name;
+  std::function<QDialog*()> dialog;
+  QSize size;
+  const char* group;
+  // The rows above the group box; the others lie in it.
+  std::size_t topRows;
+  std::vector<RowSpec> rows;
+  const char* ok;
+  const char* cancel;
+  // Where Tab goes from the first edit that takes a value, round to it.
+  std::vector<const char*> tabs;
+};
+
+std::vector<LayoutCase> LayoutCases() {
+  return {
+      {"library",
+       [] { return FrmUpdateLibrary; },
+       {397, 534},
+       "uplib_gb_default",
+       5,
+       {{"uplib_lb_filename", "EdFileName", nullptr, "uplib_bt_open_file"},
+        {"uplib_lb_name", "EdName", nullptr, nullptr},
+        {"uplib_lb_description", "EdDescription", nullptr, nullptr},
+        {"uplib_lb_magazinedir", "EdMagazineDir", nullptr, nullptr},
+        {"uplib_lb_skeltondir", "EdSkeltonDir", nullptr, nullptr},
+        {"uplib_lb_dictionary", "EdDictionary", "uplib_bt_edit_dictionary",
+         "uplib_bt_open_dictionary"},
+        {"uplib_lb_cover", "EdCover", "uplib_bt_edit_cover", "uplib_bt_open_cover"},
+        {"uplib_lb_page", "EdPage", "uplib_bt_edit_page", "uplib_bt_open_page"},
+        {"uplib_lb_article", "EdArticleDir", nullptr, "uplib_bt_open_articledir"},
+        {"uplib_lb_destination", "EdDestinationDir", nullptr, "uplib_bt_open_destinationdir"},
+        {"uplib_lb_layoutcss", "EdLayoutCSS", "uplib_bt_edit_layoutcss", "uplib_bt_open_layoutcss"},
+        {"uplib_lb_designcss", "EdDesignCSS", "uplib_bt_edit_designcss",
+         "uplib_bt_open_designcss"}},
+       "uplib_bt_ok",
+       "uplib_bt_cancel",
+       {"EdDescription", "EdMagazineDir", "EdSkeltonDir", "EdDictionary", "EdCover", "EdPage",
+        "EdArticleDir", "EdDestinationDir", "EdLayoutCSS", "EdDesignCSS", "LsSkelton",
+        "uplib_bt_ok", "uplib_bt_cancel", "EdFileName", "EdName"}},
+      {"location",
+       [] { return FrmUpdateLocation; },
+       {397, 261},
+       "uploc_gb_option",
+       1,
+       {{"uploc_lb_name", "EdName", nullptr, nullptr},
+        {"uploc_lb_dictionary", "EdDictionary", "uploc_bt_edit_dictionary",
+         "uploc_bt_open_dictionary"},
+        {"uploc_lb_cover", "EdCover", "uploc_bt_edit_cover", "uploc_bt_open_cover"},
+        {"uploc_lb_page", "EdPage", "uploc_bt_edit_page", "uploc_bt_open_page"},
+        {"uploc_lb_article", "EdArticleDir", nullptr, "uploc_bt_open_articledir"},
+        {"uploc_lb_destination", "EdDestinationDir", nullptr, "uploc_bt_open_destinationdir"},
+        {"uploc_lb_layoutcss", "EdLayoutCSS", "uploc_bt_edit_layoutcss", "uploc_bt_open_layoutcss"},
+        {"uploc_lb_designcss", "EdDesignCSS", "uploc_bt_edit_designcss",
+         "uploc_bt_open_designcss"}},
+       "uploc_bt_ok",
+       "uploc_bt_cancel",
+       {"EdDictionary", "EdCover", "EdPage", "EdArticleDir", "EdDestinationDir", "EdLayoutCSS",
+        "EdDesignCSS", "uploc_bt_ok", "uploc_bt_cancel", "EdName"}},
+      {"magazine",
+       [] { return FrmUpdateMagazine; },
+       {397, 333},
+       "upmag_gb_option",
+       4,
+       {{"upmag_lb_filename", "EdFileName", nullptr, "upmag_bt_open_file"},
+        {"upmag_lb_name", "EdName", nullptr, nullptr},
+        {"upmag_lb_article", "EdArticle", nullptr, nullptr},
+        {"upmag_lb_destination", "EdDestination", nullptr, nullptr},
+        {"upmag_lb_dictionary", "EdDictionary", "upmag_bt_edit_dictionary",
+         "upmag_bt_open_dictionary"},
+        {"upmag_lb_cover", "EdCover", "upmag_bt_edit_cover", "upmag_bt_open_cover"},
+        {"upmag_lb_page", "EdPage", "upmag_bt_edit_page", "upmag_bt_open_page"},
+        {"upmag_lb_articledir", "EdDirArticle", nullptr, "upmag_bt_open_article"},
+        {"upmag_lb_destinationdir", "EdDirDestination", nullptr, "upmag_bt_open_destination"},
+        {"upmag_lb_layoutcss", "EdLayoutCSS", "upmag_bt_edit_layoutcss", "upmag_bt_open_layoutcss"},
+        {"upmag_lb_designcss", "EdDesignCSS", "upmag_bt_edit_designcss",
+         "upmag_bt_open_designcss"}},
+       "upmag_bt_ok",
+       "upmag_bt_cancel",
+       {"EdArticle", "EdDestination", "EdDictionary", "EdCover", "EdPage", "EdDirArticle",
+        "EdDirDestination", "EdLayoutCSS", "EdDesignCSS", "upmag_bt_ok", "upmag_bt_cancel",
+        "EdFileName", "EdName"}},
+  };
+}
+
+// The control's place in the dialog's client area.
+QRect InDialog(QWidget* control, QWidget* dialog) {
+  return QRect(control->mapTo(dialog, QPoint(0, 0)), control->size());
+}
+
+void ExpectOnOneLine(QWidget* control, const QRect& edit, QWidget* dialog) {
+  const QRect place = InDialog(control, dialog);
+  EXPECT_TRUE(place.top() <= edit.center().y() && edit.center().y() <= place.bottom())
+      << control->objectName().toStdString();
+}
+
+}  // namespace
+
+TEST_F(SettingsDialogs, EachIsLaidOutRowByRowWithItsComponentsNamed) {
+  DialogCase opening[] = {DialogCases()[0], DialogCases()[1], DialogCases()[2]};
+  int index = 0;
+  for (const LayoutCase& c : LayoutCases()) {
+    SCOPED_TRACE(c.name);
+    QDialog* dialog = c.dialog();
+    EXPECT_EQ(dialog->size(), c.size);
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+      EXPECT_FALSE(dialog->windowFlags() & button);
+    auto* group = Named<QGroupBox>(dialog, c.group);
+    const QRect clientArea(QPoint(0, 0), c.size);
+    int previousTop = -1;
+    std::size_t buttons = 2;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const RowSpec& row = c.rows[i];
+      SCOPED_TRACE(row.edit);
+      QLineEdit* edit = EditOf(dialog, row.edit);
+      auto* label = Named<QLabel>(dialog, row.label);
+      ASSERT_TRUE(edit && label);
+      // The rows below the top ones sit in the group box.
+      EXPECT_EQ(edit->parentWidget() == group, i >= c.topRows);
+      EXPECT_EQ(label->parentWidget(), edit->parentWidget());
+      EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(224, 239, 239));
+      const QRect place = InDialog(edit, dialog);
+      EXPECT_GT(place.top(), previousTop);
+      previousTop = place.top();
+      EXPECT_TRUE(clientArea.contains(place));
+      ExpectOnOneLine(label, place, dialog);
+      EXPECT_LE(InDialog(label, dialog).left(), place.left());
+      int right = place.right();
+      for (const char* name : {row.editButton, row.openButton}) {
+        if (!name) continue;
+        ++buttons;
+        auto* button = Named<QPushButton>(dialog, name);
+        ASSERT_NE(button, nullptr);
+        const QRect at = InDialog(button, dialog);
+        ExpectOnOneLine(button, place, dialog);
+        EXPECT_GT(at.left(), right) << name;
+        EXPECT_TRUE(clientArea.contains(at)) << name;
+        right = at.right();
+        EXPECT_FALSE(button->focusPolicy() & Qt::TabFocus) << name;
+        EXPECT_EQ(button->isEnabled(), name == row.editButton) << name;
+      }
+    }
+    auto* ok = Named<QPushButton>(dialog, c.ok);
+    auto* cancel = Named<QPushButton>(dialog, c.cancel);
+    ASSERT_TRUE(ok && cancel);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_GT(InDialog(cancel, dialog).left(), InDialog(ok, dialog).right());
+    EXPECT_GT(ok->y(), InDialog(group, dialog).bottom());
+    EXPECT_TRUE(clientArea.contains(InDialog(cancel, dialog)));
+    // No button but those named.
+    EXPECT_EQ(dialog->findChildren<QPushButton*>().size(), static_cast<qsizetype>(buttons));
+
+    std::vector<std::string> tabs;
+    WhileModal(dialog, opening[index++].open, [&] {
+      for (std::size_t i = 0; i < c.tabs.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabs.push_back(QApplication::focusWidget()->objectName().toStdString());
+      }
+    });
+    EXPECT_EQ(tabs, std::vector<std::string>(c.tabs.begin(), c.tabs.end()));
+  }
+  // The library's list of skeletons below its group box: empty, with an empty popup menu.
+  EXPECT_EQ(FrmUpdateLibrary->LsSkelton->count(), 0);
+  EXPECT_GT(FrmUpdateLibrary->LsSkelton->y(),
+            Named<QGroupBox>(FrmUpdateLibrary, "uplib_gb_default")->geometry().bottom());
+  EXPECT_LT(FrmUpdateLibrary->LsSkelton->geometry().bottom(),
+            Named<QPushButton>(FrmUpdateLibrary, "uplib_bt_ok")->y());
+  EXPECT_LT(FrmUpdateLibrary->uplib_lb_skelton->y(), FrmUpdateLibrary->LsSkelton->y());
+  EXPECT_EQ(FrmUpdateLibrary->PopLsSkelton->objectName(), "PopLsSkelton");
+  EXPECT_TRUE(FrmUpdateLibrary->PopLsSkelton->actions().isEmpty());
+}
+
+namespace {
+
+// An edit button pressed in a dialog, and what it hands over: the path that the editor gets (as
+// the file system spells it) or that the layout editor loads (as the documents spell it).
+struct EditCase {
+  const char* name;
+  // Done in the main window before the dialog opens.
+  std::function<void()> before;
+  std::function<QDialog*()> dialog;
+  std::function<void()> open;
+  std::vector<std::pair<const char*, const char*>> typed;
+  const char* button;
+  bool layout;
+  std::optional<std::string> handed;  // below the library folder; nullopt: nothing happens
+};
+
+std::vector<EditCase> EditCases() {
+  auto library = [] { return FrmUpdateLibrary; };
+  auto location = [] { return FrmUpdateLocation; };
+  auto magazine = [] { return FrmUpdateMagazine; };
+  auto openLibrary = [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); };
+  auto openLocation = [] { QTest::mouseClick(FrmMain->main_bt_edit_location, Qt::LeftButton); };
+  auto openMagazine = [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); };
+  auto nothing = [] {};
+  auto tokyo = [] { PickLocation(1); };
+  auto kyoto = [] { PickLocation(2); };
+  auto summer = [] { PickMagazine(1); };
+  auto summerInTokyo = [] {
+    PickMagazine(1);
+    PickLocation(1);
+  };
+  // The library's destination folder stored empty.
+  auto noDestination = [] {
+    WhileModal(
+        FrmUpdateLibrary, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+        [] {
+          Type(FrmUpdateLibrary->Edit("EdDestinationDir"), "");
+          Click(FrmUpdateLibrary, "uplib_bt_ok");
+        });
+  };
+  return {
+      {"library dictionary",
+       nothing,
+       library,
+       openLibrary,
+       {},
+       "uplib_bt_edit_dictionary",
+       false,
+       "dic/dictionary.txt"},
+      {"library cover as typed",
+       nothing,
+       library,
+       openLibrary,
+       {{"EdCover", "other\\cover.html"}},
+       "uplib_bt_edit_cover",
+       false,
+       "other/cover.html"},
+      {"library page emptied",
+       nothing,
+       library,
+       openLibrary,
+       {{"EdPage", ""}},
+       "uplib_bt_edit_page",
+       false,
+       std::nullopt},
+      {"library layout in the stored destination",
+       nothing,
+       library,
+       openLibrary,
+       {{"EdDestinationDir", "typed\\"}},
+       "uplib_bt_edit_layoutcss",
+       true,
+       "public\\layout.css"},
+      {"library design in the stored destination",
+       nothing,
+       library,
+       openLibrary,
+       {{"EdDestinationDir", "typed\\"}},
+       "uplib_bt_edit_designcss",
+       false,
+       "public/design.css"},
+      {"library design without a destination",
+       noDestination,
+       library,
+       openLibrary,
+       {},
+       "uplib_bt_edit_designcss",
+       false,
+       "design.css"},
+      {"location dictionary",
+       tokyo,
+       location,
+       openLocation,
+       {{"EdDictionary", "tokyo\\dic.txt"}},
+       "uploc_bt_edit_dictionary",
+       false,
+       "tokyo/dic.txt"},
+      {"location design in its destination",
+       tokyo,
+       location,
+       openLocation,
+       {{"EdDestinationDir", "typed\\"}},
+       "uploc_bt_edit_designcss",
+       false,
+       "tokyo/tokyo.css"},
+      {"location layout in the library's destination",
+       kyoto,
+       location,
+       openLocation,
+       {{"EdLayoutCSS", "k.css"}},
+       "uploc_bt_edit_layoutcss",
+       true,
+       "public\\k.css"},
+      {"location cover empty",
+       tokyo,
+       location,
+       openLocation,
+       {{"EdCover", ""}},
+       "uploc_bt_edit_cover",
+       false,
+       std::nullopt},
+      {"magazine page",
+       nothing,
+       magazine,
+       openMagazine,
+       {},
+       "upmag_bt_edit_page",
+       false,
+       "spring/page.html"},
+      {"magazine layout in its destination",
+       nothing,
+       magazine,
+       openMagazine,
+       {{"EdDirDestination", "typed\\"}},
+       "upmag_bt_edit_layoutcss",
+       true,
+       "spring\\spring_layout.css"},
+      {"magazine design in the library's destination",
+       summer,
+       magazine,
+       openMagazine,
+       {{"EdDesignCSS", "s.css"}},
+       "upmag_bt_edit_designcss",
+       false,
+       "public/s.css"},
+      {"magazine design in the location's destination",
+       summerInTokyo,
+       magazine,
+       openMagazine,
+       {{"EdDesignCSS", "s.css"}},
+       "upmag_bt_edit_designcss",
+       false,
+       "tokyo/s.css"},
+      {"magazine layout inherited",
+       summer,
+       magazine,
+       openMagazine,
+       {},
+       "upmag_bt_edit_layoutcss",
+       true,
+       std::nullopt},
+  };
+}
+
+}  // namespace
+
+TEST_F(SettingsDialogs, EditButtonsOpenTheLibraryFolderTheStoredDestinationAndTheTypedName) {
+  for (const EditCase& c : EditCases()) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    // Every file exists, so that the editor is not asked to create one.
+    if (c.handed) {
+      std::string relative = *c.handed;
+      std::replace(relative.begin(), relative.end(), '\\', '/');
+      folder.dir.Write("lib/" + relative, "");
+    }
+    Start();
+    c.before();
+    folder.ui.shown.clear();
+    std::string handed = "<nothing>";
+    std::vector<std::string> opened;
+    WhileModal(c.dialog(), c.open, [&] {
+      for (const auto& [edit, text] : c.typed) Type(EditOf(c.dialog(), edit), Shown(text));
+      auto press = [&] { Click(c.dialog(), c.button); };
+      if (!c.layout) {
+        handed = Edited(press, c.handed.has_value());
+        return;
+      }
+      if (!c.handed) {
+        opened = ModalsDuring(press);
+        return;
+      }
+      WhileModal(FrmEditLayout, press, [&] {
+        handed = FrmEditLayout->LayoutFile;
+        QTest::keyClick(FrmEditLayout, Qt::Key_Escape);
+      });
+    });
+    EXPECT_EQ(handed, c.handed ? Lib() + *c.handed : "<nothing>");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+namespace {
+
+const std::string kCreating = Bytes("新規作成 : ");
+
+void ClickNewLocation() { QTest::mouseClick(FrmMain->main_bt_new_location, Qt::LeftButton); }
+void ClickEditLocation() { QTest::mouseClick(FrmMain->main_bt_edit_location, Qt::LeftButton); }
+void DoubleClickLocationBox() {
+  QTest::mouseDClick(FrmMain->CbLocation->lineEdit(), Qt::LeftButton);
+}
+
+}  // namespace
+
+TEST_F(SettingsDialogs, NewLocationProposesANewNameWhileTheBoxShowsAListedOne) {
+  const std::string original = Saved("library.plb");
+  // With a listed location in the box, a new name; pressed again, another one.
+  PickLocation(1);
+  for (const char* name : {"NewLocation", "NewLocation2"}) {
+    SCOPED_TRACE(name);
+    folder.ui.shown.clear();
+    folder.ui.answers = {true};
+    Texts seen;
+    WhileModal(FrmUpdateLocation, ClickNewLocation, [&] {
+      seen = EditTexts(FrmUpdateLocation);
+      Click(FrmUpdateLocation, "uploc_bt_cancel");
+    });
+    Texts empty = {{"EdName", name}};
+    for (const char* edit : {"EdDictionary", "EdCover", "EdPage", "EdArticleDir",
+                             "EdDestinationDir", "EdLayoutCSS", "EdDesignCSS"})
+      empty[edit] = "";
+    EXPECT_EQ(seen, empty);
+    ASSERT_EQ(folder.ui.shown.size(), 2u);
+    EXPECT_EQ(folder.ui.shown[0].kind, "okcancel");
+    EXPECT_EQ(folder.ui.shown[0].caption, "new location");
+    EXPECT_EQ(folder.ui.shown[0].text, "create " + std::string(name) + "?");
+    EXPECT_EQ(folder.ui.shown[1].kind, "message");
+    EXPECT_EQ(folder.ui.shown[1].text, kCreating + name);
+    // Cancelled, the new location stays listed and current.
+    EXPECT_EQ(Locations().back(), name);
+    EXPECT_EQ(FrmMain->CbLocation->currentIndex(), FrmMain->CbLocation->count() - 1);
+    EXPECT_EQ(FrmMain->CurrentLocation->Name, name);
+    EXPECT_EQ(Cell(5, 6), name);
+    EXPECT_TRUE(FrmMain->main_bt_edit_location->isEnabled());
+  }
+  EXPECT_EQ(Locations(),
+            (std::vector<std::string>{"Default", "Tokyo", "Kyoto", "NewLocation", "NewLocation2"}));
+  EXPECT_EQ(Saved("library.plb"), original);
+  // The next save of the library writes the new locations.
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateLibrary, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+      [] { Click(FrmUpdateLibrary, "uplib_bt_ok"); }));
+  EXPECT_EQ(Saved("library.plb"), Data("settings_location_new.plb"));
+}
+
+TEST_F(SettingsDialogs, NewLocationProposesANameTypedIntoTheBox) {
+  // Cancelling the question changes nothing.
+  TypeLocation("Nara");
+  folder.ui.answers = {false};
+  EXPECT_TRUE(ModalsDuring(ClickNewLocation).empty());
+  ASSERT_EQ(folder.ui.shown.size(), 1u);
+  EXPECT_EQ(folder.ui.shown.front().text, "create Nara?");
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
+
+  // An empty text proposes an empty name.
+  TypeLocation("");
+  folder.ui.answers = {false};
+  EXPECT_TRUE(ModalsDuring(ClickNewLocation).empty());
+  EXPECT_EQ(folder.ui.shown.back().text, "create ?");
+
+  // Accepted, the typed name is created, filled in the dialog and saved with the library.
+  TypeLocation("Nara");
+  folder.ui.shown.clear();
+  folder.ui.answers = {true};
+  EXPECT_TRUE(WhileModal(FrmUpdateLocation, ClickNewLocation, [] {
+    EXPECT_EQ(FrmUpdateLocation->Edit("EdName")->text(), "Nara");
+    EXPECT_EQ(FrmUpdateLocation->Edit("EdCover")->text(), "");
+    Type(FrmUpdateLocation->Edit("EdCover"), "nara\\cover.html");
+    QTest::keyClick(FrmUpdateLocation->Edit("EdCover"), Qt::Key_Return);
+  }));
+  EXPECT_EQ(Messages(), std::vector<std::string>{kCreating + "Nara"});
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto", "Nara"}));
+  EXPECT_EQ(FrmMain->CbLocation->currentIndex(), 3);
+  EXPECT_EQ(Cell(5, 6), "Nara");
+  EXPECT_EQ(Cell(5, 2), "nara\\cover.html");
+  const std::string saved = Saved("library.plb");
+  EXPECT_NE(saved.find("Location=Nara\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("Location.Nara.File.Cover=nara\\cover.html\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsDialogs, EditLocationOffersToCreateATypedNameThatIsNotListed) {
+  PickLocation(2);
+  TypeLocation("Nara");
+  // Pressing the button, which takes the focus, makes the typed name current first.
+  folder.ui.answers = {false};
+  EXPECT_TRUE(ModalsDuring(ClickEditLocation).empty());
+  ASSERT_EQ(folder.ui.shown.size(), 1u);
+  EXPECT_EQ(folder.ui.shown[0].kind, "okcancel");
+  EXPECT_EQ(folder.ui.shown[0].caption, "new location");
+  EXPECT_EQ(folder.ui.shown[0].text, "no Nara, create?");
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
+
+  // A double click on the box asks the same; OK creates the location and opens the dialog.
+  folder.ui.shown.clear();
+  folder.ui.answers = {true};
+  Texts seen;
+  EXPECT_TRUE(WhileModal(FrmUpdateLocation, DoubleClickLocationBox, [&] {
+    seen = EditTexts(FrmUpdateLocation);
+    QTest::keyClick(FrmUpdateLocation->Edit("EdName"), Qt::Key_Escape);
+  }));
+  EXPECT_EQ(seen["EdName"], "Nara");
+  EXPECT_EQ(seen["EdCover"], "");
+  EXPECT_EQ(folder.ui.shown[0].text, "no Nara, create?");
+  EXPECT_EQ(folder.ui.shown[1].text, kCreating + "Nara");
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto", "Nara"}));
+  EXPECT_EQ(FrmMain->CbLocation->currentIndex(), 3);
+
+  // A listed name, typed in other letter case, edits that location as it is spelled there.
+  TypeLocation("kyoto");
+  folder.ui.shown.clear();
+  EXPECT_TRUE(WhileModal(FrmUpdateLocation, DoubleClickLocationBox, [&] {
+    EXPECT_EQ(FrmUpdateLocation->Edit("EdName")->text(), "Kyoto");
+    EXPECT_EQ(FrmUpdateLocation->Edit("EdPage")->text(), "kyoto\\page.html");
+    Click(FrmUpdateLocation, "uploc_bt_cancel");
+  }));
+  EXPECT_TRUE(folder.ui.shown.empty());
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Kyoto");
+  EXPECT_EQ(FrmMain->CbLocation->currentIndex(), 2);
+}
+
+TEST_F(SettingsDialogs, TheBuiltInLocationIsNeverEdited) {
+  EXPECT_FALSE(FrmMain->main_bt_edit_location->isEnabled());
+  auto modals = ModalsDuring(DoubleClickLocationBox);
+  EXPECT_TRUE(modals.empty());
+  // Typed in other letter case, it is still the built-in location.
+  TypeLocation("DEFAULT");
+  FrmMain->main_bt_execute_library->setFocus();
+  EXPECT_FALSE(FrmMain->main_bt_edit_location->isEnabled());
+  EXPECT_TRUE(ModalsDuring(DoubleClickLocationBox).empty());
+  EXPECT_TRUE(folder.ui.shown.empty());
+}
+
+TEST_F(SettingsDialogs, ALocationNameWithAPointEmptyBuiltInOrTakenIsRefusedAndTheDialogStays) {
+  const std::string original = Saved("library.plb");
+  PickLocation(1);
+  struct Refusal {
+    const char* name;
+    std::string message;
+  } refusals[] = {
+      {"a.b", "no period"},
+      {"", "no name"},
+      {"Default", "Default is built in"},
+      {"dEFAULT", "dEFAULT is built in"},
+      {"kyoto", "Kyoto is taken"},
+      {"KYOTO", "Kyoto is taken"},
+  };
+  std::vector<std::string> open;
+  EXPECT_TRUE(WhileModal(FrmUpdateLocation, ClickEditLocation, [&] {
+    Type(FrmUpdateLocation->Edit("EdCover"), "changed.html");
+    for (const Refusal& r : refusals) {
+      folder.ui.shown.clear();
+      Type(FrmUpdateLocation->Edit("EdName"), r.name);
+      Click(FrmUpdateLocation, "uploc_bt_ok");
+      EXPECT_EQ(Messages(), std::vector<std::string>{r.message}) << r.name;
+      if (FrmUpdateLocation->isVisible()) open.push_back(r.name);
+    }
+    Click(FrmUpdateLocation, "uploc_bt_cancel");
+  }));
+  EXPECT_EQ(open.size(), std::size(refusals));
+  EXPECT_EQ(Saved("library.plb"), original);
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Tokyo");
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
+
+  // Its own name in other letter case is no other location's.
+  folder.ui.shown.clear();
+  EXPECT_TRUE(WhileModal(FrmUpdateLocation, ClickEditLocation, [] {
+    Type(FrmUpdateLocation->Edit("EdName"), "TOKYO");
+    Click(FrmUpdateLocation, "uploc_bt_ok");
+  }));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "TOKYO", "Kyoto"}));
+  EXPECT_NE(Saved("library.plb").find("Location.TOKYO.Dir.Destination=tokyo\\\r\n"),
+            std::string::npos);
+}
+
+TEST_F(SettingsDialogs, RenamingAMagazineRenamesItsOwnEntriesOnly) {
+  const std::string summer = Saved("magazine/summer.pmg");
+  // Autumn shows the name that summer shows as well.
+  PickMagazine(2);
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
+      [] {
+        EXPECT_EQ(FrmUpdateMagazine->Edit("EdFileName")->text(), "autumn.pmg");
+        Type(FrmUpdateMagazine->Edit("EdName"), "Fall");
+        Click(FrmUpdateMagazine, "upmag_bt_ok");
+      }));
+  EXPECT_EQ(Magazines(), (std::vector<std::string>{"Spring", "Season", "Fall", "winter.pmg"}));
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Fall");
+  EXPECT_EQ(Saved("magazine/summer.pmg"), summer);
+  EXPECT_NE(Saved("magazine/autumn.pmg").find("Name=Fall\r\n"), std::string::npos);
+
+  // Without a name the list shows the file name, also after OK; the popup menu opens the dialog.
+  PickMagazine(3);
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateMagazine, [] { FrmMain->main_pop_edit->trigger(); },
+      [] {
+        EXPECT_EQ(FrmUpdateMagazine->Edit("EdName")->text(), "");
+        Click(FrmUpdateMagazine, "upmag_bt_ok");
+      }));
+  EXPECT_EQ(Magazines().back(), "winter.pmg");
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "winter.pmg");
+}
+
+TEST_F(SettingsDialogs, ATextThatTheCodePageCannotHoldIsRefusedAndAnUntouchedOneKeepsItsBytes) {
+  // A description whose bytes the code page cannot show, and a name longer than an edit shows.
+  const std::string odd = "\x80\x81\xfc";
+  const std::string longName(3000, 'n');
+  std::string library = Fixture("library.plb");
+  library.replace(library.find("Town library"), 12, longName);
+  library.replace(library.find("Four magazines in two towns"), 27, odd);
+  folder.dir.Write("lib/library.plb", library);
+  Start();
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateLibrary, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+      [&] {
+        Type(FrmUpdateLibrary->Edit("EdSkeltonDir"), Shown("한\\"));
+        Click(FrmUpdateLibrary, "uplib_bt_ok");
+        EXPECT_EQ(Messages(), std::vector<std::string>{"uplib_lb_skeltondir: not in CP932"});
+        EXPECT_TRUE(FrmUpdateLibrary->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), FrmUpdateLibrary->Edit("EdSkeltonDir"));
+        // Nor is a path made of it.
+        Type(FrmUpdateLibrary->Edit("EdCover"), Shown("한.html"));
+        EXPECT_EQ(Edited([] { Click(FrmUpdateLibrary, "uplib_bt_edit_cover"); }, false),
+                  "<nothing>");
+        EXPECT_EQ(Messages().size(), 2u);
+        for (const char* edit : {"EdSkeltonDir", "EdCover"})
+          Type(FrmUpdateLibrary->Edit(edit), "x\\");
+        Click(FrmUpdateLibrary, "uplib_bt_ok");
+      }));
+  const std::string start = "Name=" + longName + "\r\nDescription=" + odd + "\r\n";
+  EXPECT_TRUE(Saved("library.plb").starts_with(start));
+  EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(SettingsDialogs, AFailedSaveIsReportedAndKeepsTheDialogWithWhatWasTyped) {
+  PickMagazine(3);
+  const std::string folderPath = Lib() + "magazine";
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
+      [&] {
+        Type(FrmUpdateMagazine->Edit("EdName"), "Winter");
+        fs::rename(folderPath, folderPath + ".away");
+        Click(FrmUpdateMagazine, "upmag_bt_ok");
+        EXPECT_EQ(Messages().size(), 1u);
+        EXPECT_TRUE(FrmUpdateMagazine->isVisible());
+        EXPECT_EQ(FrmUpdateMagazine->Edit("EdName")->text(), "Winter");
+        fs::rename(folderPath + ".away", folderPath);
+        Click(FrmUpdateMagazine, "upmag_bt_ok");
+      }));
+  EXPECT_NE(Saved("magazine/winter.pmg").find("Name=Winter\r\n"), std::string::npos);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Winter");
+}
+
+TEST_F(SettingsDialogs, WithoutALibraryOrAMagazineTheCommandsAreDisabledAndOpenNothing) {
+  Start(false);
+  for (QPushButton* button : {FrmMain->main_bt_edit_library, FrmMain->main_bt_new_location,
+                              FrmMain->main_bt_edit_location, FrmMain->main_bt_edit_magazine})
+    EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+  EXPECT_TRUE(ModalsDuring([] {
+                DoubleClickLocationBox();
+                FrmMain->main_pop_edit->trigger();
+              }).empty());
+  EXPECT_TRUE(folder.ui.shown.empty());
+
+  // A library without magazines: its settings and locations, but no magazine's.
+  folder.dir.Write("lib/library.plb", "Name=Empty\r\nLocation=Tokyo\r\n");
+  Start();
+  EXPECT_TRUE(FrmMain->main_bt_edit_library->isEnabled());
+  EXPECT_TRUE(FrmMain->main_bt_new_location->isEnabled());
+  EXPECT_FALSE(FrmMain->main_bt_edit_magazine->isEnabled());
+  EXPECT_TRUE(ModalsDuring([] { FrmMain->main_pop_edit->trigger(); }).empty());
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateLibrary, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+      [] { Click(FrmUpdateLibrary, "uplib_bt_ok"); }));
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "");
+}
