@@ -4,9 +4,10 @@
 # Usage: tools/screenshots.sh [folder] [build folder] [library file to open]
 #        tools/screenshots.sh --docs [build folder]
 # --docs retakes the pictures of docs/ on a copy of the example library in a neutral folder, so
-# that no path of this machine shows in them: the main window, the layout editor as its button
-# opens it, and the spring magazine's page as the sample engine builds it, in headless Chromium
-# (which tools/setup.sh --pictures installs).
+# that no path of this machine shows in them: the main window, the three settings dialogs as
+# they open on the library, its first location and the spring magazine, the layout editor as its
+# button opens it, and the spring magazine's page as the sample engine builds it, in headless
+# Chromium (which tools/setup.sh --pictures installs).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +32,9 @@ QT_QPA_PLATFORM=offscreen PWB_SCREENSHOTS="$out" \
 if [ -n "$docs" ]; then
   cp "$out/FrmMain.png" "$root/docs/main-window.png"
   cp "$out/FrmEditLayout.png" "$root/docs/layout-editor.png"
+  cp "$out/FrmUpdateLibrary.png" "$root/docs/library-settings.png"
+  cp "$out/FrmUpdateLocation.png" "$root/docs/location-settings.png"
+  cp "$out/FrmUpdateMagazine.png" "$root/docs/magazine-settings.png"
   "$root/tools/setup.sh" --pictures
   # The engine arguments that the program passes for the spring magazine under Default.
   (cd "$neutral" && perl "$build/AppDir/engine/sample_engine.pl" 'dic\dictionary.txt' \
@@ -40,7 +44,8 @@ if [ -n "$docs" ]; then
     --window-size=960,720 --screenshot="$root/docs/generated-page.png" \
     "file://$neutral/public/spring.html" 2>/dev/null
   rm -rf "$neutral"
-  echo "docs/main-window.png docs/layout-editor.png docs/generated-page.png"
+  echo "docs/main-window.png docs/library-settings.png docs/location-settings.png" \
+    "docs/magazine-settings.png docs/layout-editor.png docs/generated-page.png"
 else
   ls "$out"
 fi
