@@ -22,18 +22,9 @@ void ShowMessage(const std::string& key, const std::vector<platform::FormatArg>&
   platform::Ui().ShowMessage(MessageText(key, args));
 }
 
-// A program that the settings name: a path with a folder is relative to the program folder, like
-// every path of the settings; a bare name is found through PATH when it is started. Never
-// against the folder the program is started in, which is a library's for an engine run.
-std::string ProgramPath(const std::string& setting) {
-  const std::string shown = platform::ShownPath(setting);
-  if (shown.find('/') == std::string::npos || shown.front() == '/') return setting;
-  return IniReader->AppDir + setting;
-}
-
 // The interpreter and the engine script, with which every engine command begins, native.
 std::vector<std::string> EngineCommand(const std::string& perlPath) {
-  return {platform::NativePath(ProgramPath(perlPath)),
+  return {platform::NativePath(TExecuter::ProgramPath(perlPath)),
           platform::NativePath(IniReader->AppDir + IniReader->ReadSetting("Engine"))};
 }
 
@@ -188,6 +179,13 @@ int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& c
   if (run.signal != 0)
     AddNote(output, MessageText("exec_note_signal", {static_cast<long long>(run.signal)}));
   return run.exitCode;
+}
+
+// Never against the folder the program is started in, which is a library's for an engine run.
+std::string TExecuter::ProgramPath(const std::string& setting) {
+  const std::string shown = platform::ShownPath(setting);
+  if (shown.find('/') == std::string::npos || shown.front() == '/') return setting;
+  return IniReader->AppDir + setting;
 }
 
 std::string TExecuter::Quote(const std::string& text) { return "\"" + text + "\""; }

@@ -30,6 +30,9 @@ class TExecuter {
   // the signal that ended the process, are noted on lines of their own after it.
   int RunCommand(std::string& output, const std::vector<std::string>& command,
                  const std::string& workingDir) const;
+  // A program that the settings name: a path with a folder is relative to the program folder,
+  // like every path of the settings; a bare name stays, to be found through PATH when it starts.
+  static std::string ProgramPath(const std::string& setting);
   // The text between double quotes, unchanged inside; for command texts written as one string.
   static std::string Quote(const std::string& text);
 };

@@ -80,6 +80,7 @@ TFrmMain::TFrmMain(CommandLine commandLine)
   ConnectView();
   ConnectCommands();
   ConnectSettings();
+  ConnectList();
   SetDocumentHost(this);
 }
 

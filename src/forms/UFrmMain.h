@@ -73,6 +73,17 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void CbLocationChange();
   void CbLocationExit();
 
+  // The magazine list's commands, each saving the library at once. All but append need a
+  // selected entry; append needs a library shown.
+  void main_pop_appendClick();
+  void main_pop_insertClick();
+  void main_pop_deleteClick();
+  void main_pop_upClick();
+  void main_pop_downClick();
+  // Shows the position chooser over the selected entry.
+  void main_pop_gotoClick();
+  void CbListMagazineChange();
+
   // The commands on the current magazine; without one they do nothing.
   void main_bt_edit_articleClick();
   void main_bt_edit_dictionaryClick();
@@ -190,6 +201,13 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void ConnectView();
   void ConnectCommands();
   void ConnectSettings();
+  void ConnectList();
+  // The index of the magazine list's selected entry, or -1.
+  int SelectedMagazineIndex() const;
+  // Asks for a magazine, puts it in the list at the index and opens its settings.
+  void AddMagazineAt(int index);
+  // Whether a library has been shown, whose lists the commands change.
+  bool LibraryShown() const;
   // The name that the new-location command proposes.
   std::string ProposedLocationName() const;
   // Tells the user, appends the name to the location box and makes it the current location.

@@ -82,6 +82,7 @@ void TFrmMain::UpdateCommands() {
         main_bt_execute_magazine, main_bt_edit_magazine})
     button->setEnabled(magazine);
   main_bt_execute_library->setEnabled(LsMagazine->count() > 0);
+  for (QAction* item : {main_pop_append, main_pop_append2}) item->setEnabled(LibraryShown());
 }
 
 void TFrmMain::WhileEngineRuns(const std::function<void()>& run) {

@@ -79,6 +79,8 @@ void TFrmMain::ShowLibrary() {
   SelectMagazineAt(0);
   // Without magazines nothing of the previous library's magazine may stay on screen.
   if (!CurrentMagazine) ClearMagazine();
+  // The list's commands follow the library now shown, also one without magazines.
+  UpdateCommands();
 }
 
 void TFrmMain::ClearMagazine() {

@@ -1,0 +1,116 @@
+// Editing the open library's magazine list from the main window: append, insert, delete, up,
+// down and the position chooser. Every change goes through the library, which saves its file
+// at once.
+#include <QAction>
+#include <QLineEdit>
+#include <QStringList>
+
+#include "documents/ULibraryReader.h"
+#include "documents/UMagazineReader.h"
+#include "forms/UFrmMain.h"
+#include "forms/UFrmNewMagazine.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
+
+void TFrmMain::ConnectList() {
+  const std::pair<QAction*, void (TFrmMain::*)()> items[] = {
+      {main_pop_append, &TFrmMain::main_pop_appendClick},
+      {main_pop_append2, &TFrmMain::main_pop_appendClick},
+      {main_pop_insert, &TFrmMain::main_pop_insertClick},
+      {main_pop_delete, &TFrmMain::main_pop_deleteClick},
+      {main_pop_up, &TFrmMain::main_pop_upClick},
+      {main_pop_down, &TFrmMain::main_pop_downClick},
+      {main_pop_goto, &TFrmMain::main_pop_gotoClick},
+  };
+  for (const auto& [item, action] : items) {
+    auto handler = action;
+    connect(item, &QAction::triggered, this, Command([this, handler] { (this->*handler)(); }));
+  }
+  // A pick from the chooser's list and every keystroke in it.
+  connect(CbListMagazine, &ComboBox::Pick, this, Command([this] { CbListMagazineChange(); }));
+  connect(CbListMagazine->lineEdit(), &QLineEdit::textEdited, this,
+          Command([this] { CbListMagazineChange(); }));
+}
+
+bool TFrmMain::LibraryShown() const { return Library->MagazineList != nullptr; }
+
+int TFrmMain::SelectedMagazineIndex() const {
+  const QList<QListWidgetItem*> selected = LsMagazine->selectedItems();
+  return selected.isEmpty() ? -1 : LsMagazine->row(selected.front());
+}
+
+void TFrmMain::main_pop_appendClick() {
+  if (!LibraryShown()) return;
+  AddMagazineAt(LsMagazine->count());
+}
+
+void TFrmMain::main_pop_insertClick() {
+  const int index = SelectedMagazineIndex();
+  if (index >= 0) AddMagazineAt(index);
+}
+
+void TFrmMain::AddMagazineAt(int index) {
+  FrmNewMagazine->exec();
+  if (!FrmNewMagazine->Accepted) return;
+  std::shared_ptr<TMagazineReader> magazine = FrmNewMagazine->Magazine;
+  Library->InsertMagazine(index, magazine);
+  LsMagazine->setCurrentRow(index);
+  CurrentMagazine = magazine;
+  UpdateCommands();
+  // The new magazine gets its settings at once; the dialog shows it when it closes.
+  main_bt_edit_magazineClick();
+}
+
+void TFrmMain::main_pop_deleteClick() {
+  const int index = SelectedMagazineIndex();
+  if (index < 0) return;
+  Library->DeleteMagazine(index);
+  if (index < LsMagazine->count()) {
+    SelectMagazineAt(index);
+  } else if (index > 0) {
+    SelectMagazineAt(index - 1);
+  } else {
+    // The last magazine went: nothing of it stays current or on screen.
+    CurrentMagazine = nullptr;
+    ClearMagazine();
+    UpdateCommands();
+  }
+}
+
+void TFrmMain::main_pop_upClick() {
+  const int index = SelectedMagazineIndex();
+  if (index <= 0) return;
+  Library->MoveMagazine(index, index - 1);
+  LsMagazine->setCurrentRow(index - 1);
+}
+
+void TFrmMain::main_pop_downClick() {
+  const int index = SelectedMagazineIndex();
+  if (index < 0 || index >= LsMagazine->count() - 1) return;
+  Library->MoveMagazine(index, index + 1);
+  LsMagazine->setCurrentRow(index + 1);
+}
+
+void TFrmMain::main_pop_gotoClick() {
+  const int index = SelectedMagazineIndex();
+  if (index < 0) return;
+  QStringList texts;
+  for (int i = 0; i < LsMagazine->count(); ++i) texts << LsMagazine->item(i)->text();
+  CbListMagazine->setGeometry(LsMagazine->visualItemRect(LsMagazine->item(index)));
+  CbListMagazine->clear();
+  CbListMagazine->addItems(texts);
+  CbListMagazine->setCurrentIndex(index);
+  CbListMagazine->show();
+  CbListMagazine->raise();
+}
+
+void TFrmMain::CbListMagazineChange() {
+  // A keystroke leaves no entry of the chooser selected; only a pick names a position.
+  const int to = CbListMagazine->lineEdit()->isModified() ? -1 : CbListMagazine->currentIndex();
+  const int from = SelectedMagazineIndex();
+  CbListMagazine->lineEdit()->setModified(false);
+  CbListMagazine->hide();
+  if (to < 0 || from < 0) return;
+  Library->MoveMagazine(from, to);
+  LsMagazine->setCurrentRow(to);
+}

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "FileSizeLimit.h"
+#include "ProgramStart.h"
+#include "documents/ULibraryReader.h"
+#include "documents/UMagazineReader.h"
+#include "forms/UFrmMain.h"
+#include "forms/UFrmNewMagazine.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// The "File.Magazine" lines of a saved library, in order.
+Texts StoredMagazines(const std::string& text) {
+  Texts names;
+  const std::string key = "File.Magazine=";
+  for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    if (text.compare(start, key.size(), key) == 0)
+      names.push_back(text.substr(start + key.size(), end - start - key.size()));
+  }
+  return names;
+}
+
+class MagazineListEdit : public testing::Test {
+ protected:
+  void Open(const Texts& magazines) {
+    program.WriteVersion("");
+    std::string library = "Name=Lib\r\nDir.Magazine=magazine\\\r\n";
+    for (const std::string& name : magazines) {
+      library += "File.Magazine=" + name + ".pmg\r\n";
+      program.dir.Write("lib/magazine/" + name + ".pmg", "Name=" + name + "\r\n");
+    }
+    program.dir.Write("lib/library.plb", library);
+    program.Start({LibraryPath()});
+    ASSERT_TRUE(program.Show());
+    FrmMain->move(0, 0);
+    list = FrmMain->LsMagazine;
+  }
+
+  std::string LibraryPath() const { return program.dir.Path() + "lib/library.plb"; }
+  std::string Saved() const { return program.dir.Read("lib/library.plb"); }
+
+  Texts Entries() const {
+    Texts texts;
+    for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
+    return texts;
+  }
+
+  // The entry's menu, or the one below the entries, opened with the right button, and the item
+  // clicked in it.
+  void Choose(int row, QAction* item) {
+    const QPoint point = row >= 0 ? list->visualItemRect(list->item(row)).center()
+                                  : QPoint(10, list->viewport()->height() - 5);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, point);
+    QMenu* menu = row >= 0 ? FrmMain->PopLsMagazine : FrmMain->PopLsMagazine2;
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  }
+
+  // Answers the modal dialogs that come up next, in order; a dialog without an answer is
+  // closed and fails the test.
+  void Answer(std::deque<std::function<void(QWidget*)>> answers) {
+    answers_ = std::move(answers);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      if (answers_.empty()) {
+        ADD_FAILURE() << "unexpected dialog " << dialog->objectName().toStdString();
+        dialog->close();
+        return;
+      }
+      shown.push_back(dialog->objectName().toStdString());
+      auto answer = std::move(answers_.front());
+      answers_.pop_front();
+      answer(dialog);
+    });
+    poll_.start(10);
+  }
+
+  static std::function<void(QWidget*)> TypeName(const char* name) {
+    return [name](QWidget*) {
+      QTest::keyClicks(FrmNewMagazine->EdFileName, name);
+      QTest::keyClick(FrmNewMagazine->EdFileName, Qt::Key_Return);
+    };
+  }
+  static void Escape(QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }
+
+  ProgramStart program;
+  ListBox* list = nullptr;
+  Texts shown;
+
+ private:
+  QTimer poll_;
+  std::deque<std::function<void(QWidget*)>> answers_;
+};
+
+TEST_F(MagazineListEdit, AppendToAnEmptyListAndInsertBeforeTheFirst) {
+  Open({});
+  Answer({TypeName("news"), Escape, TypeName("early"), Escape});
+  Choose(-1, FrmMain->main_pop_append2);
+  EXPECT_EQ(Entries(), (Texts{"news.pmg"}));
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(0));
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "news.pmg");
+  EXPECT_EQ(StoredMagazines(Saved()), (Texts{"news.pmg"}));
+
+  Choose(0, FrmMain->main_pop_insert);
+  EXPECT_EQ(Entries(), (Texts{"early.pmg", "news.pmg"}));
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "early.pmg");
+  EXPECT_EQ(StoredMagazines(Saved()), (Texts{"early.pmg", "news.pmg"}));
+  // Each added magazine got its settings dialog.
+  EXPECT_EQ(shown,
+            (Texts{"FrmNewMagazine", "FrmUpdateMagazine", "FrmNewMagazine", "FrmUpdateMagazine"}));
+}
+
+TEST_F(MagazineListEdit, ACancelledDialogChangesNothing) {
+  Open({"A"});
+  const std::string before = Saved();
+  Answer({Escape});
+  Choose(0, FrmMain->main_pop_append);
+  EXPECT_EQ(Entries(), (Texts{"A"}));
+  EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(MagazineListEdit, DeleteSelectsTheFollowingOrTheNewLastEntry) {
+  Open({"A", "B", "C"});
+  Choose(1, FrmMain->main_pop_delete);
+  EXPECT_EQ(Entries(), (Texts{"A", "C"}));
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "C");
+  EXPECT_EQ(StoredMagazines(Saved()), (Texts{"A.pmg", "C.pmg"}));
+
+  Choose(1, FrmMain->main_pop_delete);
+  EXPECT_EQ(Entries(), (Texts{"A"}));
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "A");
+
+  // The only entry: nothing is current or shown any more, and the magazine commands rest.
+  Choose(0, FrmMain->main_pop_delete);
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(FrmMain->CurrentMagazine, nullptr);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "");
+  EXPECT_FALSE(FrmMain->main_bt_execute_magazine->isEnabled());
+  EXPECT_TRUE(StoredMagazines(Saved()).empty());
+  // The magazines' own files stay.
+  EXPECT_TRUE(std::filesystem::exists(program.dir.Path() + "lib/magazine/B.pmg"));
+}
+
+TEST_F(MagazineListEdit, UpAndDownMoveTheSelectedMagazineAndNothingAtTheEnds) {
+  Open({"A", "B", "C"});
+  Choose(2, FrmMain->main_pop_up);
+  EXPECT_EQ(Entries(), (Texts{"A", "C", "B"}));
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "C");
+  EXPECT_EQ(StoredMagazines(Saved()), (Texts{"A.pmg", "C.pmg", "B.pmg"}));
+
+  const std::string before = Saved();
+  std::filesystem::remove(LibraryPath());
+  Choose(0, FrmMain->main_pop_up);
+  Choose(2, FrmMain->main_pop_down);
+  EXPECT_FALSE(std::filesystem::exists(LibraryPath()));  // not written
+  EXPECT_EQ(Entries(), (Texts{"A", "C", "B"}));
+  program.dir.Write("lib/library.plb", before);
+
+  Choose(0, FrmMain->main_pop_down);
+  EXPECT_EQ(Entries(), (Texts{"C", "A", "B"}));
+  EXPECT_EQ(list->currentRow(), 1);
+}
+
+TEST_F(MagazineListEdit, TheChooserMovesAnEntryToThePositionPicked) {
+  Open({"A", "B", "C", "D", "E"});
+  Choose(0, FrmMain->main_pop_goto);
+  ComboBox* chooser = FrmMain->CbListMagazine;
+  ASSERT_TRUE(chooser->isVisible());
+  EXPECT_EQ(chooser->geometry(), list->visualItemRect(list->item(0)));
+  EXPECT_EQ(chooser->currentIndex(), 0);
+  chooser->showPopup();
+  QAbstractItemView* view = chooser->view();
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  const QPoint point = view->visualRect(view->model()->index(3, 0)).center();
+  QTest::mouseMove(view->viewport(), point);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+  EXPECT_FALSE(chooser->isVisible());
+  EXPECT_EQ(Entries(), (Texts{"B", "C", "D", "A", "E"}));
+  EXPECT_EQ(list->currentRow(), 3);
+  EXPECT_EQ(StoredMagazines(Saved()), (Texts{"B.pmg", "C.pmg", "D.pmg", "A.pmg", "E.pmg"}));
+  EXPECT_EQ(Saved(),
+            "Name=Lib\r\nDir=Magazine\r\nDir.Magazine=magazine\\\r\nFile=Magazine\r\n"
+            "File.Magazine=B.pmg\r\nFile.Magazine=C.pmg\r\nFile.Magazine=D.pmg\r\n"
+            "File.Magazine=A.pmg\r\nFile.Magazine=E.pmg\r\n"
+            // The empty nodes of the settings that the grid looked up.
+            "Default=File\r\nDefault.File=Dictionary\r\nDefault.File=Cover\r\n"
+            "Default.File=Page\r\nDefault.File=LayoutCSS\r\nDefault.File=DesignCSS\r\n"
+            "Default=Dir\r\nDefault.Dir=Article\r\nDefault.Dir=Destination\r\n");
+
+  // A click into the list abandons a choice.
+  const std::string before = Saved();
+  Choose(1, FrmMain->main_pop_goto);
+  ASSERT_TRUE(chooser->isVisible());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(4)).center());
+  EXPECT_FALSE(chooser->isVisible());
+  EXPECT_EQ(Entries(), (Texts{"B", "C", "D", "A", "E"}));
+  EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(MagazineListEdit, AListedFileAddedAgainIsASecondEntryOfTheSameDocument) {
+  Open({"A"});
+  Answer({TypeName("A"), Escape});
+  Choose(0, FrmMain->main_pop_append);
+  ASSERT_EQ(Entries(), (Texts{"A", "A"}));
+  EXPECT_EQ(FrmMain->Library->GetMagazine(0), FrmMain->Library->GetMagazine(1));
+  EXPECT_EQ(StoredMagazines(Saved()), (Texts{"A.pmg", "A.pmg"}));
+}
+
+// A magazine in a subfolder of the magazine folder is stored with that folder, so that the
+// library opened again finds it.
+TEST_F(MagazineListEdit, AMagazineInASubfolderIsFoundAgainAfterReopening) {
+  Open({"A"});
+  program.dir.Write("lib/magazine/sub/news.pmg", "Name=Sub news\r\n");
+  Answer({TypeName("sub\\news"), Escape});
+  Choose(0, FrmMain->main_pop_append);
+  EXPECT_EQ(StoredMagazines(Saved()), (Texts{"A.pmg", "sub\\news.pmg"}));
+  FrmMain->OpenLibraryFile(LibraryPath());
+  EXPECT_EQ(Entries(), (Texts{"A", "Sub news"}));
+}
+
+// A change that cannot be saved is reported, the file stays whole, and the list shows what the
+// file holds.
+TEST_F(MagazineListEdit, AFailedSaveIsReportedAndTheListKeepsTheFilesOrder) {
+  Open({"A", "B"});
+  const std::string before = Saved();
+  {
+    FileSizeLimit limit;
+    Choose(1, FrmMain->main_pop_up);
+  }
+  EXPECT_EQ(Saved(), before);
+  EXPECT_EQ(program.ui.Messages().size(), 1u);
+  EXPECT_EQ(Entries(), (Texts{"A", "B"}));
+  EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(1));
+}
+
+}  // namespace
