@@ -41,6 +41,8 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"main_error_nolayoutcss", {kText}},
     {"main_reg_register", {}},
     {"main_reg_delete", {}},
+    {"reg_error_register", {kText}},
+    {"reg_error_unregister", {kText}},
     {"main_loc_new_title", {}},
     {"main_loc_new_blank", {kText}},
     {"main_loc_new_notfound", {kText}},

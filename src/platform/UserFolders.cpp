@@ -1,0 +1,64 @@
+#include "platform/UserFolders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+namespace platform {
+
+namespace {
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return WithSlash(home);
+  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+    if (entry->pw_dir[0] == '/') return WithSlash(entry->pw_dir);
+  throw EError("The home folder is not known: HOME is not set to an absolute path");
+}
+
+std::string BaseFolder(const char* variable, const char* belowHome) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && value[0] == '/') return WithSlash(value);
+  return HomeFolder() + belowHome;
+}
+
+}  // namespace
+
+std::string UserConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", ".config/"); }
+
+std::string UserDataFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share/"); }
+
+void ForceDirectories(const std::string& native) {
+  for (size_t end = native.find('/', 1); end != std::string::npos;
+       end = native.find('/', end + 1)) {
+    const std::string folder = native.substr(0, end);
+    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) continue;
+    throw EInOutError(FromNativePath(folder), errno);
+  }
+  if (!native.empty() && native.back() != '/' && ::mkdir(native.c_str(), 0777) != 0 &&
+      errno != EEXIST)
+    throw EInOutError(FromNativePath(native), errno);
+  struct stat st;
+  if (::stat(native.c_str(), &st) != 0) throw EInOutError(FromNativePath(native), errno);
+  if (!S_ISDIR(st.st_mode)) throw EInOutError(FromNativePath(native), ENOTDIR);
+}
+
+std::string CodePagePath(const std::string& native) {
+  if (std::optional<std::string> text = FromNativePathExact(native)) return *text;
+  throw EError("The path " + FromNativePath(native) + " has characters that the code page " +
+               CodePage() + " cannot hold");
+}
+
+}  // namespace platform

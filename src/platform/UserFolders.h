@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// The user's own folders of the freedesktop base directories. Every text here is native (UTF-8,
+// "/" between folders) and every folder ends in "/".
+namespace platform {
+
+// $XDG_CONFIG_HOME, else ~/.config; a relative value is ignored, as the base directories
+// require. Raises EError when neither it nor a home folder is known.
+std::string UserConfigFolder();
+// $XDG_DATA_HOME, else ~/.local/share, by the same rules.
+std::string UserDataFolder();
+
+// Creates the folder and the folders above it that are missing; raises EInOutError with the
+// first one that could not be made.
+void ForceDirectories(const std::string& native);
+
+// The native path as a text of the code page, for the file functions; raises EError when the
+// code page cannot hold it, since such a text would name another file.
+std::string CodePagePath(const std::string& native);
+
+}  // namespace platform
