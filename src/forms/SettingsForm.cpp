@@ -25,7 +25,7 @@ const QColor kValueBackground(224, 239, 239);
 constexpr int kMargin = 8;
 constexpr int kLabelLeft = 12;
 constexpr int kEditLeft = 124;
-constexpr int kButtonWidth = 41;
+constexpr int kButtonWidth = 46;
 constexpr int kRowHeight = 24;
 constexpr int kEditHeight = 20;
 constexpr int kButtonHeight = 21;

@@ -7,6 +7,7 @@
 
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
+#include "documents/UMagazineReader.h"
 #include "forms/EventHandler.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmUpdateLibrary.h"
@@ -105,7 +106,10 @@ void TFrmMain::main_bt_edit_locationClick() {
 }
 
 void TFrmMain::main_bt_edit_magazineClick() {
-  if (!ListedMagazine()) return;
+  std::shared_ptr<TMagazineReader> magazine = ListedMagazine();
+  if (!magazine) return;
+  // A file that could not be read has no settings to show, and its save would be refused.
+  magazine->CheckReadable();
   FrmUpdateMagazine->exec();
   ShowMagazine(CurrentMagazine);
 }

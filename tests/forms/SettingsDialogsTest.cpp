@@ -47,7 +47,8 @@ const char* const kMessages =
     "main_loc_new_notfound=no %s, create?\r\nuploc_error_period=no period\r\n"
     "uploc_error_empty=no name\r\nuploc_error_builtin=%s is built in\r\n"
     "uploc_error_taken=%s is taken\r\nupdate_error_codepage=%s: not in %s\r\n"
-    "edlayout_new=new layout\r\n";
+    "edlayout_new=new layout\r\nlib_error_unreadable=unreadable %s\r\n"
+    "mag_error_unreadable=left out %s\r\nmag_unreadable_name=%s (unreadable)\r\n";
 
 // The library of tests/data/forms/settings: locations Tokyo and Kyoto, magazines Spring, two of
 // the name Season (summer and autumn) and winter, which has no name.
@@ -1124,4 +1125,18 @@ TEST_F(SettingsDialogs, WithoutALibraryOrAMagazineTheCommandsAreDisabledAndOpenN
       FrmUpdateLibrary, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
       [] { Click(FrmUpdateLibrary, "uplib_bt_ok"); }));
   EXPECT_EQ(FrmMain->EdMagazine->text(), "");
+}
+
+TEST_F(SettingsDialogs, AMagazineWhoseFileCouldNotBeReadIsNotEdited) {
+  fs::remove(Lib() + "magazine/winter.pmg");
+  fs::create_directory(Lib() + "magazine/winter.pmg");
+  Start();
+  ASSERT_EQ(Messages().size(), 1u);
+  PickMagazine(3);
+  ASSERT_EQ(Magazines().back(), "winter.pmg (unreadable)");
+  EXPECT_TRUE(ModalsDuring([] {
+                QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton);
+              }).empty());
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages().back().rfind("left out ", 0), 0u) << Messages().back();
 }
