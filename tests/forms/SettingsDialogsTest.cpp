@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptionKeys.h"
 #include "ProgramStart.h"
 #include "WhileModal.h"
 #include "documents/ULibraryReader.h"
@@ -564,8 +565,8 @@ void ExpectOnOneLine(QWidget* control, const QRect& edit, QWidget* dialog) {
 }  // namespace
 
 TEST_F(SettingsDialogs, EachIsLaidOutRowByRowWithItsComponentsNamed) {
-  DialogCase opening[] = {DialogCases()[0], DialogCases()[1], DialogCases()[2]};
-  int index = 0;
+  const std::vector<DialogCase> opening = DialogCases();
+  std::size_t index = 0;
   for (const LayoutCase& c : LayoutCases()) {
     SCOPED_TRACE(c.name);
     QDialog* dialog = c.dialog();
@@ -1139,4 +1140,35 @@ TEST_F(SettingsDialogs, AMagazineWhoseFileCouldNotBeReadIsNotEdited) {
               }).empty());
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Messages().back().rfind("left out ", 0), 0u) << Messages().back();
+}
+
+TEST_F(SettingsDialogs, EveryCaptionKeyNamesAComponentThatTakesItsCaption) {
+  std::string captions;
+  std::vector<const std::vector<const char*>*> windows;
+  for (const auto& window : kCaptionKeys) {
+    if (std::string(window.front()).rfind("FrmUpdate", 0) != 0) continue;
+    windows.push_back(&window);
+    for (const char* key : window) captions += std::string(key) + "=T " + key + "\r\n";
+  }
+  ASSERT_EQ(windows.size(), 3u);
+  folder.WriteLanguage(captions);
+  Start();
+  for (const std::vector<const char*>* keys : windows) {
+    QDialog* dialog = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->objectName() == keys->front()) dialog = qobject_cast<QDialog*>(window);
+    ASSERT_NE(dialog, nullptr) << keys->front();
+    EXPECT_EQ(dialog->windowTitle(), QString("T ") + keys->front());
+    for (std::size_t i = 1; i < keys->size(); ++i) {
+      const QString name = QString::fromLatin1((*keys)[i]);
+      QString caption;
+      if (auto* label = dialog->findChild<QLabel*>(name))
+        caption = label->text();
+      else if (auto* button = dialog->findChild<QPushButton*>(name))
+        caption = button->text();
+      else if (auto* group = dialog->findChild<QGroupBox*>(name))
+        caption = group->title();
+      EXPECT_EQ(caption, "T " + name);
+    }
+  }
 }
