@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "forms/ProgramLogo.h"
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmNewMagazine.h"
@@ -36,6 +37,7 @@ void Destroy(T*& window) {
 Startup::Startup(const CommandLine& commandLine) {
   platform::SetApplicationTitle("PelorinWebBuilder4");
   UseDesignFont();
+  QApplication::setWindowIcon(ProgramIcon());
   FrmMain = new TFrmMain(commandLine);
   FrmUpdateLibrary = new TFrmUpdateLibrary();
   FrmUpdateLocation = new TFrmUpdateLocation();

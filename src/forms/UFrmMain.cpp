@@ -14,6 +14,7 @@
 #include "documents/SettingKeys.h"
 #include "documents/ULibraryReader.h"
 #include "external/UExecuter.h"
+#include "external/URegReader.h"
 #include "forms/EventHandler.h"
 #include "forms/QtTranslations.h"
 #include "forms/UFrmEditLayout.h"
@@ -27,6 +28,7 @@
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
 #include "platform/CodePage.h"
+#include "platform/ErrorReport.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
@@ -88,6 +90,7 @@ TFrmMain::~TFrmMain() {
   // The controls die after the fields that their handlers use, and signal while they do.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   if (HasDocumentHost() && &Host() == this) SetDocumentHost(nullptr);
+  if (RegReader == regReader_.get()) RegReader = nullptr;
   if (Executer == executer_.get()) Executer = nullptr;
   if (IniReader == iniReader_.get()) IniReader = nullptr;
 }
@@ -242,6 +245,8 @@ void TFrmMain::FormShow() {
   IniReader = iniReader_.get();
   executer_ = std::make_unique<TExecuter>();
   Executer = executer_.get();
+  regReader_ = std::make_unique<TRegReader>();
+  RegReader = regReader_.get();
   UseQtTranslations(IniReader->LanguageFile->ReadString("Language", "QtLocale", ""));
   Translate();
   FrmUpdateLibrary->Translate();
@@ -250,6 +255,8 @@ void TFrmMain::FormShow() {
   FrmNewMagazine->Translate();
   FrmEditLayout->Translate();
   FrmVersion->Translate();
+  // A copyright message that does not fit its arguments is reported, and start-up goes on.
+  platform::Guarded([] { FrmVersion->FillVersionInfo(); });
   // The program folder is a text of the code page only once the settings have named it.
   const std::string& appDir = IniReader->AppDir;
   FrmEditLayout->SetBaseFolder(appDir.substr(0, platform::LastDelimiter(appDir)));

@@ -20,6 +20,7 @@ class QMenuBar;
 class QPushButton;
 class ComboBox;
 class TExecuter;
+class TRegReader;
 class TIniFileReader;
 class ListBox;
 class TLocationReader;
@@ -105,6 +106,12 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void main_menu_e_settingClick();
   void main_menu_e_developClick();
   void main_menu_e_versionClick();
+  // The version window, modally.
+  void main_menu_b_versionClick();
+  // The file types with the desktop: registered, then the completion message; removed, then
+  // the completion message.
+  void main_menu_registryClick();
+  void main_menu_del_registryClick();
   void main_menu_quitClick();
 
   // The settings dialogs. The library's and the new location's need a library shown; editing a
@@ -241,6 +248,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   bool shown_ = false;
   std::unique_ptr<TIniFileReader> iniReader_;
   std::unique_ptr<TExecuter> executer_;
+  std::unique_ptr<TRegReader> regReader_;
 };
 
 extern TFrmMain* FrmMain;

@@ -6,10 +6,12 @@
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
 #include "external/UExecuter.h"
+#include "external/URegReader.h"
 #include "forms/EventHandler.h"
 #include "forms/InputBlock.h"
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmMain.h"
+#include "forms/UFrmVersion.h"
 #include "forms/controls/ListBox.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
@@ -41,6 +43,9 @@ void TFrmMain::ConnectCommands() {
       {main_menu_e_setting, &TFrmMain::main_menu_e_settingClick},
       {main_menu_e_develop, &TFrmMain::main_menu_e_developClick},
       {main_menu_e_version, &TFrmMain::main_menu_e_versionClick},
+      {main_menu_b_version, &TFrmMain::main_menu_b_versionClick},
+      {main_menu_registry, &TFrmMain::main_menu_registryClick},
+      {main_menu_del_registry, &TFrmMain::main_menu_del_registryClick},
       {main_menu_quit, &TFrmMain::main_menu_quitClick},
   };
   for (const auto& [item, action] : items) {
@@ -190,4 +195,18 @@ void TFrmMain::main_menu_e_versionClick() {
   std::string version;
   WhileEngineRuns([&] { version = Executer->GetEngineVersion(); });
   if (!version.empty()) platform::Ui().ShowMessage(version);
+}
+
+void TFrmMain::main_menu_b_versionClick() { FrmVersion->exec(); }
+
+// The desktop's databases are refreshed by child processes, waited for in an event loop: the
+// window takes no command meanwhile.
+void TFrmMain::main_menu_registryClick() {
+  WhileEngineRuns([] { RegReader->Register(); });
+  platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_register"));
+}
+
+void TFrmMain::main_menu_del_registryClick() {
+  WhileEngineRuns([] { RegReader->Unregister(); });
+  platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_delete"));
 }
