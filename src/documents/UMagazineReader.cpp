@@ -42,19 +42,19 @@ void TMagazineReader::Save() {
   if (Dir.empty() && FileName.empty()) return;
   const std::string path = Dir + FileName;
   if (SaveChecked(path, stamp_, [&] { return Tree.SaveToFile(path); })) return;
-  // Read again; the list entry follows the name that the file holds.
-  const std::string oldName = GetDisplayName();
-  auto renameEntry = [&] {
-    if (HasDocumentHost()) Host().OpenLibrary().RenameMagazine(GetDisplayName(), oldName);
+  // Read again; its list entries follow the name that the file holds, and another magazine's
+  // entry of the same name keeps it.
+  auto renameEntries = [&] {
+    if (HasDocumentHost()) Host().OpenLibrary().RenameEntriesOf(*this, GetDisplayName());
   };
   Tree.Clear();
   try {
     LoadFromFile(path);
   } catch (...) {
-    renameEntry();
+    renameEntries();
     throw;
   }
-  renameEntry();
+  renameEntries();
 }
 
 std::string TMagazineReader::UnreadableText() const {

@@ -335,7 +335,12 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
     written += line;
     written += "\r\n";
   }
-  // A failed write leaves the previous style sheet whole.
+  // A failed write leaves the previous style sheet whole. What was read is known only of the
+  // style sheet being edited; another path is written as it is.
+  if (path != LayoutFile) {
+    platform::WriteWholeFile(path, written);
+    return;
+  }
   if (!SaveChecked(path, layoutStamp_, [&] { return platform::WriteWholeFile(path, written); }))
     LoadLayout(path);
 }

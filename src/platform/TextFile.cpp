@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
@@ -36,8 +37,12 @@ const std::string& HostName() {
   return name;
 }
 
-// Removes the named files of saves whose process, on this host, has ended.
+// Removes the named files of saves whose process, on this host, has ended. Such files are left
+// only by a save killed between linking and renaming, so each folder is looked through once a
+// run: saving thousands of files into one folder stays linear.
 void RemoveLeftovers(const std::string& folder) {
+  static std::set<std::string> cleaned;
+  if (!cleaned.insert(folder).second) return;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   const std::string hostStart = std::string(kTempPrefix) + HostName() + "-";

@@ -92,10 +92,12 @@ TEST(ExampleLibrary, EveryLayoutStyleSheetIsWhatTheEditorWritesFromTheShippedSke
     SCOPED_TRACE(entry.path().string());
     FrmEditLayout->LoadLayout(platform::FromNativePath(entry.path().string()));
     EXPECT_FALSE(FrmEditLayout->Pairs[0].PictureEdit->text().isEmpty());
-    FrmEditLayout->SaveLayout(platform::FromNativePath(out.Path() + "written.css"));
-    EXPECT_EQ(out.Read("written.css"), ReadBytes(entry.path().string()));
+    // A file of its own each time: one written since it was loaded would be asked about.
+    const std::string written = std::to_string(checked) + ".css";
+    FrmEditLayout->SaveLayout(platform::FromNativePath(out.Path() + written));
+    EXPECT_EQ(out.Read(written), ReadBytes(entry.path().string()));
     ++checked;
   }
   EXPECT_EQ(checked, 5);
-  EXPECT_TRUE(ui.Messages().empty());
+  for (const std::string& m : ui.Messages()) ADD_FAILURE() << m;
 }

@@ -1172,3 +1172,21 @@ TEST_F(SettingsDialogs, EveryCaptionKeyNamesAComponentThatTakesItsCaption) {
     }
   }
 }
+
+// The user keeps another program's change to the file: the document is read again, and only its
+// own entry follows the name the file holds, also when another entry shows the name it had.
+TEST_F(SettingsDialogs, AMagazineReadAgainAfterOkRenamesItsOwnEntry) {
+  PickMagazine(2);
+  folder.ui.answers = {false};
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
+      [&] {
+        Type(FrmUpdateMagazine->Edit("EdName"), "Spring");
+        folder.dir.Write("lib/magazine/autumn.pmg", "Name=Herbst\r\n");
+        Click(FrmUpdateMagazine, "upmag_bt_ok");
+      }));
+  EXPECT_EQ(folder.ui.shown.front().kind, "yesno");
+  EXPECT_EQ(Saved("magazine/autumn.pmg"), "Name=Herbst\r\n");
+  EXPECT_EQ(Magazines(), (std::vector<std::string>{"Spring", "Season", "Herbst", "winter.pmg"}));
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "Herbst");
+}
