@@ -10,6 +10,7 @@
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
 #include "external/UExecuter.h"
+#include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "forms/UFrmEditLayout.h"
 #include "platform/CodePage.h"
@@ -18,8 +19,6 @@
 #include "settings/UIniFileReader.h"
 
 namespace {
-
-const QColor kValueBackground(224, 239, 239);
 
 // The columns of a row, in the dialog's coordinates, and the rows' spacing.
 constexpr int kMargin = 8;
@@ -121,13 +120,6 @@ void SettingsForm<Document>::AddRow(std::size_t row, QWidget* parent, QPoint ori
   }
   // Choosing a file by browsing is not offered: the open buttons are there to be seen.
   if (field.openButton) addButton(field.openButton, openLeft)->setEnabled(false);
-}
-
-template <typename Document>
-void SettingsForm<Document>::SetValueBackground(QWidget* control) {
-  QPalette palette = control->palette();
-  palette.setColor(QPalette::Base, kValueBackground);
-  control->setPalette(palette);
 }
 
 template <typename Document>

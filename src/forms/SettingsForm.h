@@ -69,8 +69,6 @@ class SettingsForm : public DialogForm {
 
   // The bottom of the group box, for what a dialog puts below it.
   int RowsBottom() const { return rowsBottom_; }
-  // The light background of the dialogs' value controls.
-  static void SetValueBackground(QWidget* control);
 
  private:
   void AddRow(std::size_t row, QWidget* parent, QPoint origin, int top);

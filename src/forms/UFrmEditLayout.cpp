@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "documents/CheckedSave.h"
+#include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
@@ -26,7 +27,6 @@ TFrmEditLayout* FrmEditLayout = nullptr;
 namespace {
 
 const QColor kShapeFill(244, 245, 218);
-const QColor kValueBackground(224, 239, 239);
 
 // The ten values in their fixed order, with the edits and labels that show each: one on the
 // picture of the page, one in the column beside it.
@@ -111,12 +111,6 @@ const Region kRegions[] = {
 const char* const kSkeltonName = "\\layout_skelton.css";
 // Shown as it is in every language.
 const char* const kSkeltonRefusal = "出力ファイルにスケルトンファイルを指定することは出来ません";
-
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-  QPalette palette = widget->palette();
-  palette.setColor(role, color);
-  widget->setPalette(palette);
-}
 
 // The lines of a text: each ends at CR LF or at a bare LF, and the last may have no end.
 // Neither byte is ever part of a double-byte character.

@@ -15,6 +15,7 @@
 #include "documents/ULibraryReader.h"
 #include "external/UExecuter.h"
 #include "external/URegReader.h"
+#include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "forms/QtTranslations.h"
 #include "forms/UFrmEditLayout.h"
@@ -39,7 +40,6 @@ TFrmMain* FrmMain = nullptr;
 namespace {
 
 constexpr int kItemHeight = 12;
-const QColor kValueBackground(224, 239, 239);
 
 // The heading cells and the language keys of their texts; the rows of the inherited settings
 // take theirs from the settings' table.
@@ -52,12 +52,6 @@ constexpr THeading kHeadings[] = {
     {1, 0, "main_cell_f_library"}, {2, 0, "main_cell_f_location"}, {3, 0, "main_cell_f_magazine"},
     {4, 0, "main_cell_directory"}, {5, 0, "main_cell_filename"},   {0, 6, "main_cell_location"},
 };
-
-void SetValueBackground(QWidget* control) {
-  QPalette palette = control->palette();
-  palette.setColor(QPalette::Base, kValueBackground);
-  control->setPalette(palette);
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
+#include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
@@ -14,12 +15,6 @@
 #include "settings/UIniFileReader.h"
 
 TFrmNewMagazine* FrmNewMagazine = nullptr;
-
-namespace {
-
-const QColor kValueBackground(224, 239, 239);
-
-}  // namespace
 
 // The window's outer size is 473 x 113; this is the area inside its frame and title bar.
 TFrmNewMagazine::TFrmNewMagazine()
@@ -30,9 +25,7 @@ TFrmNewMagazine::TFrmNewMagazine()
   newmag_lb_filename->setGeometry(8, 32, 60, 13);
   EdFileName = components_.Add(new QLineEdit(this), "EdFileName");
   EdFileName->setGeometry(72, 28, 305, 20);
-  QPalette palette = EdFileName->palette();
-  palette.setColor(QPalette::Base, kValueBackground);
-  EdFileName->setPalette(palette);
+  SetValueBackground(EdFileName);
   newmag_bt_open = components_.Add(new QPushButton(this), "newmag_bt_open");
   newmag_bt_open->setGeometry(384, 27, 73, 22);
   newmag_bt_ok = components_.Add(new QPushButton(this), "newmag_bt_ok");

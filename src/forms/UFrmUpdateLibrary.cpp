@@ -6,6 +6,7 @@
 
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
+#include "forms/Colors.h"
 #include "forms/controls/ListBox.h"
 
 TFrmUpdateLibrary* FrmUpdateLibrary = nullptr;
