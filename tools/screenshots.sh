@@ -6,8 +6,9 @@
 # --docs retakes the pictures of docs/ on a copy of the example library in a neutral folder, so
 # that no path of this machine shows in them: the main window, the three settings dialogs as
 # they open on the library, its first location and the spring magazine, the layout editor as its
-# button opens it, and the spring magazine's page as the sample engine builds it, in headless
-# Chromium (which tools/setup.sh --pictures installs).
+# button opens it, the version window, the program's icon as the build draws it, and the spring
+# magazine's page as the sample engine builds it, in headless Chromium (which tools/setup.sh
+# --pictures installs).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +36,8 @@ if [ -n "$docs" ]; then
   cp "$out/FrmUpdateLibrary.png" "$root/docs/library-settings.png"
   cp "$out/FrmUpdateLocation.png" "$root/docs/location-settings.png"
   cp "$out/FrmUpdateMagazine.png" "$root/docs/magazine-settings.png"
+  cp "$out/FrmVersion.png" "$root/docs/version-window.png"
+  cp "$build/AppDir/PelorinWebBuilder.png" "$root/docs/program-icon.png"
   "$root/tools/setup.sh" --pictures
   # The engine arguments that the program passes for the spring magazine under Default.
   (cd "$neutral" && perl "$build/AppDir/engine/sample_engine.pl" 'dic\dictionary.txt' \
@@ -45,7 +48,8 @@ if [ -n "$docs" ]; then
     "file://$neutral/public/spring.html" 2>/dev/null
   rm -rf "$neutral"
   echo "docs/main-window.png docs/library-settings.png docs/location-settings.png" \
-    "docs/magazine-settings.png docs/layout-editor.png docs/generated-page.png"
+    "docs/magazine-settings.png docs/layout-editor.png docs/version-window.png" \
+    "docs/program-icon.png docs/generated-page.png"
 else
   ls "$out"
 fi
