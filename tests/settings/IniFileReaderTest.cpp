@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "NotAFile.h"
 #include "TempDir.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -207,14 +207,11 @@ TEST_F(IniFileReaderTest, MissingVersionFileIsAnInputOutputError) {
 TEST_F(IniFileReaderTest, FileThatIsNoFileIsRefusedAtOnce) {
   WriteLanguage("[Caption]\r\n");
   for (const char* file : {"PelorinWebBuilder.ini", "lang/Test.lng", "version.txt"}) {
-    for (bool fifo : {true, false}) {
+    for (NotAFile kind : kNotAFileKinds) {
       const std::string path = dir.Path() + file;
       const std::string kept = ReadBytes(path);
       std::filesystem::remove(path);
-      if (fifo)
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-      else
-        std::filesystem::create_directory(path);
+      MakeNotAFile(kind, path);
       EXPECT_TRUE(RunInChild(
           [&] {
             try {
@@ -225,7 +222,7 @@ TEST_F(IniFileReaderTest, FileThatIsNoFileIsRefusedAtOnce) {
             }
           },
           {.deadline = std::chrono::seconds(5)}))
-          << file << (fifo ? " as a FIFO" : " as a folder");
+          << file << " as " << NameOf(kind);
       std::filesystem::remove(path);
       dir.Write(file, kept);
     }
