@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -130,9 +131,22 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 // Every occurrence of `from`, scanning on after each inserted text. "<" is never the second
 // byte of a double-byte character, so a match is always whole characters.
-void ReplaceAll(std::string& line, const std::string& from, const std::string& to) {
+// A value may hold a later value's placeholder, so each pass can multiply the text: the
+// written style sheet is refused beyond this size instead of exhausting the memory.
+constexpr size_t kMaxStyleSheet = 16 << 20;
+
+// Replaces every occurrence; false, leaving the line as it was, when the line would grow past
+// the room left.
+bool ReplaceAll(std::string& line, const std::string& from, const std::string& to, size_t room) {
+  size_t count = 0;
+  for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + from.size()))
+    ++count;
+  if (to.size() > from.size() &&
+      count > (room - std::min(room, line.size())) / (to.size() - from.size()))
+    return false;
   for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
     line.replace(at, from.size(), to);
+  return true;
 }
 
 }  // namespace
@@ -325,7 +339,10 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
   for (std::string_view skeletonLine : Lines(skeleton)) {
     std::string line(skeletonLine);
     for (size_t i = 0; i < Pairs.size(); ++i)
-      ReplaceAll(line, "<" + Pairs[i].Name + ">", values[i]);
+      if (!ReplaceAll(line, "<" + Pairs[i].Name + ">", values[i],
+                      kMaxStyleSheet - std::min(kMaxStyleSheet, written.size())))
+        throw platform::EError(IniReader->ReadMessage(
+            "edlayout_error_toolarge", {static_cast<long long>(kMaxStyleSheet >> 20)}));
     written += line;
     written += "\r\n";
   }

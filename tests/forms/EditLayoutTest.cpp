@@ -37,6 +37,7 @@ class EditLayout : public testing::Test {
     folder.WriteLanguage(
         "edlayout_lb_margin_top2=上の余白\r\n[Message]\r\nedlayout_new=新しいファイル\r\n"
         "edlayout_error_codepage=%s の値は %s で表せません\r\n"
+        "edlayout_error_toolarge=%d MB を超えます\r\n"
         "main_error_nolayoutcss=%s にはレイアウトCSSがありません\r\n");
     folder.WriteVersion("");
     folder.dir.Write("layout_skelton.css", "");
@@ -424,6 +425,27 @@ TEST_F(EditLayout, AFailedSaveKeepsTheStyleSheetAndTheTypedValues) {
     EXPECT_EQ(folder.dir.Read("layout.css"), Block("Upside=1px\r\n"));
     EXPECT_FALSE(std::filesystem::exists(Path("missing")));
   }
+}
+
+// Each value may hold the next one's placeholder, so the text can grow with every pass: a style
+// sheet that would outgrow its limit is refused instead of exhausting the memory.
+TEST_F(EditLayout, ValuesThatMultiplyTheStyleSheetAreRefused) {
+  folder.dir.Write("layout_skelton.css", "<Upside>\r\n");
+  Start();
+  folder.dir.Write("layout.css", Block("Upside=1px\r\n"));
+  EXPECT_FALSE(WhileEditing(Path("layout.css"), [&] {
+    for (size_t i = 0; i + 1 < FrmEditLayout->Pairs.size(); ++i) {
+      QString copies;
+      for (int n = 0; n < 40; ++n)
+        copies += QString::fromStdString("<" + FrmEditLayout->Pairs[i + 1].Name + ">");
+      FrmEditLayout->Pairs[i].PictureEdit->setText(copies);
+    }
+    Type(FrmEditLayout->Pairs.back().PictureEdit, "1px");
+    ClickSave();
+    EXPECT_TRUE(FrmEditLayout->isVisible());
+  }));
+  EXPECT_EQ(folder.ui.Messages(), std::vector<std::string>{Bytes("16 MB を超えます")});
+  EXPECT_EQ(folder.dir.Read("layout.css"), Block("Upside=1px\r\n"));
 }
 
 TEST_F(EditLayout, LeavingAnEditByClickingCopiesItsTextToItsPartner) {

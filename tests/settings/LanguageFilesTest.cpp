@@ -54,6 +54,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"newmag_fillall", {}},
     {"edlayout_new", {}},
     {"edlayout_error_codepage", {kText, kText}},
+    {"edlayout_error_toolarge", {kNumber}},
     {"ver_copyright", {kText, kText}},
 };
 
