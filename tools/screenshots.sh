@@ -4,11 +4,11 @@
 # Usage: tools/screenshots.sh [folder] [build folder] [library file to open]
 #        tools/screenshots.sh --docs [build folder]
 # --docs retakes the pictures of docs/ on a copy of the example library in a neutral folder, so
-# that no path of this machine shows in them: the main window, the three settings dialogs as
-# they open on the library, its first location and the spring magazine, the layout editor as its
-# button opens it, the version window, the program's icon as the build draws it, and the spring
-# magazine's page as the sample engine builds it, in headless Chromium (which tools/setup.sh
-# --pictures installs).
+# that no path of this machine shows in them: the main window, also on a copy that lacks the
+# dictionary and the destination folder, the three settings dialogs as they open on the library,
+# its first location and the spring magazine, the layout editor as its button opens it, the
+# version window, the program's icon as the build draws it, and the spring magazine's page as
+# the sample engine builds it, in headless Chromium (which tools/setup.sh --pictures installs).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,10 +26,18 @@ build=$(realpath -m "${2:-$root/build}")
 
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target PelorinWebBuilder pwb_dist -j"$(nproc)" >/dev/null
-mkdir -p "$out"
-rm -f "$out"/*.png
-QT_QPA_PLATFORM=offscreen PWB_SCREENSHOTS="$out" \
-  timeout 60 "$build/AppDir/PelorinWebBuilder" ${3:+"$3"}
+# The program remembers the libraries it opens in the user's configuration folder: a fresh one
+# here, so that the pictures show no list of this machine and leave the user's list alone.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+# Pictures of the program into the folder, with the library given, if any.
+pictures() {
+  mkdir -p "$1"
+  rm -f "$1"/*.png
+  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen PWB_SCREENSHOTS="$1" \
+    timeout 60 "$build/AppDir/PelorinWebBuilder" ${2:+"$2"}
+}
+pictures "$out" "${3:-}"
 if [ -n "$docs" ]; then
   cp "$out/FrmMain.png" "$root/docs/main-window.png"
   cp "$out/FrmEditLayout.png" "$root/docs/layout-editor.png"
@@ -38,6 +46,14 @@ if [ -n "$docs" ]; then
   cp "$out/FrmUpdateMagazine.png" "$root/docs/magazine-settings.png"
   cp "$out/FrmVersion.png" "$root/docs/version-window.png"
   cp "$build/AppDir/PelorinWebBuilder.png" "$root/docs/program-icon.png"
+  # The grid's marks, on a copy that lacks the dictionary and the destination folder.
+  missing=/tmp/example-library-missing
+  rm -rf "$missing"
+  cp -r "$root/examples" "$missing"
+  rm -r "$missing/dic/dictionary.txt" "$missing/public"
+  pictures "$out/missing" "$missing/sample.plb"
+  cp "$out/missing/FrmMain.png" "$root/docs/main-window-missing.png"
+  rm -rf "$missing"
   "$root/tools/setup.sh" --pictures
   # The engine arguments that the program passes for the spring magazine under Default.
   (cd "$neutral" && perl "$build/AppDir/engine/sample_engine.pl" 'dic\dictionary.txt' \
@@ -47,9 +63,9 @@ if [ -n "$docs" ]; then
     --window-size=960,720 --screenshot="$root/docs/generated-page.png" \
     "file://$neutral/public/spring.html" 2>/dev/null
   rm -rf "$neutral"
-  echo "docs/main-window.png docs/library-settings.png docs/location-settings.png" \
-    "docs/magazine-settings.png docs/layout-editor.png docs/version-window.png" \
-    "docs/program-icon.png docs/generated-page.png"
+  echo "docs/main-window.png docs/main-window-missing.png docs/library-settings.png" \
+    "docs/location-settings.png docs/magazine-settings.png docs/layout-editor.png" \
+    "docs/version-window.png docs/program-icon.png docs/generated-page.png"
 else
   ls "$out"
 fi

@@ -32,6 +32,16 @@ inline constexpr const char* kDefaultDesignCss = "Default.File.DesignCSS";
 
 enum class InheritedSetting { Dictionary, Cover, Page, Article, Destination, LayoutCSS, DesignCSS };
 
+// What the engine does with a setting's effective path.
+enum class PathUse {
+  // Reads the file; without it the engine refuses to run or fails.
+  RequiredFile,
+  // Reads the file when one is named; an empty name leaves it out.
+  OptionalFile,
+  // Writes the file, creating its folder when it is missing.
+  WrittenFile,
+};
+
 // The key of one part of a setting at each level, indexed by TSettingLevel (library, location,
 // magazine); nullptr where the level has no key for the part and leaves it untouched.
 using LevelKeys = std::array<const char*, 3>;
@@ -45,6 +55,7 @@ struct SettingRow {
   // The style sheets have no folder of their own: they lie in the destination folder, by the
   // same chain as the destination's, so that moving it moves all three.
   bool inDestinationFolder;
+  PathUse use;
   // Row of the main window's argument grid, and the language key of its heading.
   int gridRow;
   const char* captionKey;

@@ -77,6 +77,7 @@ TFrmMain::TFrmMain(CommandLine commandLine)
   ConnectCommands();
   ConnectSettings();
   ConnectList();
+  ConnectOpen();
   SetDocumentHost(this);
 }
 
@@ -176,6 +177,7 @@ void TFrmMain::CreateControls(QWidget* client) {
 QMenu* TFrmMain::AddMenu(const char* name, QWidget* parent) {
   auto* menu = components_.Add(new QMenu(QString::fromLatin1(name), parent), name);
   if (auto* bar = qobject_cast<QMenuBar*>(parent)) bar->addMenu(menu);
+  if (auto* above = qobject_cast<QMenu*>(parent)) above->addMenu(menu);
   return menu;
 }
 
@@ -189,6 +191,7 @@ void TFrmMain::CreateMenus() {
   MainMenu1 = components_.Add(menuBar(), "MainMenu1");
   main_menu_file = AddMenu("main_menu_file", MainMenu1);
   main_menu_open_library = AddMenuItem("main_menu_open_library", main_menu_file);
+  main_menu_recent = AddMenu("main_menu_recent", main_menu_file);
   main_menu_quit = AddMenuItem("main_menu_quit", main_menu_file);
   main_menu_builder = AddMenu("main_menu_builder", MainMenu1);
   main_menu_b_version = AddMenuItem("main_menu_b_version", main_menu_builder);
@@ -265,6 +268,7 @@ void TFrmMain::Translate() {
     GdValidArguments->SetCell(heading.column, heading.row, IniReader->ReadCaption(heading.key, ""));
   for (const SettingRow& setting : kInheritedSettings)
     GdValidArguments->SetCell(0, setting.gridRow, IniReader->ReadCaption(setting.captionKey, ""));
+  TranslateGridTips();
   std::string title =
       IniReader->ReadVersionInfo("appliname") + " v" + IniReader->ReadVersionInfo("version");
   platform::SetApplicationTitle(title);

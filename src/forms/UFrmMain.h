@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QUrl;
 class ComboBox;
 class TExecuter;
 class TRegReader;
@@ -26,6 +28,7 @@ class ListBox;
 class TLocationReader;
 class TMagazineReader;
 class StringGrid;
+struct SettingRow;
 
 // The main window: the open library, its locations and magazines, the effective settings of
 // the selected magazine, and the commands. The documents reach its library and its selected
@@ -164,6 +167,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   QMenuBar* MainMenu1;
   QMenu* main_menu_file;
   QAction* main_menu_open_library;
+  // The libraries opened lately, filled as the File menu opens.
+  QMenu* main_menu_recent;
   QAction* main_menu_quit;
   QMenu* main_menu_builder;
   QAction* main_menu_b_version;
@@ -196,6 +201,11 @@ class TFrmMain : public QMainWindow, public DocumentHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Coming back to the window shows again whether the current magazine's files are there.
+  void changeEvent(QEvent* event) override;
+  // A library file dropped on the window opens as the open command opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls(QWidget* client);
@@ -209,6 +219,21 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void ConnectCommands();
   void ConnectSettings();
   void ConnectList();
+  void ConnectOpen();
+  // The recent libraries' submenu, disabled when none is left.
+  void FillRecentMenu();
+  // Records a library just opened, a path of the code page, when it is a file.
+  void RememberLibrary(const std::string& path);
+  // One library file opens; anything else is refused with one message.
+  void OpenDroppedFiles(const QList<QUrl>& urls);
+  // The tips of the source columns' headings.
+  void TranslateGridTips();
+  // The tip of a mark in the column of the level: what comes from it.
+  static QString MarkTip(TSettingLevel column, TSettingLevel folderLevel, TSettingLevel fileLevel);
+  // Colours, marks and tips of the row's value cells after whether the effective file is there.
+  void ShowSettingPath(const SettingRow& setting, const std::string& folder,
+                       const std::string& file);
+  void ClearSettingPath(const SettingRow& setting);
   // The index of the magazine list's selected entry, or -1.
   int SelectedMagazineIndex() const;
   // Asks for a magazine, puts it in the list at the index and opens its settings.

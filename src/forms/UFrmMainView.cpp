@@ -54,7 +54,9 @@ void TFrmMain::OpenNativeLibrary(const std::string& native) {
         "main_error_codepage", {platform::FromNativePath(native), platform::CodePage()}));
     return;
   }
-  OpenLibraryFile(platform::ExpandFileName(*path));
+  const std::string expanded = platform::ExpandFileName(*path);
+  OpenLibraryFile(expanded);
+  RememberLibrary(expanded);
 }
 
 void TFrmMain::OpenLibraryFile(const std::string& path) {
@@ -89,8 +91,10 @@ void TFrmMain::ClearMagazine() {
 }
 
 void TFrmMain::ClearSettingRows() {
-  for (const SettingRow& setting : kInheritedSettings)
+  for (const SettingRow& setting : kInheritedSettings) {
     ShowSettingRow(setting.gridRow, std::string(), std::string(), slNone, slNone);
+    ClearSettingPath(setting);
+  }
 }
 
 void TFrmMain::ShowLibraryFields() {
@@ -145,6 +149,7 @@ void TFrmMain::ShowMagazine(std::shared_ptr<TMagazineReader> magazine) {
     TSettingLevel folderLevel = slNone;
     TSettingLevel fileLevel = slNone;
     CurrentMagazine->Resolve(setting.setting, folder, file, folderLevel, fileLevel);
+    ShowSettingPath(setting, folder, file);
     // A folder that is not the setting's own is shown in parentheses.
     if (setting.inDestinationFolder && !folder.empty()) folder = "(" + folder + ")";
     ShowSettingRow(setting.gridRow, folder, file, folderLevel, fileLevel);
@@ -162,6 +167,7 @@ void TFrmMain::ShowSettingRow(int row, const std::string& folder, const std::str
       mark = fileLevel == level ? "d,f" : "d";
     else if (fileLevel == level)
       mark = "f";
+    GdValidArguments->SetCellTip(column, row, MarkTip(level, folderLevel, fileLevel));
     GdValidArguments->SetCell(column++, row, mark);
   }
 }

@@ -128,7 +128,6 @@ TEST_F(MainWindow, GridHasItsCellSizesAndIsReadableButInert) {
   EXPECT_TRUE(grid->isEnabled());
   EXPECT_EQ(grid->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(grid->selectionMode(), QAbstractItemView::NoSelection);
-  EXPECT_TRUE(grid->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 TEST_F(MainWindow, ValueControlsAreDrawnOnTheLightBackground) {
@@ -161,7 +160,7 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
             (std::vector<QString>{"main_menu_file", "main_menu_builder", "main_menu_engine",
                                   "main_menu_help"}));
   EXPECT_EQ(names(FrmMain->main_menu_file),
-            (std::vector<QString>{"main_menu_open_library", "main_menu_quit"}));
+            (std::vector<QString>{"main_menu_open_library", "main_menu_recent", "main_menu_quit"}));
   EXPECT_EQ(
       names(FrmMain->main_menu_builder),
       (std::vector<QString>{"main_menu_b_version", "main_menu_b_setting", "main_menu_b_develop",

@@ -7,11 +7,13 @@
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
+#include "TempUserFolders.h"
 #include "WaitUntil.h"
 #include "forms/Startup.h"
 
 // A temporary program folder with a settings file, and the program started from it without
-// the event loop. Texts are UTF-8 here and written in the code page.
+// the event loop, with the user's folders in a temporary folder too. Texts are UTF-8 here and
+// written in the code page.
 class ProgramStart {
  public:
   ProgramStart();
@@ -22,6 +24,8 @@ class ProgramStart {
   void Start(const std::vector<std::string>& arguments = {});
   bool Show();
 
+  // First, so that the program never sees the real user's folders.
+  TempUserFolders user;
   TempDir dir;
   ScriptedUi ui;
   std::unique_ptr<Startup> startup;

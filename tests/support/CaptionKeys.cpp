@@ -22,6 +22,7 @@ const std::vector<std::vector<const char*>> kCaptionKeys = {
      "main_bt_new_location",
      "main_menu_file",
      "main_menu_open_library",
+     "main_menu_recent",
      "main_menu_quit",
      "main_menu_builder",
      "main_menu_b_version",

@@ -1,0 +1,86 @@
+// The ways to a library besides the open dialog: the libraries opened lately, and a library file
+// dropped on the window.
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "forms/UFrmMain.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/UiService.h"
+#include "settings/RecentLibraries.h"
+#include "settings/UIniFileReader.h"
+
+namespace {
+
+QString ShownNative(const std::string& native) {
+  return QFile::decodeName(QByteArray::fromStdString(native));
+}
+
+}  // namespace
+
+void TFrmMain::ConnectOpen() {
+  setAcceptDrops(true);
+  // The list is read as the menu opens, so that a library removed meanwhile is not offered.
+  connect(main_menu_file, &QMenu::aboutToShow, this, Command([this] { FillRecentMenu(); }));
+}
+
+void TFrmMain::FillRecentMenu() {
+  main_menu_recent->clear();
+  const std::vector<std::string> paths = RecentLibraries().Existing();
+  int number = 1;
+  for (const std::string& native : paths) {
+    // "&" in a menu text marks the key; the path's own is doubled.
+    QString text = QStringLiteral("&%1 %2").arg(number++).arg(
+        ShownNative(native).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    QAction* item = main_menu_recent->addAction(text);
+    connect(item, &QAction::triggered, this,
+            Command([this, native] { OpenNativeLibrary(native); }));
+  }
+  main_menu_recent->menuAction()->setEnabled(!paths.empty());
+}
+
+void TFrmMain::RememberLibrary(const std::string& path) {
+  // A path that names no library is not worth offering again.
+  if (!platform::FileExists(path)) return;
+  try {
+    RecentLibraries().Add(platform::NativePath(path));
+    FillRecentMenu();
+  } catch (const platform::EError& error) {
+    // The library is open; only the list could not be kept.
+    platform::Ui().ShowMessage(IniReader->ReadMessage("main_error_recent", {error.what()}));
+  }
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  // Any file is taken, so that a wrong one is told why when it is dropped.
+  if (event->mimeData()->hasUrls() && !running_) event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  const QList<QUrl> urls = event->mimeData()->urls();
+  Command([this, urls] { OpenDroppedFiles(urls); })();
+}
+
+void TFrmMain::OpenDroppedFiles(const QList<QUrl>& urls) {
+  if (urls.size() == 1 && urls.front().isLocalFile() &&
+      urls.front().toLocalFile().endsWith(QStringLiteral(".plb"), Qt::CaseInsensitive)) {
+    OpenNativeLibrary(QFile::encodeName(urls.front().toLocalFile()).toStdString());
+    return;
+  }
+  // One message for the whole drop, however many files it held.
+  std::string names;
+  for (const QUrl& url : urls) {
+    if (!names.empty()) names += '\n';
+    names += url.isLocalFile()
+                 ? platform::FromNativePath(QFile::encodeName(url.toLocalFile()).toStdString())
+                 : platform::FromUnicode(url.toDisplayString());
+  }
+  platform::Ui().ShowMessage(IniReader->ReadMessage("main_drop_refused", {names}));
+}

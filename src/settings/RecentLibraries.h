@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The libraries that the user opened last, newest first, kept per user in the configuration
+// folder, one a line. Paths are native, as the file system spells them, since the code page of
+// the settings may differ from one run to the next.
+class RecentLibraries {
+ public:
+  static constexpr std::size_t kMost = 8;
+
+  // The user's list, found at each use in the configuration folder (StorePath).
+  RecentLibraries() = default;
+  // The list in the given file, native.
+  explicit RecentLibraries(std::string storePath) : storePath_(std::move(storePath)) {}
+
+  std::string StorePath() const;
+  // The libraries that are still there; those that are gone leave the stored list.
+  std::vector<std::string> Existing() const;
+  // Puts the library first: the same path listed before moves up, and the oldest beyond kMost
+  // falls off. A path with a line break cannot be listed and is left out.
+  void Add(const std::string& native) const;
+
+ private:
+  std::vector<std::string> Read() const;
+  void Write(const std::vector<std::string>& paths) const;
+
+  std::string storePath_;
+};

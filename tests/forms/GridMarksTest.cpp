@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QImage>
+#include <QTest>
+#include <QToolTip>
+#include <map>
+
+#include "ProgramStart.h"
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
+#include "forms/UFrmMain.h"
+#include "forms/controls/ComboBox.h"
+#include "forms/controls/StringGrid.h"
+
+namespace {
+
+// The dictionary is missing, the article is there only in the Office location's folder, and
+// the destination folder public\ is not there yet, so neither is the layout style sheet in it.
+const char* const kLibrary =
+    "Name=Marks\r\nDir.Magazine=magazine\\\r\n"
+    "Default.File.Dictionary=dic\\dictionary.txt\r\nDefault.File.Cover=cover.html\r\n"
+    "Default.File.Page=page.html\r\nDefault.Dir.Article=article\\\r\n"
+    "Default.Dir.Destination=public\\\r\nDefault.File.LayoutCSS=layout.css\r\n"
+    "Location=Office\r\nLocation.Office.Dir.Article=office\\\r\n"
+    "File.Magazine=spring.pmg\r\n";
+
+const QColor kMissing(170, 0, 0);
+const QColor kCreated(0, 70, 160);
+
+enum class Corner { None, Filled, Outline };
+
+// What one row shows besides its texts: the colour of its value cells, the corner of its file
+// name cell and the start of their tip.
+struct Look {
+  QColor color;
+  Corner corner;
+  std::string tip;
+  bool operator==(const Look&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Look& look) {
+  return out << "{" << look.color.name().toStdString() << ", " << int(look.corner) << ", "
+             << look.tip << "}";
+}
+
+class GridMarks : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder.WriteVersion("appliname=A\r\n");
+    UseLanguage("English.lng");
+    lib = folder.dir.Path() + "lib/";
+    folder.dir.Write("lib/library.plb", kLibrary);
+    folder.dir.Write("lib/magazine/spring.pmg",
+                     "Name=Spring\r\nFile.Article=spring.txt\r\nFile.Destination=spring.html\r\n");
+    folder.dir.Write("lib/cover.html", "");
+    folder.dir.Write("lib/page.html", "");
+    folder.dir.Write("lib/office/spring.txt", "");
+    folder.Start({lib + "library.plb"});
+    ASSERT_TRUE(folder.Show());
+    grid = FrmMain->GdValidArguments;
+  }
+
+  void UseLanguage(const char* file) {
+    folder.dir.Write("test.lng", ReadBytes(std::string(PWB_APPDIR "/") + file));
+  }
+
+  // The tip that the grid shows under the pointer at the cell.
+  QString TipAt(int column, int row) {
+    QWidget* viewport = grid->viewport();
+    const QPoint point = grid->visualRect(grid->model()->index(row, column)).center();
+    QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+    // Qt takes the event only when the cell has a tip; a tip shown before fades out slowly.
+    return QApplication::sendEvent(viewport, &help) && help.isAccepted() ? QToolTip::text()
+                                                                         : QString();
+  }
+
+  Corner CornerOf(int row, const QColor& color) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 5));
+    const QImage picture = grid->viewport()->grab().toImage();
+    // Just inside the corner, on the triangle's edge, and inside it.
+    const QColor edge = picture.pixelColor(cell.right() - 3, cell.top());
+    const QColor inside = picture.pixelColor(cell.right() - 2, cell.top() + 2);
+    if (!color.isValid() || edge != color) return Corner::None;
+    return inside == color ? Corner::Filled : Corner::Outline;
+  }
+
+  Look LookOf(int row) {
+    const QColor color = grid->CellColor(5, row);
+    EXPECT_EQ(grid->CellColor(4, row), color) << row;
+    const QString tip = TipAt(5, row);
+    EXPECT_EQ(TipAt(4, row), tip) << row;
+    return {color, CornerOf(row, color), tip.section(QLatin1Char('\n'), -1).toStdString()};
+  }
+
+  std::map<int, Look> Looks() {
+    std::map<int, Look> looks;
+    for (int row : {1, 2, 3, 4, 5, 7, 8}) looks[row] = LookOf(row);
+    return looks;
+  }
+
+  void ActivateAgain() {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    FrmMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FrmMain));
+  }
+
+  ProgramStart folder;
+  std::string lib;
+  StringGrid* grid = nullptr;
+};
+
+const Look kThere{QColor(), Corner::None, "The file is there."};
+const Look kMissingFile{kMissing, Corner::Filled,
+                        "There is no such file: building this magazine will fail."};
+const Look kFolderToCreate{kCreated, Corner::Outline,
+                           "The folder is not there yet: building this magazine creates it."};
+const Look kNoStyleSheet{QColor(), Corner::None,
+                         "No level names this style sheet: the engine builds without it."};
+
+TEST_F(GridMarks, MarkWhatIsMissingAndFollowTheLocationAndTheFileSystem) {
+  const std::map<int, Look> underDefault = {
+      {1, kMissingFile},    {2, kThere},       {3, kThere},        {4, kMissingFile},
+      {5, kFolderToCreate}, {7, kMissingFile}, {8, kNoStyleSheet},
+  };
+  EXPECT_EQ(Looks(), underDefault);
+  // The tip names the whole path as the file system spells it.
+  EXPECT_EQ(TipAt(5, 1).toStdString(),
+            lib + "dic/dictionary.txt\nThere is no such file: building this magazine will fail.");
+  EXPECT_EQ(TipAt(5, 5).section('\n', 0, 0).toStdString(), lib + "public/spring.html");
+  // The texts stay as they are.
+  EXPECT_EQ(grid->Cell(5, 1), "dic\\dictionary.txt");
+  EXPECT_EQ(grid->Cell(4, 5), "public\\");
+
+  // Under Office the article is found in the location's folder, at once.
+  ComboBox* box = FrmMain->CbLocation;
+  box->showPopup();
+  QAbstractItemView* list = box->view();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualRect(list->model()->index(1, 0)).center());
+  ASSERT_EQ(FrmMain->CurrentLocation->Name, "Office");
+  std::map<int, Look> underOffice = underDefault;
+  underOffice[4] = kThere;
+  EXPECT_EQ(Looks(), underOffice);
+  EXPECT_EQ(TipAt(5, 4).toStdString(), lib + "office/spring.txt\nThe file is there.");
+
+  // Files made meanwhile, in the editor or elsewhere, show when the user comes back.
+  folder.dir.Write("lib/dic/dictionary.txt", "");
+  folder.dir.Write("lib/public/layout.css", "");
+  EXPECT_EQ(Looks(), underOffice);
+  ActivateAgain();
+  underOffice[1] = kThere;
+  underOffice[5] = {QColor(), Corner::None,
+                    "The folder is there; building writes the file into it."};
+  underOffice[7] = kThere;
+  EXPECT_EQ(Looks(), underOffice);
+}
+
+TEST_F(GridMarks, AFileThatNoLevelNamesIsMarkedAsMissing) {
+  FrmMain->Library->SetDefaultCover("");
+  ActivateAgain();
+  EXPECT_EQ(LookOf(2), (Look{kMissing, Corner::Filled,
+                             "No level names this file: building this magazine will be refused."}));
+  EXPECT_EQ(grid->Cell(5, 2), "");
+}
+
+TEST_F(GridMarks, HeadingsAndMarksExplainThemselvesInBothLanguages) {
+  struct Case {
+    const char* file;
+    std::vector<const char*> headings;
+    const char* folderFromLibrary;
+    const char* fileFromMagazine;
+  } cases[] = {
+      {"English.lng",
+       {"Library: d here", "Location: d here", "Magazine: d here"},
+       "d: the folder comes from the library's defaults.",
+       "f: the file name comes from the magazine."},
+      {"Japanese.lng",
+       {"ライブラリ: ここの d は", "ロケーション: ここの d は", "マガジン: ここの d は"},
+       "d: フォルダはライブラリの既定値から来ています。",
+       "f: ファイル名はマガジンから来ています。"},
+  };
+  for (const Case& c : cases) {
+    UseLanguage(c.file);
+    folder.startup.reset();
+    folder.Start({lib + "library.plb"});
+    ASSERT_TRUE(folder.Show());
+    grid = FrmMain->GdValidArguments;
+    for (int column = 1; column <= 3; ++column) {
+      EXPECT_TRUE(TipAt(column, 0).startsWith(QString::fromUtf8(c.headings[column - 1])))
+          << c.file << " " << TipAt(column, 0).toStdString();
+    }
+    // Row 5: the folder from the library ("d"), the file name from the magazine ("f").
+    ASSERT_EQ(grid->Cell(1, 5), "d");
+    EXPECT_EQ(TipAt(1, 5), QString::fromUtf8(c.folderFromLibrary)) << c.file;
+    EXPECT_EQ(TipAt(3, 5), QString::fromUtf8(c.fileFromMagazine)) << c.file;
+    // An empty mark cell explains nothing.
+    EXPECT_EQ(TipAt(2, 5), QString()) << c.file;
+  }
+  // A cell with "d,f" explains both.
+  EXPECT_EQ(grid->Cell(1, 7), "d,f");
+  EXPECT_EQ(TipAt(1, 7), QString::fromUtf8("d: フォルダはライブラリの既定値から来ています。\n"
+                                           "f: ファイル名はライブラリの既定値から来ています。"));
+}
+
+TEST_F(GridMarks, ClicksOnTheGridSelectAndFocusNothing) {
+  QWidget* viewport = grid->viewport();
+  const QPoint cell = grid->visualRect(grid->model()->index(4, 5)).center();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, cell);
+  EXPECT_EQ(grid->currentRow(), 0);
+  EXPECT_EQ(grid->currentColumn(), 0);
+  EXPECT_TRUE(grid->selectedItems().isEmpty());
+  EXPECT_FALSE(grid->hasFocus());
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+
+#include "ProgramStart.h"
+#include "forms/UFrmMain.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// Libraries named a to j, each with its letter as its name.
+class OpenLibraries : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder.WriteVersion("appliname=A\r\n");
+    folder.dir.Write("test.lng", ReadBytes(PWB_APPDIR "/English.lng"));
+    for (char name = 'a'; name <= 'j'; ++name)
+      folder.dir.Write(std::string("libs/") + name + ".plb", std::string("Name=") + name + "\r\n");
+  }
+
+  void Start(const std::vector<std::string>& arguments = {}) {
+    folder.Start(arguments);
+    ASSERT_TRUE(folder.Show());
+  }
+
+  std::string Library(char name) const { return folder.dir.Path() + "libs/" + name + ".plb"; }
+  std::string Shown() const { return FrmMain->EdLibraryName->text().toStdString(); }
+
+  // Opens the File menu from the menu bar, as the user does.
+  QMenu* FileMenu() {
+    QMenuBar* bar = FrmMain->MainMenu1;
+    if (!FrmMain->main_menu_file->isVisible())
+      QTest::mouseClick(bar, Qt::LeftButton, {},
+                        bar->actionGeometry(FrmMain->main_menu_file->menuAction()).center());
+    EXPECT_TRUE(FrmMain->main_menu_file->isVisible());
+    return FrmMain->main_menu_file;
+  }
+  void Click(QMenu* menu, QAction* item) {
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  }
+  void OpenWithDialog(char name) {
+    folder.ui.files.push_back(Library(name));
+    Click(FileMenu(), FrmMain->main_menu_open_library);
+  }
+  // The recent list's items as the File menu shows them; the menu is closed again.
+  Texts Recent() {
+    QMenu* file = FileMenu();
+    Texts texts;
+    for (QAction* item : FrmMain->main_menu_recent->actions())
+      texts.push_back(item->text().toStdString());
+    enabled = FrmMain->main_menu_recent->menuAction()->isEnabled();
+    file->close();
+    return texts;
+  }
+  Texts Listed(const std::string& names) const {
+    Texts texts;
+    int number = 1;
+    for (char name : names) texts.push_back("&" + std::to_string(number++) + " " + Library(name));
+    return texts;
+  }
+  void ChooseRecent(int index) {
+    QMenu* file = FileMenu();
+    Click(file, FrmMain->main_menu_recent->menuAction());
+    // A submenu opens a moment after the press.
+    QMenu* recent = FrmMain->main_menu_recent;
+    ASSERT_TRUE(WaitUntil([recent] { return recent->isVisible(); }));
+    Click(recent, recent->actions().at(index));
+  }
+
+  // A drop of the files on the main window, as the desktop delivers it.
+  void Drop(const std::vector<std::string>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+    const QPoint point(300, 150);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(FrmMain, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(FrmMain, &drop);
+  }
+
+  ProgramStart folder;
+  bool enabled = false;
+};
+
+TEST_F(OpenLibraries, TheFileMenuOffersTheEightOpenedLastNewestFirst) {
+  // The command line counts as opened.
+  Start({Library('a')});
+  EXPECT_EQ(Recent(), Listed("a"));
+  OpenWithDialog('b');
+  OpenWithDialog('c');
+  EXPECT_EQ(Shown(), "c");
+  EXPECT_EQ(Recent(), Listed("cba"));
+  // Opened again, a library moves to the top and is listed once.
+  OpenWithDialog('a');
+  EXPECT_EQ(Recent(), Listed("acb"));
+  // The ninth pushes out the one opened longest ago.
+  for (char name : std::string("defghi")) OpenWithDialog(name);
+  EXPECT_EQ(Recent(), Listed("ihgfedac"));
+  OpenWithDialog('j');
+  EXPECT_EQ(Recent(), Listed("jihgfeda"));
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(folder.ui.Messages().empty());
+}
+
+TEST_F(OpenLibraries, ChoosingOneOpensItAndAVanishedOneIsDropped) {
+  Start({Library('a')});
+  OpenWithDialog('b');
+  OpenWithDialog('c');
+  std::filesystem::remove(Library('b'));
+  EXPECT_EQ(Recent(), Listed("ca"));
+  ChooseRecent(1);
+  EXPECT_EQ(Shown(), "a");
+  EXPECT_EQ(Recent(), Listed("ac"));
+  // With none left the submenu is there but cannot be opened.
+  std::filesystem::remove(Library('a'));
+  std::filesystem::remove(Library('c'));
+  EXPECT_EQ(Recent(), Texts{});
+  EXPECT_FALSE(enabled);
+}
+
+TEST_F(OpenLibraries, AMissingLibraryOnTheCommandLineIsNotRemembered) {
+  Start({folder.dir.Path() + "libs/none.plb"});
+  EXPECT_EQ(Recent(), Texts{});
+}
+
+TEST_F(OpenLibraries, ADroppedLibraryOpensAndAnythingElseIsRefusedOnce) {
+  Start();
+  folder.dir.Write("notes.txt", "");
+  Drop({Library('a')});
+  EXPECT_EQ(Shown(), "a");
+  EXPECT_EQ(Recent(), Listed("a"));
+  EXPECT_TRUE(folder.ui.Messages().empty());
+
+  // Letter case does not matter to the extension.
+  folder.dir.Write("libs/UPPER.PLB", "Name=upper\r\n");
+  Drop({folder.dir.Path() + "libs/UPPER.PLB"});
+  EXPECT_EQ(Shown(), "upper");
+
+  Drop({folder.dir.Path() + "notes.txt"});
+  // Two libraries at once are refused too, with one message for both.
+  Drop({Library('b'), Library('c')});
+  EXPECT_EQ(Shown(), "upper");
+  const Texts messages = folder.ui.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find(folder.dir.Path() + "notes.txt"), std::string::npos);
+  EXPECT_NE(messages[1].find(Library('b') + "\n" + Library('c')), std::string::npos) << messages[1];
+}
+
+TEST_F(OpenLibraries, ALibraryOpensAlsoWhenTheListCannotBeKept) {
+  // A file where the program's configuration folder should be.
+  folder.user.dir.Write("config/PelorinWebBuilder", "");
+  Start({Library('a')});
+  EXPECT_EQ(Shown(), "a");
+  ASSERT_EQ(folder.ui.Messages().size(), 1u);
+  EXPECT_NE(folder.ui.Messages()[0].find("PelorinWebBuilder"), std::string::npos);
+}
+
+}  // namespace
