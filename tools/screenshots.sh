@@ -4,10 +4,11 @@
 # Usage: tools/screenshots.sh [folder] [build folder] [library file to open]
 #        tools/screenshots.sh --docs [build folder]
 # --docs retakes the pictures of docs/ on a copy of the example library in a neutral folder, so
-# that no path of this machine shows in them: the main window, also on a copy that lacks the
+# that no path of this machine shows in them (the program runs from a copy of its folder in a
+# neutral folder too, and builds the copy's magazines once for the run log): the main window, also on a copy that lacks the
 # dictionary and the destination folder, the three settings dialogs as they open on the library,
 # its first location and the spring magazine, the layout editor as its button opens it, the
-# version window, the program's icon as the build draws it, and the spring magazine's page as
+# version window, the progress window and the run log, the program's icon as the build draws it, and the spring magazine's page as
 # the sample engine builds it, in headless Chromium (which tools/setup.sh --pictures installs).
 set -euo pipefail
 
@@ -26,16 +27,22 @@ build=$(realpath -m "${2:-$root/build}")
 
 cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target PelorinWebBuilder pwb_dist -j"$(nproc)" >/dev/null
+program="$build/AppDir"
+if [ -n "$docs" ]; then
+  program=/tmp/PelorinWebBuilder
+  rm -rf "$program"
+  cp -r "$build/AppDir" "$program"
+fi
 # The program remembers the libraries it opens in the user's configuration folder: a fresh one
 # here, so that the pictures show no list of this machine and leave the user's list alone.
 config=$(mktemp -d)
-trap 'rm -rf "$config"' EXIT
+trap 'rm -rf "$config"; [ -z "$docs" ] || rm -rf "$program"' EXIT
 # Pictures of the program into the folder, with the library given, if any.
 pictures() {
   mkdir -p "$1"
   rm -f "$1"/*.png
   XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen PWB_SCREENSHOTS="$1" \
-    timeout 60 "$build/AppDir/PelorinWebBuilder" ${2:+"$2"}
+    env ${docs:+PWB_SCREENSHOTS_RUN=1} timeout 60 "$program/PelorinWebBuilder" ${2:+"$2"}
 }
 pictures "$out" "${3:-}"
 if [ -n "$docs" ]; then
@@ -45,6 +52,8 @@ if [ -n "$docs" ]; then
   cp "$out/FrmUpdateLocation.png" "$root/docs/location-settings.png"
   cp "$out/FrmUpdateMagazine.png" "$root/docs/magazine-settings.png"
   cp "$out/FrmVersion.png" "$root/docs/version-window.png"
+  cp "$out/FrmProgress.png" "$root/docs/progress-window.png"
+  cp "$out/FrmRunLog.png" "$root/docs/run-log.png"
   cp "$build/AppDir/PelorinWebBuilder.png" "$root/docs/program-icon.png"
   # The grid's marks, on a copy that lacks the dictionary and the destination folder.
   missing=/tmp/example-library-missing
@@ -65,7 +74,8 @@ if [ -n "$docs" ]; then
   rm -rf "$neutral"
   echo "docs/main-window.png docs/main-window-missing.png docs/library-settings.png" \
     "docs/location-settings.png docs/magazine-settings.png docs/layout-editor.png" \
-    "docs/version-window.png docs/program-icon.png docs/generated-page.png"
+    "docs/version-window.png docs/progress-window.png docs/run-log.png docs/program-icon.png" \
+    "docs/generated-page.png"
 else
   ls "$out"
 fi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // What ExecuteAll drives while it runs every magazine: the progress window implements
 // it and shows itself non-modally between Start and Finish.
 class ProgressView {
@@ -9,6 +11,8 @@ class ProgressView {
   // Shows the view with the bar's range min .. max and its position at min.
   virtual void Start(int min, int max) = 0;
   virtual void SetPosition(int position) = 0;
+  // Which magazine is being built, and how far the run is.
+  virtual void ShowStep(const std::string& text) = 0;
   // Hides the view.
   virtual void Finish() = 0;
 };

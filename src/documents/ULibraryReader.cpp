@@ -11,6 +11,7 @@
 #include "documents/UMagazineReader.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
@@ -321,18 +322,43 @@ bool TLibraryReader::ExecuteAll() const {
   if (magazines.empty()) return true;
 
   ProgressView& progress = Host().Progress();
+  // A stop from an earlier run does not reach this one, nor this one's the next.
+  platform::ClearStop();
   struct Finisher {
     ProgressView& view;
-    ~Finisher() { view.Finish(); }
+    ~Finisher() {
+      view.Finish();
+      platform::ClearStop();
+    }
   };
-  progress.Start(0, static_cast<int>(magazines.size()) - 1);
+  const int count = static_cast<int>(magazines.size());
+  progress.Start(0, count - 1);
   Finisher finisher{progress};
   progress.SetPosition(0);
-  bool result = true;
-  for (std::size_t i = 0; i < magazines.size(); ++i) {
+  int built = 0;
+  std::string failed;
+  for (int i = 0; i < count; ++i) {
+    TMagazineReader* magazine = magazines[static_cast<std::size_t>(i)].get();
+    const std::string name = magazine != nullptr ? magazine->GetDisplayName() : std::string();
+    // A stop that came as the last run ended stops the one that would have started.
+    if (platform::StopRequested()) {
+      platform::Ui().ShowMessage(MessageText("exec_stopped", {name}));
+      return false;
+    }
+    progress.ShowStep(MessageText(
+        "main_lib_progress", {static_cast<long long>(i + 1), static_cast<long long>(count), name}));
     // An entry without a document (which LoadMagazines never makes) counts as a failed run.
-    if (!magazines[i] || !magazines[i]->Execute()) result = false;
-    progress.SetPosition(static_cast<int>(i));
+    const EngineResult result = magazine != nullptr ? magazine->Build() : EngineResult::Failed;
+    if (result == EngineResult::Stopped) return false;
+    if (result == EngineResult::Built) {
+      ++built;
+    } else {
+      failed += (failed.empty() ? "" : ", ") + name;
+    }
+    progress.SetPosition(i);
   }
-  return result;
+  if (built == count) return true;
+  platform::Ui().ShowMessage(MessageText(
+      "main_lib_summary", {static_cast<long long>(built), static_cast<long long>(count), failed}));
+  return false;
 }

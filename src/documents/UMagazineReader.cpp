@@ -174,27 +174,34 @@ std::string TMagazineReader::DesignCSSPath() { return Path(InheritedSetting::Des
 // ---------------------------------------------------------------------------------------------
 // The engine run of one magazine.
 
-bool TMagazineReader::Execute() {
+EngineJob TMagazineReader::Job() {
+  DocumentHost& host = Host();
+  EngineJob job;
+  // Arguments 7 and 8 first: only the file names that the style sheets resolve, with the
+  // magazine's folder slot and levels as they stand and a file slot of their own that starts
+  // empty.
+  ResolveLayoutCSS(ResolvedFolder, job.layoutCss, ResolvedFolderLevel, ResolvedFileLevel);
+  ResolveDesignCSS(ResolvedFolder, job.designCss, ResolvedFolderLevel, ResolvedFileLevel);
+  job.magazine = GetDisplayName();
+  job.magazineFile = FileName;
+  job.workingDir = host.OpenLibrary().Dir;
+  job.dictionary = DictionaryPath();
+  job.cover = CoverPath();
+  job.page = PagePath();
+  job.article = ArticlePath();
+  job.destination = DestinationPath();
+  TLocationReader* location = host.SelectedLocation();
+  job.location = location != nullptr ? location->Name : std::string();
+  return job;
+}
+
+EngineResult TMagazineReader::Build() {
   if (!Readable()) {
     platform::Ui().ShowMessage(UnreadableText());
-    return false;
+    return EngineResult::Failed;
   }
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
-  DocumentHost& host = Host();
-  // Arguments 7 and 8: only the file names that the style sheets resolve, with the magazine's
-  // folder slot and levels as they stand and a file slot of their own that starts empty.
-  std::string layoutCss;
-  ResolveLayoutCSS(ResolvedFolder, layoutCss, ResolvedFolderLevel, ResolvedFileLevel);
-  std::string designCss;
-  ResolveDesignCSS(ResolvedFolder, designCss, ResolvedFolderLevel, ResolvedFileLevel);
-  std::string cover = CoverPath();
-  std::string page = PagePath();
-  std::string article = ArticlePath();
-  std::string destination = DestinationPath();
-  std::string dictionary = DictionaryPath();
-  TLocationReader* location = host.SelectedLocation();
-  std::string locationName = location != nullptr ? location->Name : std::string();
-  std::string workingDir = host.OpenLibrary().Dir;
-  return Executer->RunEngine(workingDir, dictionary, cover, page, article, destination,
-                             locationName, layoutCss, designCss);
+  return Executer->Build(Job());
 }
+
+bool TMagazineReader::Execute() { return Build() == EngineResult::Built; }

@@ -5,6 +5,7 @@
 #include "documents/SettingKeys.h"
 #include "documents/SettingLevel.h"
 #include "documents/UTreeIniFile.h"
+#include "external/UExecuter.h"
 #include "platform/Strings.h"
 
 // One magazine document, a .pmg file, with the magazine level of the inheritance and
@@ -106,8 +107,12 @@ class TMagazineReader : public platform::TObject {
   std::string LayoutCSSPath();
   std::string DesignCSSPath();
 
-  // Runs the engine for this magazine through Executer; the result of RunEngine. An unreadable
-  // document is not run: the user is told, and the result is false.
+  // The engine run of this magazine under the selected location, in the open library's folder.
+  EngineJob Job();
+  // Runs the engine for this magazine through Executer. An unreadable document is not run: the
+  // user is told, and it failed.
+  EngineResult Build();
+  // Whether Build built it.
   bool Execute();
 
  private:

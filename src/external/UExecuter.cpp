@@ -1,7 +1,9 @@
 #include "external/UExecuter.h"
 
-#include <QStringDecoder>
+#include <chrono>
+#include <optional>
 
+#include "external/RunLog.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
 #include "platform/Paths.h"
@@ -34,26 +36,29 @@ void AddNote(std::string& output, const std::string& note) {
   output += note;
 }
 
-// The length of the text without a UTF-8 character that its end cuts off.
-std::size_t WithoutCutCharacter(std::string_view text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if (byte < 0x80) break;
-    if (byte >= 0xC0) {
-      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-      return length > back ? text.size() - back : text.size();
-    }
-  }
-  return text.size();
-}
-
 // The engine names files as the file system spells them, in UTF-8; output that is not UTF-8
 // (texts of documents that it quotes) is in the code page.
 std::string OutputText(const std::string& output) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString text =
-      utf8(QByteArrayView(output.data(), static_cast<qsizetype>(WithoutCutCharacter(output))));
-  return utf8.hasError() ? output : platform::FromUnicode(text);
+  const std::optional<QString> utf8 = Utf8Output(output);
+  return utf8 ? platform::FromUnicode(*utf8) : output;
+}
+
+// RunCommand's result and output for a run.
+int CommandResult(const platform::ProcessRun& run, std::string& output) {
+  if (run.outcome == platform::ProcessRun::Outcome::NoPipe) {
+    output = MessageText("exec_error_failpipe");
+    return kNotRun;
+  }
+  if (run.outcome == platform::ProcessRun::Outcome::NotStarted) {
+    output = MessageText("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
+    return kNotRun;
+  }
+  if (run.printed) output = OutputText(run.output);
+  // What the user reads must not pass for the whole output, nor a crash for a plain failure.
+  if (run.cut) AddNote(output, MessageText("exec_note_cut"));
+  if (run.signal != 0)
+    AddNote(output, MessageText("exec_note_signal", {static_cast<long long>(run.signal)}));
+  return run.exitCode;
 }
 
 }  // namespace
@@ -111,42 +116,74 @@ void TExecuter::OpenDocument(const std::string& target) const {
   report(result);
 }
 
+EngineResult TExecuter::Build(const EngineJob& job) const {
+  std::string perlPath = IniReader->ReadSetting("PerlPath");
+  if (perlPath.empty()) {
+    ShowMessage("exec_error_noperl");
+    return EngineResult::Failed;
+  }
+  for (const std::string* required : {&job.workingDir, &job.dictionary, &job.cover, &job.page,
+                                      &job.article, &job.destination, &job.location}) {
+    if (required->empty()) {
+      ShowMessage("exec_error_shortargs");
+      return EngineResult::Failed;
+    }
+  }
+  if (job.layoutCss.empty() && !job.designCss.empty()) {
+    ShowMessage("exec_error_shortargs");
+    return EngineResult::Failed;
+  }
+
+  // The paths that the engine opens turn native. The location name and the style sheet names
+  // are texts that the engine writes into its pages, so they stay bytes of the code page.
+  EngineRun logged;
+  logged.magazine = job.magazine;
+  logged.magazineFile = job.magazineFile;
+  logged.location = job.location;
+  logged.argv = EngineCommand(perlPath);
+  for (const std::string* path :
+       {&job.dictionary, &job.cover, &job.page, &job.article, &job.destination}) {
+    logged.argv.push_back(platform::NativePath(*path));
+  }
+  logged.argv.push_back(job.location);
+  logged.argv.push_back(job.layoutCss);
+  logged.argv.push_back(job.designCss);
+  logged.workingDir = platform::NativePath(job.workingDir);
+
+  logged.started = std::chrono::system_clock::now();
+  const auto start = std::chrono::steady_clock::now();
+  const platform::ProcessRun run =
+      platform::RunProcess(logged.argv, logged.workingDir, RunLog::kKeptBytesPerRun);
+  logged.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::string output;
+  const int result = CommandResult(run, output);
+  logged.exitCode = result;
+  logged.signal = run.signal;
+  logged.printedBytes = run.printedBytes;
+  logged.end = run.outcome != platform::ProcessRun::Outcome::Ended ? EngineRun::End::NotStarted
+               : run.stopped                                       ? EngineRun::End::Stopped
+                                                                   : EngineRun::End::Exited;
+  logged.output = logged.end == EngineRun::End::NotStarted ? output : run.log;
+  const EngineRun::End end = logged.end;
+  EngineRunLog().Add(std::move(logged));
+
+  // A stopped run is never reported as built, whatever its exit code.
+  if (end == EngineRun::End::Stopped) {
+    ShowMessage("exec_stopped", {job.magazine.empty() ? job.destination : job.magazine});
+    return EngineResult::Stopped;
+  }
+  if (result == 0) return EngineResult::Built;
+  platform::Ui().ShowRunFailure(MessageText("exec_error_emessage", {output}));
+  return EngineResult::Failed;
+}
+
 bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dictionary,
                           const std::string& cover, const std::string& page,
                           const std::string& article, const std::string& destination,
                           const std::string& location, const std::string& layoutCss,
                           const std::string& designCss) const {
-  std::string perlPath = IniReader->ReadSetting("PerlPath");
-  if (perlPath.empty()) {
-    ShowMessage("exec_error_noperl");
-    return false;
-  }
-  for (const std::string* required :
-       {&workingDir, &dictionary, &cover, &page, &article, &destination, &location}) {
-    if (required->empty()) {
-      ShowMessage("exec_error_shortargs");
-      return false;
-    }
-  }
-  if (layoutCss.empty() && !designCss.empty()) {
-    ShowMessage("exec_error_shortargs");
-    return false;
-  }
-
-  // The paths that the engine opens turn native. The location name and the style sheet names
-  // are texts that the engine writes into its pages, so they stay bytes of the code page.
-  std::vector<std::string> argv = EngineCommand(perlPath);
-  for (const std::string* path : {&dictionary, &cover, &page, &article, &destination}) {
-    argv.push_back(platform::NativePath(*path));
-  }
-  argv.push_back(location);
-  argv.push_back(layoutCss);
-  argv.push_back(designCss);
-
-  std::string output;
-  if (RunCommand(output, argv, workingDir) == 0) return true;
-  ShowMessage("exec_error_emessage", {output});
-  return false;
+  return Build({"", "", workingDir, dictionary, cover, page, article, destination, location,
+                layoutCss, designCss}) == EngineResult::Built;
 }
 
 std::string TExecuter::GetEngineVersion() const {
@@ -164,21 +201,7 @@ std::string TExecuter::GetEngineVersion() const {
 
 int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& command,
                           const std::string& workingDir) const {
-  platform::ProcessRun run = platform::RunProcess(command, platform::NativePath(workingDir));
-  if (run.outcome == platform::ProcessRun::Outcome::NoPipe) {
-    output = MessageText("exec_error_failpipe");
-    return kNotRun;
-  }
-  if (run.outcome == platform::ProcessRun::Outcome::NotStarted) {
-    output = MessageText("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
-    return kNotRun;
-  }
-  if (run.printed) output = OutputText(run.output);
-  // What the user reads must not pass for the whole output, nor a crash for a plain failure.
-  if (run.cut) AddNote(output, MessageText("exec_note_cut"));
-  if (run.signal != 0)
-    AddNote(output, MessageText("exec_note_signal", {static_cast<long long>(run.signal)}));
-  return run.exitCode;
+  return CommandResult(platform::RunProcess(command, platform::NativePath(workingDir)), output);
 }
 
 // Never against the folder the program is started in, which is a library's for an engine run.

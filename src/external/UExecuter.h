@@ -3,6 +3,23 @@
 #include <string>
 #include <vector>
 
+// An engine run for one magazine: what the run log names it by, and the texts of RunEngine.
+struct EngineJob {
+  std::string magazine;
+  std::string magazineFile;
+  std::string workingDir;
+  std::string dictionary;
+  std::string cover;
+  std::string page;
+  std::string article;
+  std::string destination;
+  std::string location;
+  std::string layoutCss;
+  std::string designCss;
+};
+
+enum class EngineResult { Built, Failed, Stopped };
+
 // Starts the engine, the user's editor and the desktop's default handlers, and reports every
 // failure itself through the message service.
 class TExecuter {
@@ -16,6 +33,8 @@ class TExecuter {
   void EditProgramSettings(const std::string& path) const;
   // Opens a file, folder or address with the desktop's default handler.
   void OpenDocument(const std::string& target) const;
+  // Checks the job's texts, runs the engine, logs the run and reports a failure or a stop.
+  EngineResult Build(const EngineJob& job) const;
   // True when the engine ran and exited with 0.
   bool RunEngine(const std::string& workingDir, const std::string& dictionary,
                  const std::string& cover, const std::string& page, const std::string& article,

@@ -4,22 +4,35 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "forms/FileDialogFilter.h"
+#include "forms/UFrmRunLog.h"
 #include "platform/CodePage.h"
 
 namespace {
 
 // Texts are shown as they are: engine output and paths are no markup, and their line breaks
 // are CR LF. A text that quotes a name of megabytes is shown cut.
+void SetUp(QMessageBox& box, const std::string& caption, const std::string& text) {
+  box.setWindowTitle(platform::ToShownUnicode(caption));
+  box.setText(platform::ToShownUnicode(text, platform::kShownMessageBytes)
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  box.setTextFormat(Qt::PlainText);
+}
+
 QMessageBox::StandardButton Ask(const std::string& caption, const std::string& text,
                                 QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::NoIcon, platform::ToShownUnicode(caption),
-                  platform::ToShownUnicode(text, platform::kShownMessageBytes)
-                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                  buttons, QApplication::activeWindow());
-  box.setTextFormat(Qt::PlainText);
+  QMessageBox box(QMessageBox::NoIcon, QString(), QString(), buttons, QApplication::activeWindow());
+  SetUp(box, caption, text);
   return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// The file chosen in the dialog as the file system spells it.
+std::optional<std::string> Chosen(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const QByteArray path = QFile::encodeName(dialog.selectedFiles().front());
+  return std::string(path.constData(), static_cast<size_t>(path.size()));
 }
 
 }  // namespace
@@ -29,6 +42,15 @@ QtUiService::~QtUiService() { platform::SetUi(nullptr); }
 
 void QtUiService::ShowMessage(const std::string& text) {
   Ask(platform::ApplicationTitle(), text, QMessageBox::Ok);
+}
+
+void QtUiService::ShowRunFailure(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  SetUp(box, platform::ApplicationTitle(), text);
+  QPushButton* log = box.addButton(RunLogCaption(), QMessageBox::ActionRole);
+  box.exec();
+  if (box.clickedButton() == log && FrmRunLog != nullptr) FrmRunLog->ShowNewest();
 }
 
 bool QtUiService::AskYesNo(const std::string& caption, const std::string& text) {
@@ -45,7 +67,13 @@ std::optional<std::string> QtUiService::ChooseFileToOpen(const std::string& filt
   dialog.setNameFilter(QtFileFilter(filter));
   // The patterns match names in any letter case, as on the desktop the documents come from.
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const QByteArray path = QFile::encodeName(dialog.selectedFiles().front());
-  return std::string(path.constData(), static_cast<size_t>(path.size()));
+  return Chosen(dialog);
+}
+
+std::optional<std::string> QtUiService::ChooseFileToSave(const std::string& filter) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QtFileFilter(filter));
+  return Chosen(dialog);
 }

@@ -12,7 +12,10 @@ class QtUiService : public platform::UiService {
   QtUiService& operator=(const QtUiService&) = delete;
 
   void ShowMessage(const std::string& text) override;
+  // With a button that opens the run log on the newest run.
+  void ShowRunFailure(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool AskOkCancel(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+  std::optional<std::string> ChooseFileToSave(const std::string& filter) override;
 };

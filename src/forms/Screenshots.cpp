@@ -9,12 +9,18 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include "documents/ULibraryReader.h"
+#include "documents/UMagazineReader.h"
 #include "forms/UFrmMain.h"
+#include "forms/UFrmProgress.h"
+#include "forms/UFrmRunLog.h"
 #include "forms/UFrmUpdateLibrary.h"
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
+#include "forms/controls/ListBox.h"
+#include "settings/UIniFileReader.h"
 
 namespace {
 
@@ -25,16 +31,26 @@ bool SaveText(const QString& text, const QString& path) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
 }
 
+// Every modal window that opens while it lives is closed at once.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    closer_.setInterval(0);
+    QObject::connect(&closer_, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer_.start();
+  }
+
+ private:
+  QTimer closer_;
+};
+
 // The layout editor as its button opens it on the current magazine; every modal window that
 // opens meanwhile is closed at once, and the editor keeps its values for the picture.
 void OpenLayoutEditor() {
   if (!FrmMain->main_bt_edit_layoutcss->isEnabled()) return;
-  QTimer closer;
-  closer.setInterval(0);
-  QObject::connect(&closer, &QTimer::timeout, [] {
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-  });
-  closer.start();
+  ModalCloser closer;
   FrmMain->main_bt_edit_layoutcss->click();
 }
 
@@ -51,6 +67,24 @@ void FillSettingsDialogs() {
   FrmMain->SelectLocation(locations->Get(0));
 }
 
+// With PWB_SCREENSHOTS_RUN set, the run log after a run of every magazine, which writes the
+// library's pages; and the progress window as that run shows it at its third magazine.
+void ShowRunWindows() {
+  const int count = FrmMain->LsMagazine->count();
+  if (count == 0) return;
+  if (qEnvironmentVariableIsSet("PWB_SCREENSHOTS_RUN")) {
+    ModalCloser closer;
+    FrmMain->main_bt_execute_library->click();
+    FrmRunLog->ShowNewest();
+  }
+  const int step = std::min(2, count - 1);
+  FrmProgress->Start(0, count - 1);
+  FrmProgress->ShowStep(MessageText(
+      "main_lib_progress", {static_cast<long long>(step + 1), static_cast<long long>(count),
+                            FrmMain->Library->GetMagazine(step)->GetDisplayName()}));
+  FrmProgress->SetPosition(std::max(0, step - 1));
+}
+
 }  // namespace
 
 bool WriteScreenshots(const QString& folder) {
@@ -59,6 +93,7 @@ bool WriteScreenshots(const QString& folder) {
   bool written = true;
   OpenLayoutEditor();
   FillSettingsDialogs();
+  ShowRunWindows();
   // A picture has no title bar: the titles are listed beside the pictures.
   QStringList titles;
   for (QWidget* window : QApplication::topLevelWidgets()) {

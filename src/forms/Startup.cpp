@@ -8,6 +8,7 @@
 #include "forms/UFrmMain.h"
 #include "forms/UFrmNewMagazine.h"
 #include "forms/UFrmProgress.h"
+#include "forms/UFrmRunLog.h"
 #include "forms/UFrmUpdateLibrary.h"
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
@@ -46,9 +47,11 @@ Startup::Startup(const CommandLine& commandLine) {
   FrmNewMagazine = new TFrmNewMagazine();
   FrmEditLayout = new TFrmEditLayout();
   FrmVersion = new TFrmVersion();
+  FrmRunLog = new TFrmRunLog();
 }
 
 Startup::~Startup() {
+  Destroy(FrmRunLog);
   Destroy(FrmVersion);
   Destroy(FrmEditLayout);
   Destroy(FrmNewMagazine);

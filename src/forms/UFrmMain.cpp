@@ -21,6 +21,7 @@
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmNewMagazine.h"
 #include "forms/UFrmProgress.h"
+#include "forms/UFrmRunLog.h"
 #include "forms/UFrmUpdateLibrary.h"
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
@@ -203,6 +204,7 @@ void TFrmMain::CreateMenus() {
   main_menu_e_version = AddMenuItem("main_menu_e_version", main_menu_engine);
   main_menu_e_setting = AddMenuItem("main_menu_e_setting", main_menu_engine);
   main_menu_e_develop = AddMenuItem("main_menu_e_develop", main_menu_engine);
+  main_menu_e_runlog = AddMenuItem("main_menu_e_runlog", main_menu_engine);
   main_menu_help = AddMenu("main_menu_help", MainMenu1);
   main_menu_open_help = AddMenuItem("main_menu_open_help", main_menu_help);
   main_menu_open_help_web = AddMenuItem("main_menu_open_help_web", main_menu_help);
@@ -252,6 +254,7 @@ void TFrmMain::FormShow() {
   FrmNewMagazine->Translate();
   FrmEditLayout->Translate();
   FrmVersion->Translate();
+  FrmRunLog->Translate();
   // A copyright message that does not fit its arguments is reported, and start-up goes on.
   platform::Guarded([] { FrmVersion->FillVersionInfo(); });
   // The program folder is a text of the code page only once the settings have named it.
@@ -295,6 +298,11 @@ std::function<void()> TFrmMain::Command(std::function<void()> handler) {
 void TFrmMain::main_menu_quitClick() { close(); }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    platform::Guarded([this] { AskToStopAndQuit(); });
+    return;
+  }
   event->accept();
   // Closing the main window ends the program, whatever other window is open.
   QCoreApplication::quit();

@@ -109,6 +109,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void main_menu_e_settingClick();
   void main_menu_e_developClick();
   void main_menu_e_versionClick();
+  // The run log; also during a run.
+  void main_menu_e_runlogClick();
   // The version window, modally.
   void main_menu_b_versionClick();
   // The file types with the desktop: registered, then the completion message; removed, then
@@ -180,6 +182,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   QAction* main_menu_e_version;
   QAction* main_menu_e_setting;
   QAction* main_menu_e_develop;
+  QAction* main_menu_e_runlog;
   QMenu* main_menu_help;
   QAction* main_menu_open_help;
   QAction* main_menu_open_help_web;
@@ -253,8 +256,12 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   std::shared_ptr<TMagazineReader> CommandMagazine() const;
   // Enables the commands that need a current magazine, or magazines, when there are.
   void UpdateCommands();
-  // Runs an engine run with the window's input blocked and its commands refused.
-  void WhileEngineRuns(const std::function<void()>& run);
+  // Runs an engine run with the window's input blocked and its commands refused; Esc stops the
+  // run. False when the user chose to quit meanwhile: the window has closed, nothing is to be
+  // reported.
+  bool WhileEngineRuns(const std::function<void()>& run);
+  // Closing during a run: asks whether to stop the run and quit.
+  void AskToStopAndQuit();
   // The text of the location box, with the exact bytes of the entry it shows.
   std::string LocationText() const;
   // Library.Dir + the path, to the editor or the default handler.
@@ -269,6 +276,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   std::optional<ItemStrings> locationItems_;
   std::optional<ItemStrings> magazineItems_;
   bool running_ = false;
+  // The user chose to stop the run and quit.
+  bool quitAfterRun_ = false;
   CommandLine commandLine_;
   bool shown_ = false;
   std::unique_ptr<TIniFileReader> iniReader_;

@@ -1,6 +1,8 @@
 // The commands of the main window: the current magazine's files, the engine runs and the menus
 // that open the program's own files and pages.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "documents/ULibraryReader.h"
@@ -11,11 +13,41 @@
 #include "forms/InputBlock.h"
 #include "forms/UFrmEditLayout.h"
 #include "forms/UFrmMain.h"
+#include "forms/UFrmRunLog.h"
 #include "forms/UFrmVersion.h"
 #include "forms/controls/ListBox.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
+
+namespace {
+
+// While it lives, Esc pressed anywhere in the window stops the run in progress.
+class StopKey : public QObject {
+ public:
+  explicit StopKey(QWidget& window) : window_(window) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~StopKey() override { QApplication::instance()->removeEventFilter(this); }
+  StopKey(const StopKey&) = delete;
+  StopKey& operator=(const StopKey&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape ||
+        static_cast<QWidget*>(watched)->window() != &window_)
+      return false;
+    platform::RequestStop();
+    return true;
+  }
+
+ private:
+  QWidget& window_;
+};
+
+}  // namespace
 
 void TFrmMain::ConnectCommands() {
   const std::pair<QPushButton*, void (TFrmMain::*)()> buttons[] = {
@@ -46,12 +78,16 @@ void TFrmMain::ConnectCommands() {
       {main_menu_b_version, &TFrmMain::main_menu_b_versionClick},
       {main_menu_registry, &TFrmMain::main_menu_registryClick},
       {main_menu_del_registry, &TFrmMain::main_menu_del_registryClick},
-      {main_menu_quit, &TFrmMain::main_menu_quitClick},
   };
   for (const auto& [item, action] : items) {
     auto handler = action;
     connect(item, &QAction::triggered, this, Command([this, handler] { (this->*handler)(); }));
   }
+  // Also during a run: quitting asks whether to stop it, and the run log follows it.
+  connect(main_menu_quit, &QAction::triggered, this,
+          EventHandler([this] { main_menu_quitClick(); }));
+  connect(main_menu_e_runlog, &QAction::triggered, this,
+          EventHandler([this] { main_menu_e_runlogClick(); }));
   connect(LsMagazine, &ListBox::DoubleClick, this,
           Command([this] { main_bt_edit_articleClick(); }));
 
@@ -90,14 +126,37 @@ void TFrmMain::UpdateCommands() {
   for (QAction* item : {main_pop_append, main_pop_append2}) item->setEnabled(LibraryShown());
 }
 
-void TFrmMain::WhileEngineRuns(const std::function<void()>& run) {
-  InputBlock block(*this);
-  struct RunningFlag {
-    bool& flag;
-    explicit RunningFlag(bool& running) : flag(running) { flag = true; }
-    ~RunningFlag() { flag = false; }
-  } running(running_);
-  run();
+bool TFrmMain::WhileEngineRuns(const std::function<void()>& run) {
+  // The client area takes no input; the menus stay for the run log and for quitting.
+  InputBlock block(*centralWidget());
+  StopKey stopKey(*this);
+  struct RunningState {
+    TFrmMain& window;
+    explicit RunningState(TFrmMain& w) : window(w) {
+      window.running_ = true;
+      window.setCursor(Qt::BusyCursor);
+    }
+    ~RunningState() {
+      window.unsetCursor();
+      window.running_ = false;
+    }
+  };
+  {
+    RunningState running(*this);
+    run();
+  }
+  if (!quitAfterRun_) return true;
+  close();
+  return false;
+}
+
+void TFrmMain::AskToStopAndQuit() {
+  if (quitAfterRun_) return;
+  if (platform::Ui().AskYesNo(IniReader->ReadMessage("main_quit_running_title"),
+                              IniReader->ReadMessage("main_quit_running"))) {
+    quitAfterRun_ = true;
+    platform::RequestStop();
+  }
 }
 
 void TFrmMain::EditInLibrary(const std::string& path) const {
@@ -146,8 +205,7 @@ void TFrmMain::main_bt_execute_magazineClick() {
   std::shared_ptr<TMagazineReader> magazine = ListedMagazine();
   if (!magazine) return;
   bool done = false;
-  WhileEngineRuns([&] { done = magazine->Execute(); });
-  if (done)
+  if (WhileEngineRuns([&] { done = magazine->Execute(); }) && done)
     platform::Ui().ShowMessage(
         IniReader->ReadMessage("main_mag_done", {magazine->GetDisplayName()}));
 }
@@ -155,8 +213,8 @@ void TFrmMain::main_bt_execute_magazineClick() {
 void TFrmMain::main_bt_execute_libraryClick() {
   if (LsMagazine->count() == 0) return;
   bool done = false;
-  WhileEngineRuns([&] { done = Library->ExecuteAll(); });
-  if (done) platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
+  if (WhileEngineRuns([&] { done = Library->ExecuteAll(); }) && done)
+    platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
 }
 
 void TFrmMain::main_menu_open_helpClick() {
@@ -197,16 +255,18 @@ void TFrmMain::main_menu_e_versionClick() {
   if (!version.empty()) platform::Ui().ShowMessage(version);
 }
 
+void TFrmMain::main_menu_e_runlogClick() { FrmRunLog->ShowNewest(); }
+
 void TFrmMain::main_menu_b_versionClick() { FrmVersion->exec(); }
 
 // The desktop's databases are refreshed by child processes, waited for in an event loop: the
 // window takes no command meanwhile.
 void TFrmMain::main_menu_registryClick() {
-  WhileEngineRuns([] { RegReader->Register(); });
-  platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_register"));
+  if (WhileEngineRuns([] { RegReader->Register(); }))
+    platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_register"));
 }
 
 void TFrmMain::main_menu_del_registryClick() {
-  WhileEngineRuns([] { RegReader->Unregister(); });
-  platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_delete"));
+  if (WhileEngineRuns([] { RegReader->Unregister(); }))
+    platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_delete"));
 }

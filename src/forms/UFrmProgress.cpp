@@ -1,8 +1,12 @@
 #include "forms/UFrmProgress.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <algorithm>
+
+#include "platform/CodePage.h"
+#include "platform/Process.h"
 
 TFrmProgress* FrmProgress = nullptr;
 
@@ -11,6 +15,7 @@ TFrmProgress::TFrmProgress() : DialogForm("FrmProgress", QSize(348, 71), FormBor
   ProgressBar1->setGeometry(28, 20, 293, 33);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
+  ProgressBar1->setAlignment(Qt::AlignCenter);
   ProgressBar1->setTextVisible(false);
 }
 
@@ -18,6 +23,7 @@ void TFrmProgress::Start(int min, int max) {
   // An empty range would turn the bar into a busy indicator; one step more draws it empty.
   ProgressBar1->setRange(min, std::max(max, min + 1));
   ProgressBar1->setValue(min);
+  ProgressBar1->setTextVisible(false);
   show();
   raise();
   // The first engine run may end before the event loop would draw the window.
@@ -29,6 +35,21 @@ void TFrmProgress::SetPosition(int position) {
   ProgressBar1->repaint();
 }
 
+void TFrmProgress::ShowStep(const std::string& text) {
+  // The bar's own text: "%p" and its kin in a magazine's name are no placeholders.
+  ProgressBar1->setFormat(
+      platform::ToShownUnicode(text).replace(QLatin1Char('%'), QStringLiteral("%%")));
+  ProgressBar1->setTextVisible(true);
+  ProgressBar1->repaint();
+}
+
 void TFrmProgress::Finish() { hide(); }
 
-void TFrmProgress::reject() {}
+void TFrmProgress::reject() {
+  if (isVisible()) platform::RequestStop();
+}
+
+void TFrmProgress::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  reject();
+}

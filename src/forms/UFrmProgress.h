@@ -5,20 +5,23 @@
 
 class QProgressBar;
 
-// Shows how far a run over every magazine has come; its caption is never translated.
+// Shows how far a run over every magazine has come and which magazine is being built; Esc and
+// the close box stop the run. Its caption is never translated.
 class TFrmProgress : public DialogForm, public ProgressView {
  public:
   TFrmProgress();
 
   void Start(int min, int max) override;
   void SetPosition(int position) override;
+  void ShowStep(const std::string& text) override;
   void Finish() override;
 
   QProgressBar* ProgressBar1;
 
  protected:
-  // Esc would hide the window while the run goes on unseen; only the run's end hides it.
+  // Esc stops the run; only the run's end hides the window.
   void reject() override;
+  void closeEvent(QCloseEvent* event) override;
 };
 
 extern TFrmProgress* FrmProgress;

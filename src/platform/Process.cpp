@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -13,10 +14,12 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -86,11 +89,21 @@ class SpawnSettings {
 };
 
 // Follows a started child until it has ended, keeping the head of what it prints and reading the
-// rest away so that it never blocks on a full pipe.
+// rest away so that it never blocks on a full pipe. A stopped child's group is signalled, and the
+// wait goes on until the group has let go of the pipe or has been killed.
 class ChildWatch {
  public:
-  ChildWatch(int outputFd, pid_t pid)
-      : outputFd_(outputFd), exitFd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+  // `writeCopy` is this program's copy of the pipe's write end, or -1.
+  ChildWatch(int outputFd, int writeCopy, pid_t pid, size_t logBytes)
+      : outputFd_(outputFd),
+        writeCopy_(writeCopy),
+        pid_(pid),
+        exitFd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
+        keptBytes_(std::max(kKeptOutputBytes, logBytes)) {
+    // While the exit is watched, the copy of the write end keeps the pipe from ever signalling
+    // its end, which would cost each run one more wake-up; otherwise that end marks the end.
+    if (!WatchesExit()) writeCopy_.Close();
+  }
 
   void WaitInEventLoop() {
     QEventLoop loop;
@@ -98,30 +111,48 @@ class ChildWatch {
     QObject::connect(&outputNotifier, &QSocketNotifier::activated, [&] {
       ReadOnce();
       outputNotifier.setEnabled(!outputClosed_);
-      if (Ended()) loop.quit();
+      if (Done()) loop.quit();
     });
     std::optional<QSocketNotifier> exitNotifier;
     if (WatchesExit()) {
       exitNotifier.emplace(exitFd_.Get(), QSocketNotifier::Read);
       QObject::connect(&*exitNotifier, &QSocketNotifier::activated, [&] {
         exited_ = true;
-        loop.quit();
+        exitNotifier->setEnabled(false);
+        if (Done()) loop.quit();
       });
     }
+    QTimer killTimer;
+    killTimer.setSingleShot(true);
+    killTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&killTimer, &QTimer::timeout, [&] {
+      KillGroup();
+      if (Done()) loop.quit();
+    });
+    onStop_ = [&] { killTimer.start(kStopGraceMs); };
+    if (stopped_) killTimer.start(static_cast<int>(killAt_.remainingTime()));
     loop.exec();
+    onStop_ = nullptr;
   }
 
   // Waits without the event loop, at most the time given (-1: until the end).
   void WaitBlocking(int milliseconds) {
     QDeadlineTimer deadline(milliseconds);
-    while (!Ended()) {
+    while (!Done()) {
+      QDeadlineTimer wake = deadline;
+      if (stopped_ && !killed_ && killAt_ < wake) wake = killAt_;
       std::array<pollfd, 2> watched{
-          {{outputClosed_ ? -1 : outputFd_, POLLIN, 0}, {exitFd_.Get(), POLLIN, 0}}};
-      int ready = poll(watched.data(), watched.size(), static_cast<int>(deadline.remainingTime()));
-      if (ready == 0) return;
-      if (ready < 0) {
-        if (errno == EINTR) continue;
-        return;
+          {{outputClosed_ ? -1 : outputFd_, POLLIN, 0}, {exited_ ? -1 : exitFd_.Get(), POLLIN, 0}}};
+      int ready = poll(watched.data(), watched.size(), static_cast<int>(wake.remainingTime()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return;
+      if (ready == 0) {
+        if (stopped_ && !killed_ && killAt_.hasExpired()) {
+          KillGroup();
+          continue;
+        }
+        if (deadline.hasExpired()) return;
+        continue;
       }
       if (watched[0].revents != 0) ReadOnce();
       if (watched[1].revents != 0) exited_ = true;
@@ -135,12 +166,39 @@ class ChildWatch {
     }
   }
 
+  // SIGTERM to the group now; the waits send SIGKILL when the grace has passed.
+  void Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    killAt_ = QDeadlineTimer(kStopGraceMs);
+    // The end of the output now tells when the group has let go of the pipe.
+    writeCopy_.Close();
+    ::killpg(pid_, SIGTERM);
+    if (onStop_) onStop_();
+  }
+  // While the child is unreaped its id names the group, so no other group can be hit.
+  void KillGroup() {
+    if (killed_) return;
+    killed_ = true;
+    ::killpg(pid_, SIGKILL);
+  }
+
   bool WatchesExit() const { return exitFd_.Get() >= 0; }
   // Without a process descriptor (an old kernel), the end of the output marks the end.
   bool Ended() const { return exited_ || (!WatchesExit() && outputClosed_); }
-  bool Printed() const { return printed_; }
-  std::string Output() const { return kept_.substr(0, kept_.find('\0')); }
-  bool Cut() const { return total_ > kept_.size() || kept_.find('\0') != std::string::npos; }
+  // A stopped run also waits for the rest of its group, up to the kill.
+  bool Done() const { return Ended() && (!stopped_ || outputClosed_ || killed_); }
+  bool Stopped() const { return stopped_; }
+  bool Printed() const { return total_ > 0; }
+  size_t PrintedBytes() const { return total_; }
+  std::string Head() const {
+    const std::string head = kept_.substr(0, kKeptOutputBytes);
+    return head.substr(0, head.find('\0'));
+  }
+  bool Cut() const {
+    return total_ > kKeptOutputBytes || kept_.find('\0') < std::min(kept_.size(), kKeptOutputBytes);
+  }
+  std::string Log(size_t logBytes) const { return kept_.substr(0, logBytes); }
 
  private:
   // Enough for the largest pipe an unprivileged process can have.
@@ -154,9 +212,8 @@ class ChildWatch {
       n = ::read(outputFd_, buffer_.data(), buffer_.size());
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
-      printed_ = true;
       total_ += static_cast<size_t>(n);
-      size_t room = kKeptOutputBytes - kept_.size();
+      size_t room = keptBytes_ - kept_.size();
       kept_.append(buffer_.data(), std::min(room, static_cast<size_t>(n)));
       return true;
     }
@@ -165,16 +222,54 @@ class ChildWatch {
   }
 
   int outputFd_;
+  FileDescriptor writeCopy_;
+  pid_t pid_;
   FileDescriptor exitFd_;
+  size_t keptBytes_;
   bool exited_ = false;
   bool outputClosed_ = false;
-  bool printed_ = false;
+  bool stopped_ = false;
+  bool killed_ = false;
+  QDeadlineTimer killAt_;
+  std::function<void()> onStop_;
   size_t total_ = 0;
   std::string kept_;
   std::array<char, 65536> buffer_;
 };
 
 constexpr int kFirstWaitMs = 5;
+// How long the members of a killed group may take to end.
+constexpr int kReapMs = 1000;
+
+// The runs being waited for, which a stop reaches; one thread runs them all.
+std::vector<ChildWatch*> watchedRuns;
+bool stopRequested = false;
+
+// Groups whose members outlived their run; they are ours to reap (see AdoptOrphans).
+std::vector<pid_t> lingeringGroups;
+
+// Descendants that a run leaves behind are reparented to this program rather than to an init
+// that may never reap them, so that none stays a zombie.
+void AdoptOrphans() {
+  static const bool adopted = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+  (void)adopted;
+}
+
+// Reaps the ended members of the group that are children of this program; true while the group
+// still has members.
+bool ReapGroup(pid_t group) {
+  siginfo_t info;
+  for (;;) {
+    info.si_pid = 0;
+    if (::waitid(P_PGID, static_cast<id_t>(group), &info, WEXITED | WNOHANG) != 0) break;
+    if (info.si_pid == 0) break;
+  }
+  return ::killpg(group, 0) == 0;
+}
+
+void ReapLingeringGroups() {
+  std::erase_if(lingeringGroups, [](pid_t group) { return !ReapGroup(group); });
+}
 
 // The exit code, and the signal that ended the process.
 void TakeEnd(pid_t pid, ProcessRun& run) {
@@ -229,7 +324,8 @@ std::string FindProgram(const std::string& name) {
   return std::string();
 }
 
-ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir) {
+ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                      size_t logBytes) {
   ProcessRun run;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -245,7 +341,8 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& w
     return run;
   }
 
-  SpawnSettings settings(0);
+  AdoptOrphans();
+  SpawnSettings settings(POSIX_SPAWN_SETPGROUP);
   settings.SendOutputTo(writeEnd.Get());
   if (!workingDir.empty()) settings.ChangeDirectory(workingDir);
   pid_t pid = 0;
@@ -257,23 +354,44 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& w
   }
 
   // On the heap: its read buffer is large for a stack that nested event loops deepen.
-  auto watch = std::make_unique<ChildWatch>(readEnd.Get(), pid);
-  // While the exit is watched, this copy of the write end keeps the pipe from ever signalling
-  // its end, which would cost each run one more wake-up; otherwise that end marks the run's end.
-  if (!watch->WatchesExit()) writeEnd.Close();
+  auto watch = std::make_unique<ChildWatch>(readEnd.Get(), writeEnd.Release(), pid, logBytes);
+  watchedRuns.push_back(watch.get());
+  struct Unwatch {
+    ChildWatch* watch;
+    ~Unwatch() { std::erase(watchedRuns, watch); }
+  } unwatch{watch.get()};
   // Most engine runs are short: a few milliseconds of waiting that no window notices spare
   // them the event loop's cost. The blocking wait after the loop serves when the loop has stopped
   // early or cannot run, as while the application quits.
   watch->WaitBlocking(kFirstWaitMs);
-  if (!watch->Ended()) watch->WaitInEventLoop();
+  if (!watch->Done()) watch->WaitInEventLoop();
   watch->WaitBlocking(-1);
   watch->DrainRest();
+  if (watch->Stopped()) watch->KillGroup();
   TakeEnd(pid, run);
+  // The killed members of a stopped group end in moments; then none is left as a zombie.
+  QDeadlineTimer reapDeadline(watch->Stopped() ? kReapMs : 0);
+  while (ReapGroup(pid) && !reapDeadline.hasExpired()) ::usleep(1000);
+  if (ReapGroup(pid)) lingeringGroups.push_back(pid);
+  ReapLingeringGroups();
   run.printed = watch->Printed();
-  run.output = watch->Output();
+  run.printedBytes = watch->PrintedBytes();
+  run.output = watch->Head();
   run.cut = watch->Cut();
+  run.log = watch->Log(logBytes);
+  run.stopped = watch->Stopped();
   return run;
 }
+
+void RequestStop() {
+  stopRequested = true;
+  // A copy: a stop may end a wait, which leaves the list.
+  for (ChildWatch* watch : std::vector<ChildWatch*>(watchedRuns)) watch->Stop();
+}
+
+bool StopRequested() { return stopRequested; }
+
+void ClearStop() { stopRequested = false; }
 
 int StartDetached(const std::vector<std::string>& argv) {
   SpawnSettings settings(POSIX_SPAWN_SETSID);

@@ -8,8 +8,10 @@
 // native (UTF-8, "/" between folders).
 namespace platform {
 
-// How much of a process's output is kept.
+// How much of a process's output is kept for its message.
 inline constexpr size_t kKeptOutputBytes = 4095;
+// How long a stopped process has after SIGTERM before SIGKILL.
+inline constexpr int kStopGraceMs = 3000;
 
 struct ProcessRun {
   enum class Outcome { Ended, NoPipe, NotStarted };
@@ -26,6 +28,12 @@ struct ProcessRun {
   std::string output;
   // Whether output was cut: more than kKeptOutputBytes bytes, or a zero byte among them.
   bool cut = false;
+  // How many bytes it printed in all.
+  size_t printedBytes = 0;
+  // The first logBytes bytes it printed, zero bytes included (see RunProcess).
+  std::string log;
+  // Whether RequestStop ended the run.
+  bool stopped = false;
 };
 
 // The program that a shell would run for the name, as an absolute path: a name with a "/" is
@@ -37,9 +45,21 @@ std::string FindProgram(const std::string& name);
 
 // Runs argv[0], found by FindProgram before anything else happens, in the working directory (the
 // caller's when empty) until it ends; so the working directory never decides which program runs.
+// The process leads a process group of its own, so that a stop reaches everything it started.
 // Standard input is /dev/null; standard output and standard error share one pipe that is drained
-// for the whole run. The wait runs a nested Qt event loop.
-ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir);
+// for the whole run; the first logBytes bytes of it go to the run's log. The wait runs a nested
+// Qt event loop.
+ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                      size_t logBytes = 0);
+
+// Stops every run that RunProcess is waiting for, and returns at once: its process group gets
+// SIGTERM, and SIGKILL kStopGraceMs later if the process is still there; whatever is left of the
+// group when the process has ended is killed and reaped. Also marks the stop for StopRequested,
+// so that a caller running one process after another starts no more.
+void RequestStop();
+bool StopRequested();
+// Forgets a stop, before the next run.
+void ClearStop();
 
 // Starts argv[0] (found by FindProgram) in a session of its own and does not wait for it; 0, or
 // the system's error code when it could not be started. The ended process is reaped in the

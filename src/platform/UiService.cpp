@@ -10,6 +10,7 @@ class SilentUi : public UiService {
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   bool AskOkCancel(const std::string&, const std::string&) override { return false; }
   std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
 };
 
 SilentUi silentUi;

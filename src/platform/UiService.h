@@ -13,12 +13,16 @@ class UiService {
 
   // A plain message box with an OK button and the application title as its caption.
   virtual void ShowMessage(const std::string& text) = 0;
+  // The message of a failed engine run; the window's leads on to the run log.
+  virtual void ShowRunFailure(const std::string& text) { ShowMessage(text); }
   // Two-button questions with a caption of their own; true for Yes and OK.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
   virtual bool AskOkCancel(const std::string& caption, const std::string& text) = 0;
   // The open-file dialog with a filter such as "Library File (.plb)|*.PLB"; the chosen path as
   // the file system spells it (native), or nullopt when cancelled.
   virtual std::optional<std::string> ChooseFileToOpen(const std::string& filter) = 0;
+  // The save dialog, with the same filter and result; a file that exists is asked about there.
+  virtual std::optional<std::string> ChooseFileToSave(const std::string& filter) = 0;
 };
 
 UiService& Ui();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <memory>
 
 #include "DocumentsTestSupport.h"
@@ -9,6 +10,7 @@
 #include "documents/UMagazineReader.h"
 #include "external/UExecuter.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -117,9 +119,38 @@ TEST_F(ExecuteTest, ExecuteReportsAFailedRun) {
 TEST_F(ExecuteTest, ExecuteAllRunsEveryMagazineAndReportsEachFailure) {
   EXPECT_FALSE(host.Library.ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunB, kRunC}));
-  EXPECT_EQ(ui.Messages(), Texts{"emessage[engine failed on art/fail.txt\n]"});
+  EXPECT_EQ(ui.Messages(),
+            (Texts{"emessage[engine failed on art/fail.txt\n]", "summary[2/3][b.pmg]"}));
   EXPECT_EQ(host.progress.calls,
-            (Texts{"Start 0 2", "Position 0", "Position 0", "Position 1", "Position 2", "Finish"}));
+            (Texts{"Start 0 2", "Position 0", "Step 1/3 a.pmg", "Position 0", "Step 2/3 b.pmg",
+                   "Position 1", "Step 3/3 c.pmg", "Position 2", "Finish"}));
+}
+
+// After the messages of each failure, one summary names how many were built and which failed.
+TEST_F(ExecuteTest, ExecuteAllSumsUpTheFailures) {
+  temp.Write("library/mag/d.pmg",
+             "Name=Dee\r\nFile.Article=fail2.txt\r\nFile.Destination=d.html\r\n");
+  host.Library.InsertMagazine(3, host.Library.FindMagazine(temp.Path() + "library/mag/d.pmg"));
+  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_EQ(ui.Messages(),
+            (Texts{"emessage[engine failed on art/fail.txt\n]",
+                   "emessage[engine failed on art/fail2.txt\n]", "summary[2/4][b.pmg, Dee]"}));
+}
+
+// A stop in the middle: the stopped magazine says so, no failure or summary is reported, and
+// the magazines after it are not started.
+TEST_F(ExecuteTest, ExecuteAllStoppedStartsNoFurtherMagazine) {
+  std::string engine = Fixture("engine.sh");
+  engine.insert(engine.find("case"), "case \"$4\" in *fail*) sleep 20 ;; esac\n");
+  program.Write("engines/engine.sh", engine);
+  QTimer::singleShot(300, [] { platform::RequestStop(); });
+  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_EQ(Runs(), (Texts{kRunA, kRunB}));
+  EXPECT_EQ(ui.Messages(), Texts{"stopped[b.pmg]"});
+  EXPECT_EQ(host.progress.calls.back(), "Finish");
+  // The stop is over with its run: the next run builds again.
+  EXPECT_FALSE(platform::StopRequested());
+  EXPECT_TRUE(host.Library.GetMagazine(0)->Execute());
 }
 
 TEST_F(ExecuteTest, ExecuteAllSucceedsWhenEveryRunDoes) {
@@ -156,7 +187,8 @@ TEST_F(ExecuteTest, UnreadableMagazineIsLeftOutOfEveryRun) {
   EXPECT_FALSE(host.Library.GetMagazine(1)->Execute());
   EXPECT_FALSE(host.Library.ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunC}));
-  EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]", "left_out[" + reason + "]"}));
+  EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]", "left_out[" + reason + "]",
+                                  "summary[2/3][b.pmg?]"}));
   EXPECT_EQ(host.progress.calls.back(), "Finish");
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <QTimer>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 #include "ScriptedUi.h"
 #include "SettingsFolder.h"
 #include "TempDir.h"
+#include "external/RunLog.h"
 #include "external/UExecuter.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -162,6 +165,58 @@ TEST_F(ExecuterEngineTest, OutputIsLeftAloneWhenNothingWasPrinted) {
   EXPECT_EQ(output, "before");
   EXPECT_EQ(executer.RunCommand(output, {"/bin/sh", "-c", "printf '\\000x'"}, libraryDir), 0);
   EXPECT_EQ(output, "note_cut");
+}
+
+EngineJob SpringJob(const std::string& libraryDir) {
+  return {
+      "Spring \x93\x8c\x8b\x9e", "spring.pmg", libraryDir, "d", "c", "p", "a", "o", "loc", "", ""};
+}
+
+// The log holds every run whole, newest first; the failure's message stays what it was: the head
+// of the output, marked as cut.
+TEST_F(ExecuterEngineTest, RunLogHoldsTheWholeOutputOfEveryRun) {
+  const size_t before = EngineRunLog().Runs().size();
+  UseEngineScript("head -c 5000000 /dev/zero | tr '\\0' x; exit 1");
+  EXPECT_EQ(executer.Build(SpringJob(libraryDir)), EngineResult::Failed);
+  EXPECT_EQ(ui.Messages(),
+            std::vector<std::string>{"emessage[" + std::string(4095, 'x') + "\r\nnote_cut]"});
+  // Not UTF-8: kept as printed, read in the code page.
+  UseEngineScript("printf 'line \\225\\134'");
+  EXPECT_EQ(executer.Build(SpringJob(libraryDir)), EngineResult::Built);
+
+  const std::deque<EngineRun>& runs = EngineRunLog().Runs();
+  ASSERT_EQ(runs.size(), before + 2);
+  const EngineRun& big = runs[1];
+  EXPECT_EQ(big.magazine, "Spring \x93\x8c\x8b\x9e");
+  EXPECT_EQ(big.magazineFile, "spring.pmg");
+  EXPECT_EQ(big.location, "loc");
+  EXPECT_EQ(big.argv, (std::vector<std::string>{"/bin/sh", program.Dir() + "engines/scripted.sh",
+                                                "d", "c", "p", "a", "o", "loc", "", ""}));
+  EXPECT_EQ(big.workingDir, libraryDir);
+  EXPECT_EQ(big.end, EngineRun::End::Exited);
+  EXPECT_EQ(big.exitCode, 1);
+  EXPECT_EQ(big.printedBytes, 5000000u);
+  EXPECT_EQ(big.output, std::string(5000000, 'x'));
+  EXPECT_FALSE(big.Built());
+  EXPECT_GT(big.seconds, 0);
+
+  const EngineRun& plain = runs[0];
+  EXPECT_TRUE(plain.Built());
+  EXPECT_EQ(plain.output, "line \x95\x5c");
+  EXPECT_EQ(OutputUnicode(plain.output), QStringLiteral("line 表"));
+}
+
+// A stopped run is no failure to report and never built: one short message names the magazine.
+TEST_F(ExecuterEngineTest, StoppedRunSaysWhichMagazineAndIsLoggedAsStopped) {
+  UseEngineScript("echo working; sleep 20");
+  platform::ClearStop();
+  QTimer::singleShot(100, [] { platform::RequestStop(); });
+  EXPECT_EQ(executer.Build(SpringJob(libraryDir)), EngineResult::Stopped);
+  platform::ClearStop();
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"stopped[Spring \x93\x8c\x8b\x9e]"});
+  const EngineRun& run = EngineRunLog().Runs().front();
+  EXPECT_EQ(run.end, EngineRun::End::Stopped);
+  EXPECT_EQ(run.output, "working\n");
 }
 
 // A relative PerlPath is found as a shell finds a command, never in the library folder that

@@ -1,19 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
 #include "ProgramStart.h"
 #include "documents/ULibraryReader.h"
+#include "external/RunLog.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmProgress.h"
+#include "forms/UFrmRunLog.h"
 #include "forms/controls/ListBox.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -52,7 +59,11 @@ class MainCommands : public testing::Test {
                          "WebDocument=https://manual.example/\r\nSrcPath=src/\r\n");
     folder.WriteLanguage(
         "x=y\r\n[Message]\r\nmain_mag_done=done %s\r\nmain_lib_done=all done\r\n"
-        "exec_error_emessage=failed: %s\r\n");
+        "exec_error_emessage=failed: %s\r\nexec_stopped=stopped %s\r\n"
+        "main_lib_progress=%d / %d  %s\r\nmain_lib_summary=summary %d/%d %s\r\n"
+        "main_quit_running_title=running\r\nmain_quit_running=stop and quit?\r\n"
+        "runlog_details=%s|%s|%s|%s|%s|%s|\\n%s%d bytes:\r\nrunlog_result_exit=exit %d\r\n"
+        "runlog_result_stopped=stopped\r\nrunlog_filter=Text|*.txt\r\n");
     folder.WriteVersion(
         "appliname=A\r\nhomepage=https://home.example/\r\nemail=me@home.example\r\n");
     Executable("editor.sh", kEditor);
@@ -214,13 +225,13 @@ TEST_F(MainCommands, TheProgramSettingsOpenWithoutAWorkingEditor) {
 
 TEST_F(MainCommands, ALibraryRunWithAFailureRunsAllWithTheWindowBlockedAndReportsNoSuccess) {
   StartWithLibrary();
+  // Closing the window asks whether to stop the run; No goes on with it.
+  folder.ui.answers = {false};
   bool progressShown = false;
-  bool shownAfterEsc = false;
+  QString progressText;
   QTimer::singleShot(50, [&] {
     progressShown = FrmProgress->isVisible();
-    // Esc does not hide the progress of a run that goes on.
-    QTest::keyClick(FrmProgress, Qt::Key_Escape);
-    shownAfterEsc = FrmProgress->isVisible();
+    progressText = FrmProgress->ProgressBar1->text();
     // Neither the user's input nor a stray signal starts anything while the engine runs.
     QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
     ListBox* list = FrmMain->LsMagazine;
@@ -232,10 +243,12 @@ TEST_F(MainCommands, ALibraryRunWithAFailureRunsAllWithTheWindowBlockedAndReport
   FrmMain->main_bt_execute_library->click();
 
   EXPECT_TRUE(progressShown);
-  EXPECT_TRUE(shownAfterEsc);
+  EXPECT_TRUE(folder.ui.answers.empty());
+  EXPECT_EQ(progressText.toStdString(), "1 / 3  Spring");
   EXPECT_EQ(Runs(), (std::vector<std::string>{"spring/spring.txt", "article/fail.txt",
                                               "article/autumn.txt"}));
-  EXPECT_EQ(folder.ui.Messages(), (std::vector<std::string>{"failed: engine broke\n"}));
+  EXPECT_EQ(folder.ui.Messages(),
+            (std::vector<std::string>{"failed: engine broke\n", "summary 2/3 Broken"}));
   EXPECT_FALSE(FrmProgress->isVisible());
   EXPECT_EQ(FrmProgress->ProgressBar1->value(), 2);
   EXPECT_EQ(FrmProgress->ProgressBar1->maximum(), 2);
@@ -277,4 +290,176 @@ TEST_F(MainCommands, WithoutACurrentMagazineTheCommandsAreDisabledAndDoNothing) 
   FrmMain->main_bt_execute_magazineClick();
   EXPECT_EQ(folder.ui.shown.size(), 2u);
   EXPECT_TRUE(Runs().empty());
+}
+
+namespace {
+
+// The engine of the stop tests: the broken magazine starts a child and waits for it, and with
+// `ignoreTerm` neither of them leaves on SIGTERM. Both end by themselves after 20 s, so that a
+// stop that fails cannot hang the test.
+std::string HangingEngine(bool ignoreTerm) {
+  return std::string(ignoreTerm ? "trap '' TERM\n" : "") +
+         "printf '%s\\n' \"$4\" >> runs.txt\n"
+         "case \"$4\" in *fail*) sleep 20 & echo $! > child.txt; wait; exit 1;; esac\n";
+}
+
+// Whether a process is gone: neither running nor left as a zombie.
+bool Gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
+
+// Runs the action once the broken magazine's engine has started its child, counting the ticks
+// of a timer from then on to the end of the run.
+struct WhenHanging {
+  WhenHanging(const std::string& childFile, std::function<void()> action) {
+    QObject::connect(&poll, &QTimer::timeout, [this, childFile, action = std::move(action)] {
+      if (acted) {
+        ++ticks;
+        return;
+      }
+      if (!std::filesystem::exists(childFile) || ReadBytes(childFile).empty()) return;
+      acted = true;
+      clock.start();
+      action();
+    });
+    poll.start(20);
+  }
+  QTimer poll;
+  QElapsedTimer clock;
+  bool acted = false;
+  int ticks = 0;
+};
+
+}  // namespace
+
+// Esc or the close box of the progress window, or Esc in the main window, stop a library run:
+// the stopped magazine says so, nothing is reported as built, the next magazine never starts,
+// and the engine's child is gone.
+TEST_F(MainCommands, ALibraryRunStopsFromEitherWindow) {
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+  } cases[] = {
+      {"Esc in the progress window", [] { QTest::keyClick(FrmProgress, Qt::Key_Escape); }},
+      {"close box of the progress window", [] { FrmProgress->close(); }},
+      {"Esc in the main window", [] { QTest::keyClick(FrmMain->LsMagazine, Qt::Key_Escape); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.dir.Write("engine.sh", HangingEngine(false));
+    std::filesystem::remove(folder.dir.Path() + "lib/runs.txt");
+    std::filesystem::remove(folder.dir.Path() + "lib/child.txt");
+    folder.ui.shown.clear();
+    StartWithLibrary();
+    bool shownWhileStopping = false;
+    WhenHanging hanging(folder.dir.Path() + "lib/child.txt", [&] {
+      c.stop();
+      shownWhileStopping = FrmProgress->isVisible();
+    });
+    FrmMain->main_bt_execute_library->click();
+    EXPECT_TRUE(hanging.acted);
+    EXPECT_TRUE(shownWhileStopping);
+    EXPECT_EQ(Runs(), (std::vector<std::string>{"spring/spring.txt", "article/fail.txt"}));
+    EXPECT_EQ(folder.ui.Messages(), std::vector<std::string>{"stopped Broken"});
+    EXPECT_FALSE(FrmProgress->isVisible());
+    const pid_t child = std::stoi(folder.dir.Read("lib/child.txt"));
+    EXPECT_TRUE(WaitUntil([&] { return Gone(child); }));
+    EXPECT_TRUE(FrmMain->isVisible());
+    EXPECT_FALSE(FrmMain->Running());
+    folder.startup.reset();
+  }
+}
+
+// An engine that ignores SIGTERM is killed after the grace; the windows answer throughout, and
+// the main window shows the busy cursor while its magazine runs.
+TEST_F(MainCommands, ASingleRunOfAnEngineThatIgnoresTheStopIsKilled) {
+  folder.dir.Write("engine.sh", HangingEngine(true));
+  StartWithLibrary();
+  FrmMain->SelectMagazineAt(1);
+  Qt::CursorShape cursor = Qt::ArrowCursor;
+  WhenHanging hanging(folder.dir.Path() + "lib/child.txt", [&] {
+    cursor = FrmMain->cursor().shape();
+    QTest::keyClick(FrmMain, Qt::Key_Escape);
+  });
+  FrmMain->main_bt_execute_magazine->click();
+  const qint64 waited = hanging.clock.elapsed();
+  EXPECT_EQ(cursor, Qt::BusyCursor);
+  EXPECT_EQ(FrmMain->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_GE(waited, platform::kStopGraceMs);
+  // A tick every 20 ms: the event loop ran through the grace.
+  EXPECT_GE(hanging.ticks, platform::kStopGraceMs / 20 / 2);
+  EXPECT_EQ(folder.ui.Messages(), std::vector<std::string>{"stopped Broken"});
+  const pid_t child = std::stoi(folder.dir.Read("lib/child.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return Gone(child); }));
+}
+
+// Closing the window during a run asks: No goes on with the run, Yes (here from File > quit)
+// stops it and quits.
+TEST_F(MainCommands, QuittingDuringARunAsksWhetherToStopIt) {
+  folder.dir.Write("engine.sh", HangingEngine(false));
+  StartWithLibrary();
+  FrmMain->SelectMagazineAt(1);
+  folder.ui.answers = {false, true};
+  bool runningAfterNo = false;
+  WhenHanging hanging(folder.dir.Path() + "lib/child.txt", [&] {
+    FrmMain->close();
+    runningAfterNo = FrmMain->Running() && FrmMain->isVisible();
+    FrmMain->main_menu_quit->trigger();
+  });
+  FrmMain->main_bt_execute_magazine->click();
+  EXPECT_TRUE(runningAfterNo);
+  EXPECT_TRUE(folder.ui.answers.empty());
+  EXPECT_EQ(std::count_if(folder.ui.shown.begin(), folder.ui.shown.end(),
+                          [](const ScriptedUi::Shown& s) { return s.kind == "yesno"; }),
+            2);
+  EXPECT_FALSE(FrmMain->isVisible());
+  EXPECT_FALSE(FrmMain->Running());
+  const pid_t child = std::stoi(folder.dir.Read("lib/child.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return Gone(child); }));
+}
+
+// Engine > Run log lists every run, newest first; a selected run shows its arguments, working
+// folder and whole output, read as UTF-8 or else in the code page; the selected run and all runs
+// save to a file.
+TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
+  folder.dir.Write("engine.sh",
+                   "case \"$4\" in *fail*) printf 'broke on \\225\\134\\n'; exit 1;; esac\n"
+                   "printf 'built \\350\\241\\250\\n'\n");
+  StartWithLibrary();
+  const size_t before = EngineRunLog().Runs().size();
+  FrmMain->main_bt_execute_library->click();
+  ASSERT_EQ(EngineRunLog().Runs().size(), before + 3);
+
+  FrmMain->main_menu_e_runlog->trigger();
+  ASSERT_TRUE(FrmRunLog->isVisible());
+  QTreeWidget* list = FrmRunLog->LsRuns;
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(before + 3));
+  EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "autumn.pmg (autumn.pmg)");
+  EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "Broken (broken.pmg)");
+  EXPECT_EQ(list->topLevelItem(1)->text(2).toStdString(), "Default");
+  EXPECT_EQ(list->topLevelItem(1)->text(3).toStdString(), "exit 1");
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+  EXPECT_NE(FrmRunLog->EdRunText->toPlainText().indexOf(QStringLiteral("built 表")), -1);
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->topLevelItem(1)).center());
+  const QString text = FrmRunLog->EdRunText->toPlainText();
+  const std::string lib = folder.dir.Path() + "lib/";
+  for (const QString& part :
+       {QStringLiteral("Broken (broken.pmg)|Default|exit 1|"), QString::fromStdString(lib),
+        QStringLiteral("  article/fail.txt\n"), QStringLiteral("12 bytes:\nbroke on 表\n")})
+    EXPECT_NE(text.indexOf(part), -1) << part.toStdString() << " in " << text.toStdString();
+
+  const std::string one = folder.dir.Path() + "one.txt";
+  const std::string all = folder.dir.Path() + "all.txt";
+  folder.ui.files = {one, all};
+  QTest::mouseClick(FrmRunLog->runlog_bt_save, Qt::LeftButton);
+  QTest::mouseClick(FrmRunLog->runlog_bt_save_all, Qt::LeftButton);
+  EXPECT_EQ(QString::fromUtf8(folder.dir.Read("one.txt")), text);
+  const QString saved = QString::fromUtf8(folder.dir.Read("all.txt"));
+  for (const char* output : {"built 表\n", "broke on 表\n"})
+    EXPECT_NE(saved.indexOf(QString::fromUtf8(output)), -1) << output;
+  EXPECT_EQ(folder.ui.Messages(),
+            (std::vector<std::string>{"failed: broke on \x95\x5c\n", "summary 2/3 Broken"}));
+  // The close button hides the window; the log stays.
+  QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
+  EXPECT_FALSE(FrmRunLog->isVisible());
 }

@@ -17,6 +17,7 @@
 #include "forms/FileDialogFilter.h"
 #include "forms/QtUiService.h"
 #include "forms/Startup.h"
+#include "forms/UFrmRunLog.h"
 #include "platform/UiService.h"
 
 namespace {
@@ -117,6 +118,40 @@ TEST(QtUiService, QtsOwnTextsFollowTheLanguageFile) {
     std::sort(seen.buttons.begin(), seen.buttons.end());
     const bool english = seen.buttons == std::vector<QString>{"&No", "&Yes"};
     EXPECT_EQ(!english, c.translated) << seen.buttons[0].toStdString();
+  }
+}
+
+// A failed run's message keeps its text and leads on to the run log, under the menu item's caption.
+TEST(QtUiService, AFailedRunLeadsToTheRunLog) {
+  QtUiService ui;
+  TempDir program;
+  for (const char* file : {"version.txt", "English.lng"})
+    program.Write(file, ReadBytes(std::string(PWB_APPDIR "/") + file));
+  program.Write("PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nLang=English.lng\r\n");
+  Startup startup(CommandLine{program.Path() + "PelorinWebBuilder", {}});
+  ASSERT_TRUE(startup.ShowMainWindow());
+  for (bool toLog : {false, true}) {
+    SCOPED_TRACE(toLog);
+    SeenBox seen;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) {
+        ADD_FAILURE() << "no message box was shown";
+        return;
+      }
+      seen.text = box->text();
+      QAbstractButton* answer = nullptr;
+      for (QAbstractButton* button : box->buttons()) {
+        seen.buttons.push_back(button->text());
+        if ((button->text() == QStringLiteral("Run &log...")) == toLog) answer = button;
+      }
+      QTest::mouseClick(answer, Qt::LeftButton);
+    });
+    ui.ShowRunFailure("The engine failed:\r\nno article");
+    EXPECT_EQ(seen.text.toStdString(), "The engine failed:\nno article");
+    std::sort(seen.buttons.begin(), seen.buttons.end());
+    EXPECT_EQ(seen.buttons, (std::vector<QString>{"OK", "Run &log..."}));
+    EXPECT_EQ(FrmRunLog->isVisible(), toLog);
   }
 }
 

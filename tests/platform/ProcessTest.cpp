@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +190,89 @@ TEST(ProcessTest, DetachedProgramRunsInItsOwnSessionAndIsReaped) {
   EXPECT_NE(session, getsid(0));
   EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }))
       << "left a zombie";
+}
+
+// The run's whole output goes to its log up to the length asked for; the message's head and the
+// count of every byte stay as they were.
+TEST(ProcessTest, LogKeepsTheOutputUpToItsLength) {
+  const struct {
+    size_t logBytes;
+    size_t logged;
+  } cases[] = {{0, 0}, {10, 10}, {size_t{16} << 20, 5000000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logBytes);
+    platform::ProcessRun run = platform::RunProcess(
+        {"/bin/sh", "-c", "head -c 5000000 /dev/zero | tr '\\0' x; exit 1"}, "", c.logBytes);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.printedBytes, 5000000u);
+    EXPECT_EQ(run.log, std::string(c.logged, 'x'));
+    EXPECT_EQ(run.output, std::string(4095, 'x'));
+    EXPECT_TRUE(run.cut);
+    EXPECT_FALSE(run.stopped);
+  }
+  // Zero bytes end the message's head, not the log.
+  platform::ProcessRun run = platform::RunProcess({"/bin/sh", "-c", "printf 'ab\\000cd'"}, "", 100);
+  EXPECT_EQ(run.output, "ab");
+  EXPECT_EQ(run.log, std::string("ab\0cd", 5));
+}
+
+// Whether a process is gone: neither running nor left as a zombie.
+bool Gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
+
+// A stop ends the engine and everything it started: one that leaves on SIGTERM at once, one that
+// ignores SIGTERM (it and its child) after the grace, by SIGKILL. The wait dispatches events
+// throughout, and nothing of the run is left, not even a zombie.
+TEST(ProcessTest, StopEndsTheProcessAndItsGroup) {
+  // Each script ends by itself after 20 s, so that a stop that fails cannot hang the test.
+  const struct {
+    const char* name;
+    const char* script;
+    bool killed;
+  } cases[] = {
+      {"leaves on SIGTERM", "sleep 20 & echo $! > child; wait", false},
+      {"ignores SIGTERM",
+       "trap '' TERM; sleep 20 & echo $! > child; i=0; "
+       "while [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    platform::ClearStop();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      if (ticks == 4) platform::RequestStop();
+    });
+    ticker.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    platform::ProcessRun run = RunShell(c.script, folder.Path());
+    const qint64 elapsed = clock.elapsed();
+    ticker.stop();
+    EXPECT_TRUE(run.stopped);
+    EXPECT_TRUE(platform::StopRequested());
+    EXPECT_EQ(run.signal, c.killed ? SIGKILL : SIGTERM);
+    // SIGKILL comes only after the grace, and the wait went on handling events meanwhile.
+    if (c.killed) {
+      EXPECT_GE(elapsed, platform::kStopGraceMs);
+      EXPECT_GE(ticks, platform::kStopGraceMs / 50 / 2);
+    }
+    const pid_t child = std::stoi(folder.Read("child"));
+    EXPECT_TRUE(WaitUntil([&] { return Gone(child); })) << "the engine's child is left";
+  }
+  platform::ClearStop();
+  EXPECT_FALSE(platform::StopRequested());
+}
+
+// A stop reaches only the runs in progress: the next one runs to its end.
+TEST(ProcessTest, StopReachesOnlyTheRunsInProgress) {
+  platform::RequestStop();
+  platform::ProcessRun run = RunShell("echo done");
+  EXPECT_FALSE(run.stopped);
+  EXPECT_EQ(run.output, "done\n");
+  platform::ClearStop();
 }
 
 TEST(ProcessTest, DetachedStartOfAMissingProgramGivesTheErrorCode) {

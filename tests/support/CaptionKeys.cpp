@@ -34,6 +34,7 @@ const std::vector<std::vector<const char*>> kCaptionKeys = {
      "main_menu_e_version",
      "main_menu_e_setting",
      "main_menu_e_develop",
+     "main_menu_e_runlog",
      "main_menu_help",
      "main_menu_open_help",
      "main_menu_open_help_web",
@@ -177,4 +178,7 @@ const std::vector<std::vector<const char*>> kCaptionKeys = {
      "edlayout_bt_cancel",
      "edlayout_bt_save"},
     {"FrmVersion", "ver_appliname", "ver_version", "ver_homepage", "ver_email", "ver_copyright"},
+    {"FrmRunLog", "runlog_lb_runs", "runlog_lb_details", "runlog_bt_save", "runlog_bt_save_all",
+     "runlog_bt_close", "runlog_cell_time", "runlog_cell_magazine", "runlog_cell_location",
+     "runlog_cell_result", "runlog_cell_duration"},
 };

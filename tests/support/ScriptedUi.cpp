@@ -32,9 +32,17 @@ bool ScriptedUi::AskOkCancel(const std::string& caption, const std::string& text
 }
 
 std::optional<std::string> ScriptedUi::ChooseFileToOpen(const std::string& filter) {
-  shown.push_back({"open", "", filter});
+  return NextFile("open", filter);
+}
+
+std::optional<std::string> ScriptedUi::ChooseFileToSave(const std::string& filter) {
+  return NextFile("save", filter);
+}
+
+std::optional<std::string> ScriptedUi::NextFile(const char* kind, const std::string& filter) {
+  shown.push_back({kind, "", filter});
   if (files.empty()) {
-    ADD_FAILURE() << "unexpected open dialog";
+    ADD_FAILURE() << "unexpected " << kind << " dialog";
     return std::nullopt;
   }
   std::optional<std::string> file = files.front();

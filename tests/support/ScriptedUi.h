@@ -12,7 +12,7 @@
 class ScriptedUi : public platform::UiService {
  public:
   struct Shown {
-    std::string kind;  // "message", "yesno", "okcancel", "open"
+    std::string kind;  // "message", "yesno", "okcancel", "open", "save"
     std::string caption;
     std::string text;
   };
@@ -24,6 +24,8 @@ class ScriptedUi : public platform::UiService {
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool AskOkCancel(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+  // Takes its answer from `files` as the open dialog does; recorded as "save".
+  std::optional<std::string> ChooseFileToSave(const std::string& filter) override;
 
   // Answers for the next questions, in order; an unanswered question fails the test.
   std::deque<bool> answers;
@@ -32,4 +34,7 @@ class ScriptedUi : public platform::UiService {
   std::vector<Shown> shown;
 
   std::vector<std::string> Messages() const;
+
+ private:
+  std::optional<std::string> NextFile(const char* kind, const std::string& filter);
 };

@@ -9,6 +9,8 @@ void RecordingProgress::SetPosition(int position) {
   if (onPosition) onPosition(position);
 }
 
+void RecordingProgress::ShowStep(const std::string& text) { calls.push_back("Step " + text); }
+
 void RecordingProgress::Finish() { calls.push_back("Finish"); }
 
 TestHost::TestHost() { SetDocumentHost(this); }

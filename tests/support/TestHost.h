@@ -15,6 +15,7 @@ class RecordingProgress : public ProgressView {
  public:
   void Start(int min, int max) override;
   void SetPosition(int position) override;
+  void ShowStep(const std::string& text) override;
   void Finish() override;
 
   std::vector<std::string> calls;

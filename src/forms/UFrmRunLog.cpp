@@ -1,0 +1,208 @@
+#include "forms/UFrmRunLog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <vector>
+
+#include "external/RunLog.h"
+#include "forms/EventHandler.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
+TFrmRunLog* FrmRunLog = nullptr;
+
+namespace {
+
+// The list's columns and the caption keys of their headings.
+const char* const kColumns[] = {"runlog_cell_time", "runlog_cell_magazine", "runlog_cell_location",
+                                "runlog_cell_result", "runlog_cell_duration"};
+// The widths of all but the last column, which takes the rest.
+constexpr int kColumnWidths[] = {130, 210, 100, 110};
+
+QString Message(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
+  return platform::ToUnicode(MessageText(key, args));
+}
+
+// Texts that the process got are native or code-page bytes; they read as the output does.
+std::string Shown(const std::string& bytes) { return platform::FromUnicode(OutputUnicode(bytes)); }
+
+// The list shows the time of day; the run's text, the date too.
+QString StartTime(const EngineRun& run, const QString& format) {
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(run.started.time_since_epoch());
+  return QDateTime::fromMSecsSinceEpoch(ms.count()).toString(format);
+}
+
+QString Duration(const EngineRun& run) {
+  return QString::number(run.seconds, 'f', 2) + QStringLiteral(" s");
+}
+
+QString Magazine(const EngineRun& run) {
+  return platform::ToUnicode(run.magazine) + QStringLiteral(" (") +
+         platform::ToUnicode(run.magazineFile) + QStringLiteral(")");
+}
+
+}  // namespace
+
+TFrmRunLog::TFrmRunLog() : DialogForm("FrmRunLog", QSize(680, 460), FormBorder::DialogWithClose) {
+  runlog_lb_runs =
+      components_.Add(new QLabel(QStringLiteral("runlog_lb_runs"), this), "runlog_lb_runs");
+  runlog_lb_runs->move(8, 8);
+  LsRuns = components_.Add(new QTreeWidget(this), "LsRuns");
+  LsRuns->setGeometry(8, 24, 664, 170);
+  LsRuns->setRootIsDecorated(false);
+  LsRuns->setUniformRowHeights(true);
+  LsRuns->setColumnCount(static_cast<int>(std::size(kColumns)));
+  QStringList headings;
+  for (const char* key : kColumns) headings << QString::fromLatin1(key);
+  LsRuns->setHeaderLabels(headings);
+  int column = 0;
+  for (int width : kColumnWidths) LsRuns->setColumnWidth(column++, width);
+  runlog_lb_details =
+      components_.Add(new QLabel(QStringLiteral("runlog_lb_details"), this), "runlog_lb_details");
+  runlog_lb_details->move(8, 202);
+  EdRunText = components_.Add(new QPlainTextEdit(this), "EdRunText");
+  EdRunText->setGeometry(8, 218, 664, 204);
+  EdRunText->setReadOnly(true);
+  EdRunText->setLineWrapMode(QPlainTextEdit::NoWrap);
+  runlog_bt_save =
+      components_.Add(new QPushButton(QStringLiteral("runlog_bt_save"), this), "runlog_bt_save");
+  runlog_bt_save->setGeometry(8, 430, 121, 21);
+  runlog_bt_save_all = components_.Add(new QPushButton(QStringLiteral("runlog_bt_save_all"), this),
+                                       "runlog_bt_save_all");
+  runlog_bt_save_all->setGeometry(136, 430, 121, 21);
+  runlog_bt_close =
+      components_.Add(new QPushButton(QStringLiteral("runlog_bt_close"), this), "runlog_bt_close");
+  runlog_bt_close->setGeometry(592, 430, 80, 21);
+
+  connect(LsRuns, &QTreeWidget::currentItemChanged, this, EventHandler([this] { ShowSelected(); }));
+  connect(runlog_bt_save, &QPushButton::clicked, this, EventHandler([this] { Save(false); }));
+  connect(runlog_bt_save_all, &QPushButton::clicked, this, EventHandler([this] { Save(true); }));
+  connect(runlog_bt_close, &QPushButton::clicked, this, &QDialog::close);
+  EngineRunLog().changed = [this] {
+    if (isVisible()) platform::Guarded([this] { Fill(); });
+  };
+  Fill();
+}
+
+TFrmRunLog::~TFrmRunLog() { EngineRunLog().changed = nullptr; }
+
+void TFrmRunLog::Translate() {
+  TranslateForm();
+  for (int column = 0; column < static_cast<int>(std::size(kColumns)); ++column) {
+    const char* key = kColumns[column];
+    LsRuns->headerItem()->setText(column, platform::ToUnicode(IniReader->ReadCaption(key, key)));
+  }
+}
+
+void TFrmRunLog::ShowNewest() {
+  Fill();
+  if (LsRuns->topLevelItemCount() > 0) LsRuns->setCurrentItem(LsRuns->topLevelItem(0));
+  show();
+  raise();
+  activateWindow();
+}
+
+int TFrmRunLog::SelectedIndex() const {
+  const int row =
+      LsRuns->currentItem() != nullptr ? LsRuns->indexOfTopLevelItem(LsRuns->currentItem()) : -1;
+  // The list's rows stand for the newest runs when it was filled; the log has grown since by
+  // the runs added in front.
+  return row < 0 ? -1 : row + static_cast<int>(EngineRunLog().Runs().size()) - shownRuns_;
+}
+
+void TFrmRunLog::Fill() {
+  const std::deque<EngineRun>& runs = EngineRunLog().Runs();
+  const int selected = SelectedIndex();
+  LsRuns->clear();
+  shownRuns_ = static_cast<int>(runs.size());
+  for (const EngineRun& run : runs) {
+    auto* item = new QTreeWidgetItem(LsRuns);
+    item->setText(0, StartTime(run, QStringLiteral("hh:mm:ss")));
+    item->setText(1, Magazine(run));
+    item->setText(2, platform::ToUnicode(run.location));
+    item->setText(3, platform::ToUnicode(ResultText(run)));
+    item->setText(4, Duration(run));
+  }
+  if (selected >= 0 && selected < shownRuns_)
+    LsRuns->setCurrentItem(LsRuns->topLevelItem(selected));
+  runlog_bt_save->setEnabled(selected >= 0);
+  runlog_bt_save_all->setEnabled(!runs.empty());
+  ShowSelected();
+}
+
+void TFrmRunLog::ShowSelected() {
+  const int index = SelectedIndex();
+  runlog_bt_save->setEnabled(index >= 0);
+  EdRunText->setPlainText(index >= 0 ? RunText(EngineRunLog().Runs()[static_cast<size_t>(index)])
+                                     : QString());
+}
+
+std::string TFrmRunLog::ResultText(const EngineRun& run) {
+  switch (run.end) {
+    case EngineRun::End::Stopped:
+      return MessageText("runlog_result_stopped");
+    case EngineRun::End::NotStarted:
+      return MessageText("runlog_result_notstarted");
+    case EngineRun::End::Exited:
+      break;
+  }
+  if (run.signal != 0)
+    return MessageText("runlog_result_signal", {static_cast<long long>(run.signal)});
+  return MessageText("runlog_result_exit", {static_cast<long long>(run.exitCode)});
+}
+
+QString TFrmRunLog::RunText(const EngineRun& run) {
+  std::string arguments;
+  for (const std::string& argument : run.argv) arguments += "  " + Shown(argument) + "\r\n";
+  QString text = Message("runlog_details",
+                         {StartTime(run, QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString(),
+                          platform::FromUnicode(Magazine(run)), run.location, ResultText(run),
+                          Duration(run).toStdString(), Shown(run.workingDir), arguments,
+                          static_cast<long long>(run.printedBytes)})
+                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text += QLatin1Char('\n') + OutputUnicode(run.output);
+  if (run.printedBytes > run.output.size()) {
+    if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+    text += Message("runlog_cut", {static_cast<long long>(run.printedBytes - run.output.size())});
+  }
+  return text;
+}
+
+void TFrmRunLog::Save(bool all) {
+  const std::deque<EngineRun>& runs = EngineRunLog().Runs();
+  const int selected = SelectedIndex();
+  if (runs.empty() || (!all && selected < 0)) return;
+  const std::optional<std::string> native =
+      platform::Ui().ChooseFileToSave(MessageText("runlog_filter"));
+  if (!native) return;
+  // The writer takes paths of the code page; one that it cannot hold would name another file.
+  const std::string path = platform::FromNativePath(*native);
+  if (platform::NativePath(path) != *native) {
+    platform::Ui().ShowMessage(MessageText("runlog_error_path", {path}));
+    return;
+  }
+  QString text;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (!all && static_cast<int>(i) != selected) continue;
+    if (!text.isEmpty()) text += QStringLiteral("\n\n");
+    text += RunText(runs[i]);
+  }
+  const QByteArray bytes = text.toUtf8();
+  platform::WriteWholeFile(path,
+                           std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+QString RunLogCaption() {
+  const char* key = "main_menu_e_runlog";
+  return platform::ToUnicode(IniReader != nullptr ? IniReader->ReadCaption(key, key) : key);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "forms/DialogForm.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+struct EngineRun;
+
+// Every engine run since the program started, newest first; the selected run's argument vector,
+// working folder and whole output; saving the selected run or all runs to a text file. It follows
+// the log while it is open, also during a run.
+class TFrmRunLog : public DialogForm {
+ public:
+  TFrmRunLog();
+  ~TFrmRunLog() override;
+  void Translate();
+
+  // Shows the window, not modal, with the newest run selected.
+  void ShowNewest();
+  // The selected run, or every run when `all`, to a file that the save dialog names; UTF-8.
+  void Save(bool all);
+
+  // The text that the window shows of a run and that saving writes.
+  static QString RunText(const EngineRun& run);
+  // The text of the list's result column.
+  static std::string ResultText(const EngineRun& run);
+
+  QLabel* runlog_lb_runs;
+  QTreeWidget* LsRuns;
+  QLabel* runlog_lb_details;
+  QPlainTextEdit* EdRunText;
+  QPushButton* runlog_bt_save;
+  QPushButton* runlog_bt_save_all;
+  QPushButton* runlog_bt_close;
+
+ private:
+  // Fills the list from the log, keeping the selected run selected.
+  void Fill();
+  void ShowSelected();
+  // The index in the log of the selected run, or -1.
+  int SelectedIndex() const;
+
+  // How many runs the list shows; the log grows at its front.
+  int shownRuns_ = 0;
+};
+
+// The caption that leads to the run log: the engine menu's item.
+QString RunLogCaption();
+
+extern TFrmRunLog* FrmRunLog;
