@@ -61,23 +61,6 @@ class EditLayout : public testing::Test {
         inside);
   }
 
-  // Clicks into the edit, which takes the focus as a user gives it, and types the text over
-  // what it holds; what a keyboard has no key for comes as an input method's text.
-  static void Type(QLineEdit* edit, const QString& text) {
-    QTest::mouseClick(edit, Qt::LeftButton);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (QChar c : text) {
-      if (c.unicode() < 0x80) {
-        QTest::keyClicks(edit, QString(c));
-      } else {
-        QInputMethodEvent input;
-        input.setCommitString(QString(c));
-        QApplication::sendEvent(edit, &input);
-      }
-    }
-  }
-
   static void ClickSave() { QTest::mouseClick(FrmEditLayout->edlayout_bt_save, Qt::LeftButton); }
 
   // What both edits of each value show; a value whose edits differ shows both texts.

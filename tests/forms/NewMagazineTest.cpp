@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ProgramStart.h"
+#include "WhileModal.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
 #include "forms/UFrmMain.h"
@@ -56,20 +57,9 @@ class NewMagazineDialog : public testing::Test {
   }
 
   // Shows the dialog modally and lets `user` act on it once it is up.
-  void Show(const std::function<void()>& user) {
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (QApplication::activeModalWidget() != FrmNewMagazine) return;
-      poll.stop();
-      user();
-      // Whatever the user left open is closed, so that a failing step fails, not hangs.
-      if (FrmNewMagazine->isVisible()) {
-        ADD_FAILURE() << "the dialog stayed open";
-        FrmNewMagazine->reject();
-      }
-    });
-    poll.start(10);
-    FrmNewMagazine->exec();
+  static void Show(const std::function<void()>& user) {
+    WhileModal(
+        FrmNewMagazine, [] { FrmNewMagazine->exec(); }, user);
   }
 
   ProgramStart program;

@@ -76,23 +76,6 @@ void Click(QWidget* window, const char* button) {
   QTest::mouseClick(Named<QPushButton>(window, button), Qt::LeftButton);
 }
 
-// Clicks into the edit, which takes the focus as a user gives it, and types the text over what
-// it holds; what a keyboard has no key for comes as an input method's text.
-void Type(QLineEdit* edit, const QString& text) {
-  QTest::mouseClick(edit, Qt::LeftButton);
-  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(edit, Qt::Key_Delete);
-  for (QChar c : text) {
-    if (c.unicode() < 0x80) {
-      QTest::keyClicks(edit, QString(c));
-    } else {
-      QInputMethodEvent input;
-      input.setCommitString(QString(c));
-      QApplication::sendEvent(edit, &input);
-    }
-  }
-}
-
 using Texts = std::map<std::string, QString>;
 
 // What every edit of the dialog shows, by name.

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -26,4 +28,19 @@ bool WhileModal(QDialog* dialog, const std::function<void()>& open,
   open();
   EXPECT_TRUE(ran) << dialog->objectName().toStdString() << " was not shown";
   return closed;
+}
+
+void Type(QLineEdit* edit, const QString& text) {
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  for (QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClicks(edit, QString(c));
+    } else {
+      QInputMethodEvent input;
+      input.setCommitString(QString(c));
+      QApplication::sendEvent(edit, &input);
+    }
+  }
 }
