@@ -55,13 +55,15 @@ if [ -n "$docs" ]; then
   cp "$out/FrmProgress.png" "$root/docs/progress-window.png"
   cp "$out/FrmRunLog.png" "$root/docs/run-log.png"
   cp "$build/AppDir/PelorinWebBuilder.png" "$root/docs/program-icon.png"
-  # The grid's marks, on a copy that lacks the dictionary and the destination folder.
+  # The grid's marks and the tip of the dictionary, on a copy that lacks the dictionary and the
+  # destination folder; without a run, which would change what is there.
   missing=/tmp/example-library-missing
   rm -rf "$missing"
   cp -r "$root/examples" "$missing"
   rm -r "$missing/dic/dictionary.txt" "$missing/public"
-  pictures "$out/missing" "$missing/sample.plb"
+  docs="" pictures "$out/missing" "$missing/sample.plb"
   cp "$out/missing/FrmMain.png" "$root/docs/main-window-missing.png"
+  cp "$out/missing/FrmMain.GdValidArguments.tip.png" "$root/docs/grid-tip.png"
   rm -rf "$missing"
   "$root/tools/setup.sh" --pictures
   # The engine arguments that the program passes for the spring magazine under Default.
@@ -72,7 +74,8 @@ if [ -n "$docs" ]; then
     --window-size=960,720 --screenshot="$root/docs/generated-page.png" \
     "file://$neutral/public/spring.html" 2>/dev/null
   rm -rf "$neutral"
-  echo "docs/main-window.png docs/main-window-missing.png docs/library-settings.png" \
+  echo "docs/main-window.png docs/main-window-missing.png docs/grid-tip.png" \
+    "docs/library-settings.png" \
     "docs/location-settings.png docs/magazine-settings.png docs/layout-editor.png" \
     "docs/version-window.png docs/progress-window.png docs/run-log.png docs/program-icon.png" \
     "docs/generated-page.png"

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "documents/SettingKeys.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
 #include "forms/UFrmMain.h"
@@ -20,6 +22,7 @@
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
 #include "forms/controls/ListBox.h"
+#include "forms/controls/StringGrid.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -85,6 +88,20 @@ void ShowRunWindows() {
   FrmProgress->SetPosition(std::max(0, step - 1));
 }
 
+// The tip of the dictionary's file name, as the pointer resting on it shows it; nothing without
+// a magazine.
+bool SaveGridTip(const QString& path) {
+  StringGrid* grid = FrmMain->GdValidArguments;
+  QWidget* viewport = grid->viewport();
+  const int row = SettingOf(InheritedSetting::Dictionary).gridRow;
+  const QPoint point = grid->visualRect(grid->model()->index(row, 5)).center();
+  QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+  if (!QApplication::sendEvent(viewport, &help) || !help.isAccepted()) return true;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->inherits("QTipLabel") && window->isVisible()) return Save(window, path);
+  return false;
+}
+
 }  // namespace
 
 bool WriteScreenshots(const QString& folder) {
@@ -112,5 +129,7 @@ bool WriteScreenshots(const QString& folder) {
                                       QStringLiteral(".png"))) &&
               written;
   }
+  written =
+      SaveGridTip(dir.filePath(QStringLiteral("FrmMain.GdValidArguments.tip.png"))) && written;
   return written;
 }
