@@ -5,6 +5,7 @@
 
 #include "documents/EffectivePath.h"
 #include "documents/ULibraryReader.h"
+#include "forms/SourceColumns.h"
 #include "forms/UFrmMain.h"
 #include "forms/controls/StringGrid.h"
 #include "platform/CodePage.h"
@@ -47,20 +48,6 @@ const PathLook& LookOf(PathState state) {
   return kPathLooks[0];
 }
 
-// The source columns: the tip of the heading, and of the marks "d" and "f" in the column.
-struct SourceTips {
-  int column;
-  TSettingLevel level;
-  const char* headingKey;
-  const char* folderKey;
-  const char* fileKey;
-};
-constexpr SourceTips kSourceTips[] = {
-    {1, slLibrary, "main_tip_library", "main_tip_d_library", "main_tip_f_library"},
-    {2, slLocation, "main_tip_location", "main_tip_d_location", "main_tip_f_location"},
-    {3, slMagazine, "main_tip_magazine", "main_tip_d_magazine", "main_tip_f_magazine"},
-};
-
 // A message as a tip: its lines end in "\n" alone, as a tip breaks them.
 QString Message(const char* key, const std::vector<platform::FormatArg>& args = {}) {
   return platform::ToShownUnicode(IniReader->ReadMessage(key, args), platform::kShownMessageBytes)
@@ -70,17 +57,17 @@ QString Message(const char* key, const std::vector<platform::FormatArg>& args = 
 }  // namespace
 
 void TFrmMain::TranslateGridTips() {
-  for (const SourceTips& source : kSourceTips)
-    GdValidArguments->SetCellTip(source.column, 0, Message(source.headingKey));
+  for (const SourceColumn& source : kSourceColumns)
+    GdValidArguments->SetCellTip(source.column, 0, Message(source.headingTip));
 }
 
 QString TFrmMain::MarkTip(TSettingLevel column, TSettingLevel folderLevel,
                           TSettingLevel fileLevel) {
   QStringList lines;
-  for (const SourceTips& source : kSourceTips) {
+  for (const SourceColumn& source : kSourceColumns) {
     if (source.level != column) continue;
-    if (folderLevel == column) lines << Message(source.folderKey);
-    if (fileLevel == column) lines << Message(source.fileKey);
+    if (folderLevel == column) lines << Message(source.folderTip);
+    if (fileLevel == column) lines << Message(source.fileTip);
   }
   return lines.join(QLatin1Char('\n'));
 }

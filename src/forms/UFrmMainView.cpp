@@ -8,6 +8,7 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
+#include "forms/SourceColumns.h"
 #include "forms/UFrmMain.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
@@ -16,13 +17,6 @@
 #include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
-
-namespace {
-
-// The levels that the source columns 1, 2 and 3 stand for.
-constexpr TSettingLevel kSourceColumns[] = {slLibrary, slLocation, slMagazine};
-
-}  // namespace
 
 void TFrmMain::ConnectView() {
   connect(main_menu_open_library, &QAction::triggered, this,
@@ -160,15 +154,15 @@ void TFrmMain::ShowSettingRow(int row, const std::string& folder, const std::str
                               TSettingLevel folderLevel, TSettingLevel fileLevel) {
   GdValidArguments->SetCell(4, row, folder);
   GdValidArguments->SetCell(5, row, file);
-  int column = 1;
-  for (TSettingLevel level : kSourceColumns) {
+  for (const SourceColumn& source : kSourceColumns) {
+    const TSettingLevel level = source.level;
     std::string mark;
     if (folderLevel == level)
       mark = fileLevel == level ? "d,f" : "d";
     else if (fileLevel == level)
       mark = "f";
-    GdValidArguments->SetCellTip(column, row, MarkTip(level, folderLevel, fileLevel));
-    GdValidArguments->SetCell(column++, row, mark);
+    GdValidArguments->SetCellTip(source.column, row, MarkTip(level, folderLevel, fileLevel));
+    GdValidArguments->SetCell(source.column, row, mark);
   }
 }
 

@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 // Below the user's configuration folder.
-constexpr const char* kStoreFile = "PelorinWebBuilder/classes_root.reg";
+constexpr const char* kStoreFile = "classes_root.reg";
 constexpr const char* kHeader = "; The classes root of the registry, one key per section.\n";
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
@@ -248,7 +248,7 @@ class TRegistry::Store {
 std::string TRegistry::StorePath() const {
   if (!storePath_.empty()) return storePath_;
   try {
-    return CodePagePath(UserConfigFolder() + kStoreFile);
+    return CodePagePath(ProgramConfigFolder() + kStoreFile);
   } catch (const EError& error) {
     throw ERegistryException("The registry store has no place: " + std::string(error.what()));
   }

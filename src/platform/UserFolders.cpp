@@ -38,6 +38,8 @@ std::string BaseFolder(const char* variable, const char* belowHome) {
 
 std::string UserConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", ".config/"); }
 
+std::string ProgramConfigFolder() { return UserConfigFolder() + "PelorinWebBuilder/"; }
+
 std::string UserDataFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share/"); }
 
 void ForceDirectories(const std::string& native) {

@@ -9,6 +9,8 @@ namespace platform {
 // $XDG_CONFIG_HOME, else ~/.config; a relative value is ignored, as the base directories
 // require. Raises EError when neither it nor a home folder is known.
 std::string UserConfigFolder();
+// The program's own folder in the user's configuration folder.
+std::string ProgramConfigFolder();
 // $XDG_DATA_HOME, else ~/.local/share, by the same rules.
 std::string UserDataFolder();
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kStoreFile = "PelorinWebBuilder/recent_libraries";
+constexpr const char* kStoreFile = "recent_libraries";
 
 // A path that the code page cannot hold now cannot be checked; it stays until it can.
 bool Gone(const std::string& native) {
@@ -21,7 +21,7 @@ bool Gone(const std::string& native) {
 }  // namespace
 
 std::string RecentLibraries::StorePath() const {
-  return storePath_.empty() ? platform::UserConfigFolder() + kStoreFile : storePath_;
+  return storePath_.empty() ? platform::ProgramConfigFolder() + kStoreFile : storePath_;
 }
 
 std::vector<std::string> RecentLibraries::Read() const {

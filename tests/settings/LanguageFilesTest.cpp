@@ -69,6 +69,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"runlog_filter", {}},
     {"runlog_error_path", {kText}},
     {"main_error_nolayoutcss", {kText}},
+    {"main_error_codepage", {kText, kText}},
     {"main_reg_register", {}},
     {"main_reg_delete", {}},
     {"reg_error_register", {kText}},
