@@ -2,6 +2,9 @@
 
 #include <string>
 
+struct EngineRun;
+enum class EngineResult;
+
 // What ExecuteAll drives while it runs every magazine: the progress window implements
 // it and shows itself non-modally between Start and Finish.
 class ProgressView {
@@ -13,6 +16,10 @@ class ProgressView {
   virtual void SetPosition(int position) = 0;
   // Which magazine is being built, and how far the run is.
   virtual void ShowStep(const std::string& text) = 0;
+  // A magazine's run has ended. `run` is its entry in the run log, or nullptr when no engine was
+  // started for it (a refused or unreadable magazine).
+  virtual void MagazineEnded(const std::string& name, const std::string& file, EngineResult result,
+                             const EngineRun* run) = 0;
   // Hides the view.
   virtual void Finish() = 0;
 };

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QString>
 #include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // One engine run as the run log keeps it. The magazine's texts are bytes of the code page; the
@@ -56,9 +53,3 @@ class RunLog {
 
 // The one log of the program.
 RunLog& EngineRunLog();
-
-// The engine's output as UTF-8, when it is that (a character cut off at its end aside); the
-// engine names files as the file system spells them. Nothing when it is not.
-std::optional<QString> Utf8Output(std::string_view output);
-// The output as text: UTF-8 when it is that, else the code page (texts of documents it quotes).
-QString OutputUnicode(std::string_view output);

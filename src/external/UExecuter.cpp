@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "external/EngineOutput.h"
 #include "external/RunLog.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
@@ -116,27 +117,17 @@ void TExecuter::OpenDocument(const std::string& target) const {
   report(result);
 }
 
-EngineResult TExecuter::Build(const EngineJob& job) const {
+std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {
   std::string perlPath = IniReader->ReadSetting("PerlPath");
-  if (perlPath.empty()) {
-    ShowMessage("exec_error_noperl");
-    return EngineResult::Failed;
-  }
+  if (perlPath.empty()) return "exec_error_noperl";
   for (const std::string* required : {&job.workingDir, &job.dictionary, &job.cover, &job.page,
                                       &job.article, &job.destination, &job.location}) {
-    if (required->empty()) {
-      ShowMessage("exec_error_shortargs");
-      return EngineResult::Failed;
-    }
+    if (required->empty()) return "exec_error_shortargs";
   }
-  if (job.layoutCss.empty() && !job.designCss.empty()) {
-    ShowMessage("exec_error_shortargs");
-    return EngineResult::Failed;
-  }
+  if (job.layoutCss.empty() && !job.designCss.empty()) return "exec_error_shortargs";
 
   // The paths that the engine opens turn native. The location name and the style sheet names
   // are texts that the engine writes into its pages, so they stay bytes of the code page.
-  EngineRun logged;
   logged.magazine = job.magazine;
   logged.magazineFile = job.magazineFile;
   logged.location = job.location;
@@ -149,12 +140,13 @@ EngineResult TExecuter::Build(const EngineJob& job) const {
   logged.argv.push_back(job.layoutCss);
   logged.argv.push_back(job.designCss);
   logged.workingDir = platform::NativePath(job.workingDir);
-
   logged.started = std::chrono::system_clock::now();
-  const auto start = std::chrono::steady_clock::now();
-  const platform::ProcessRun run =
-      platform::RunProcess(logged.argv, logged.workingDir, RunLog::kKeptBytesPerRun);
-  logged.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::string();
+}
+
+EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged,
+                               const platform::ProcessRun& run, double seconds) const {
+  logged.seconds = seconds;
   std::string output;
   const int result = CommandResult(run, output);
   logged.exitCode = result;
@@ -175,6 +167,43 @@ EngineResult TExecuter::Build(const EngineJob& job) const {
   if (result == 0) return EngineResult::Built;
   platform::Ui().ShowRunFailure(MessageText("exec_error_emessage", {output}));
   return EngineResult::Failed;
+}
+
+EngineResult TExecuter::Build(const EngineJob& job) const {
+  EngineRun logged;
+  const std::string refusal = Prepare(job, logged);
+  if (!refusal.empty()) {
+    ShowMessage(refusal);
+    return EngineResult::Failed;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const platform::ProcessRun run =
+      platform::RunProcess(logged.argv, logged.workingDir, RunLog::kKeptBytesPerRun);
+  return Record(job, std::move(logged), run,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job) const {
+  auto started = std::make_unique<EngineStart>();
+  started->job = job;
+  started->refusal = Prepare(job, started->logged);
+  if (!started->refusal.empty()) return started;
+  started->start = std::chrono::steady_clock::now();
+  started->process = platform::StartProcess(started->logged.argv, started->logged.workingDir,
+                                            RunLog::kKeptBytesPerRun, started->failure);
+  return started;
+}
+
+EngineResult TExecuter::Finish(EngineStart& started) const {
+  if (!started.refusal.empty()) {
+    ShowMessage(started.refusal);
+    return EngineResult::Failed;
+  }
+  const platform::ProcessRun run = started.process ? started.process->Finish() : started.failure;
+  started.process.reset();
+  return Record(
+      started.job, std::move(started.logged), run,
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count());
 }
 
 bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dictionary,

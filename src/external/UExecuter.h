@@ -1,7 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "external/RunLog.h"
+#include "platform/Process.h"
 
 // An engine run for one magazine: what the run log names it by, and the texts of RunEngine.
 struct EngineJob {
@@ -20,6 +25,20 @@ struct EngineJob {
 
 enum class EngineResult { Built, Failed, Stopped };
 
+// An engine run begun by TExecuter::Start and reported by TExecuter::Finish.
+struct EngineStart {
+  EngineJob job;
+  // The message key of the check that refused the job; empty when it was started.
+  std::string refusal;
+  EngineRun logged;
+  std::chrono::steady_clock::time_point start;
+  // Null when refused, or when it could not be started (`failure` says why).
+  std::unique_ptr<platform::RunningProcess> process;
+  platform::ProcessRun failure;
+
+  bool Done() const { return !process || process->Done(); }
+};
+
 // Starts the engine, the user's editor and the desktop's default handlers, and reports every
 // failure itself through the message service.
 class TExecuter {
@@ -35,6 +54,10 @@ class TExecuter {
   void OpenDocument(const std::string& target) const;
   // Checks the job's texts, runs the engine, logs the run and reports a failure or a stop.
   EngineResult Build(const EngineJob& job) const;
+  // The same in two steps, for runs side by side: Start checks and starts, and tells nothing;
+  // Finish waits for the end, logs the run and reports as Build does.
+  std::unique_ptr<EngineStart> Start(const EngineJob& job) const;
+  EngineResult Finish(EngineStart& started) const;
   // True when the engine ran and exited with 0.
   bool RunEngine(const std::string& workingDir, const std::string& dictionary,
                  const std::string& cover, const std::string& page, const std::string& article,
@@ -54,6 +77,14 @@ class TExecuter {
   static std::string ProgramPath(const std::string& setting);
   // The text between double quotes, unchanged inside; for command texts written as one string.
   static std::string Quote(const std::string& text);
+
+ private:
+  // The run's argument vector and working folder in `logged`, or the message key of the check
+  // that refuses the job.
+  std::string Prepare(const EngineJob& job, EngineRun& logged) const;
+  // Logs the ended run and reports a failure or a stop.
+  EngineResult Record(const EngineJob& job, EngineRun logged, const platform::ProcessRun& run,
+                      double seconds) const;
 };
 
 // The one runner, created when the main window is first shown.

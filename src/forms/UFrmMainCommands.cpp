@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
@@ -213,7 +214,9 @@ void TFrmMain::main_bt_execute_magazineClick() {
 void TFrmMain::main_bt_execute_libraryClick() {
   if (LsMagazine->count() == 0) return;
   bool done = false;
-  if (WhileEngineRuns([&] { done = Library->ExecuteAll(); }) && done)
+  // Jobs: how many engines run at once; empty, 1 or no number: one after another.
+  const int jobs = std::max(1, QString::fromStdString(IniReader->ReadSetting("Jobs")).toInt());
+  if (WhileEngineRuns([&] { done = Library->ExecuteAll(jobs); }) && done)
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
 }
 

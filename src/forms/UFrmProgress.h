@@ -14,6 +14,9 @@ class TFrmProgress : public DialogForm, public ProgressView {
   void Start(int min, int max) override;
   void SetPosition(int position) override;
   void ShowStep(const std::string& text) override;
+  // The window tells nothing more of a magazine's end: failures have their messages.
+  void MagazineEnded(const std::string&, const std::string&, EngineResult,
+                     const EngineRun*) override {}
   void Finish() override;
 
   QProgressBar* ProgressBar1;

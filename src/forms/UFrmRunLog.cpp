@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "external/EngineOutput.h"
 #include "external/RunLog.h"
 #include "forms/EventHandler.h"
 #include "platform/CodePage.h"

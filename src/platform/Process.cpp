@@ -88,6 +88,8 @@ class SpawnSettings {
   int error_ = 0;
 };
 
+}  // namespace
+
 // Follows a started child until it has ended, keeping the head of what it prints and reading the
 // rest away so that it never blocks on a full pipe. A stopped child's group is signalled, and the
 // wait goes on until the group has let go of the pipe or has been killed.
@@ -105,34 +107,52 @@ class ChildWatch {
     if (!WatchesExit()) writeCopy_.Close();
   }
 
-  void WaitInEventLoop() {
-    QEventLoop loop;
-    QSocketNotifier outputNotifier(outputFd_, QSocketNotifier::Read);
-    QObject::connect(&outputNotifier, &QSocketNotifier::activated, [&] {
+  ~ChildWatch() { Disarm(); }
+  ChildWatch(const ChildWatch&) = delete;
+  ChildWatch& operator=(const ChildWatch&) = delete;
+
+  // Follows the child in the event loop from now on; `wake` is called whenever it may be done.
+  void Arm(std::function<void()> wake) {
+    wake_ = std::move(wake);
+    if (outputNotifier_) return;
+    outputNotifier_ = std::make_unique<QSocketNotifier>(outputFd_, QSocketNotifier::Read);
+    outputNotifier_->setEnabled(!outputClosed_);
+    QObject::connect(outputNotifier_.get(), &QSocketNotifier::activated, [this] {
       ReadOnce();
-      outputNotifier.setEnabled(!outputClosed_);
-      if (Done()) loop.quit();
+      outputNotifier_->setEnabled(!outputClosed_);
+      Wake();
     });
-    std::optional<QSocketNotifier> exitNotifier;
     if (WatchesExit()) {
-      exitNotifier.emplace(exitFd_.Get(), QSocketNotifier::Read);
-      QObject::connect(&*exitNotifier, &QSocketNotifier::activated, [&] {
+      exitNotifier_ = std::make_unique<QSocketNotifier>(exitFd_.Get(), QSocketNotifier::Read);
+      exitNotifier_->setEnabled(!exited_);
+      QObject::connect(exitNotifier_.get(), &QSocketNotifier::activated, [this] {
         exited_ = true;
-        exitNotifier->setEnabled(false);
-        if (Done()) loop.quit();
+        exitNotifier_->setEnabled(false);
+        Wake();
       });
     }
-    QTimer killTimer;
-    killTimer.setSingleShot(true);
-    killTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&killTimer, &QTimer::timeout, [&] {
+    killTimer_ = std::make_unique<QTimer>();
+    killTimer_->setSingleShot(true);
+    killTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(killTimer_.get(), &QTimer::timeout, [this] {
       KillGroup();
-      if (Done()) loop.quit();
+      Wake();
     });
-    onStop_ = [&] { killTimer.start(kStopGraceMs); };
-    if (stopped_) killTimer.start(static_cast<int>(killAt_.remainingTime()));
-    loop.exec();
-    onStop_ = nullptr;
+    if (stopped_ && !killed_)
+      killTimer_->start(static_cast<int>(std::max<qint64>(0, killAt_.remainingTime())));
+  }
+  void Disarm() {
+    wake_ = nullptr;
+    outputNotifier_.reset();
+    exitNotifier_.reset();
+    killTimer_.reset();
+  }
+
+  void WaitInEventLoop() {
+    QEventLoop loop;
+    Arm([&loop] { loop.quit(); });
+    if (!Done()) loop.exec();
+    wake_ = nullptr;
   }
 
   // Waits without the event loop, at most the time given (-1: until the end).
@@ -174,7 +194,7 @@ class ChildWatch {
     // The end of the output now tells when the group has let go of the pipe.
     writeCopy_.Close();
     ::killpg(pid_, SIGTERM);
-    if (onStop_) onStop_();
+    if (killTimer_) killTimer_->start(kStopGraceMs);
   }
   // While the child is unreaped its id names the group, so no other group can be hit.
   void KillGroup() {
@@ -204,6 +224,10 @@ class ChildWatch {
   // Enough for the largest pipe an unprivileged process can have.
   static constexpr int kFinalReads = 16;
 
+  void Wake() {
+    if (Done() && wake_) wake_();
+  }
+
   // One read; false when the pipe held nothing.
   bool ReadOnce() {
     if (outputClosed_) return false;
@@ -231,11 +255,16 @@ class ChildWatch {
   bool stopped_ = false;
   bool killed_ = false;
   QDeadlineTimer killAt_;
-  std::function<void()> onStop_;
+  std::function<void()> wake_;
+  std::unique_ptr<QSocketNotifier> outputNotifier_;
+  std::unique_ptr<QSocketNotifier> exitNotifier_;
+  std::unique_ptr<QTimer> killTimer_;
   size_t total_ = 0;
   std::string kept_;
   std::array<char, 65536> buffer_;
 };
+
+namespace {
 
 constexpr int kFirstWaitMs = 5;
 // How long the members of a killed group may take to end.
@@ -324,21 +353,66 @@ std::string FindProgram(const std::string& name) {
   return std::string();
 }
 
-ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                      size_t logBytes) {
+RunningProcess::RunningProcess(int readEnd, int writeEnd, int pid, size_t logBytes)
+    : readEnd_(readEnd),
+      pid_(pid),
+      logBytes_(logBytes),
+      watch_(std::make_unique<ChildWatch>(readEnd, writeEnd, pid, logBytes)) {
+  watchedRuns.push_back(watch_.get());
+}
+
+RunningProcess::~RunningProcess() {
+  std::erase(watchedRuns, watch_.get());
+  // One that is dropped unfinished is stopped and waited for, so that none is left behind.
+  if (!finished_) {
+    watch_->Stop();
+    Finish();
+  }
+  ::close(readEnd_);
+}
+
+bool RunningProcess::Done() const { return watch_->Done(); }
+
+ProcessRun RunningProcess::Finish() {
+  finished_ = true;
   ProcessRun run;
+  // The blocking wait serves when the loop has stopped early or cannot run, as while the
+  // application quits.
+  watch_->Disarm();
+  watch_->WaitBlocking(-1);
+  watch_->DrainRest();
+  if (watch_->Stopped()) watch_->KillGroup();
+  const pid_t pid = static_cast<pid_t>(pid_);
+  TakeEnd(pid, run);
+  // The killed members of a stopped group end in moments; then none is left as a zombie.
+  QDeadlineTimer reapDeadline(watch_->Stopped() ? kReapMs : 0);
+  while (ReapGroup(pid) && !reapDeadline.hasExpired()) ::usleep(1000);
+  if (ReapGroup(pid)) lingeringGroups.push_back(pid);
+  ReapLingeringGroups();
+  run.printed = watch_->Printed();
+  run.printedBytes = watch_->PrintedBytes();
+  run.output = watch_->Head();
+  run.cut = watch_->Cut();
+  run.log = watch_->Log(logBytes_);
+  run.stopped = watch_->Stopped();
+  return run;
+}
+
+std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& argv,
+                                             const std::string& workingDir, size_t logBytes,
+                                             ProcessRun& failure) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
-    run.outcome = ProcessRun::Outcome::NoPipe;
-    run.errorCode = errno;
-    return run;
+    failure.outcome = ProcessRun::Outcome::NoPipe;
+    failure.errorCode = errno;
+    return nullptr;
   }
   FileDescriptor readEnd(ends[0]);
   FileDescriptor writeEnd(ends[1]);
   if (fcntl(readEnd.Get(), F_SETFL, O_NONBLOCK) != 0) {
-    run.outcome = ProcessRun::Outcome::NoPipe;
-    run.errorCode = errno;
-    return run;
+    failure.outcome = ProcessRun::Outcome::NoPipe;
+    failure.errorCode = errno;
+    return nullptr;
   }
 
   AdoptOrphans();
@@ -348,39 +422,39 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& w
   pid_t pid = 0;
   int error = settings.Spawn(argv, pid);
   if (error != 0) {
-    run.outcome = ProcessRun::Outcome::NotStarted;
-    run.errorCode = error;
-    return run;
+    failure.outcome = ProcessRun::Outcome::NotStarted;
+    failure.errorCode = error;
+    return nullptr;
   }
+  const int write = writeEnd.Release();
+  return std::unique_ptr<RunningProcess>(
+      new RunningProcess(readEnd.Release(), write, pid, logBytes));
+}
 
-  // On the heap: its read buffer is large for a stack that nested event loops deepen.
-  auto watch = std::make_unique<ChildWatch>(readEnd.Get(), writeEnd.Release(), pid, logBytes);
-  watchedRuns.push_back(watch.get());
-  struct Unwatch {
-    ChildWatch* watch;
-    ~Unwatch() { std::erase(watchedRuns, watch); }
-  } unwatch{watch.get()};
+void WaitForAny(const std::vector<RunningProcess*>& processes) {
+  if (processes.empty()) return;
+  QEventLoop loop;
+  bool done = false;
+  for (RunningProcess* process : processes) {
+    process->watch_->Arm([&] {
+      done = true;
+      loop.quit();
+    });
+    done = done || process->Done();
+  }
+  if (!done) loop.exec();
+}
+
+ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
+                      size_t logBytes) {
+  ProcessRun failure;
+  std::unique_ptr<RunningProcess> process = StartProcess(argv, workingDir, logBytes, failure);
+  if (!process) return failure;
   // Most engine runs are short: a few milliseconds of waiting that no window notices spare
-  // them the event loop's cost. The blocking wait after the loop serves when the loop has stopped
-  // early or cannot run, as while the application quits.
-  watch->WaitBlocking(kFirstWaitMs);
-  if (!watch->Done()) watch->WaitInEventLoop();
-  watch->WaitBlocking(-1);
-  watch->DrainRest();
-  if (watch->Stopped()) watch->KillGroup();
-  TakeEnd(pid, run);
-  // The killed members of a stopped group end in moments; then none is left as a zombie.
-  QDeadlineTimer reapDeadline(watch->Stopped() ? kReapMs : 0);
-  while (ReapGroup(pid) && !reapDeadline.hasExpired()) ::usleep(1000);
-  if (ReapGroup(pid)) lingeringGroups.push_back(pid);
-  ReapLingeringGroups();
-  run.printed = watch->Printed();
-  run.printedBytes = watch->PrintedBytes();
-  run.output = watch->Head();
-  run.cut = watch->Cut();
-  run.log = watch->Log(logBytes);
-  run.stopped = watch->Stopped();
-  return run;
+  // them the event loop's cost.
+  process->watch_->WaitBlocking(kFirstWaitMs);
+  if (!process->Done()) process->watch_->WaitInEventLoop();
+  return process->Finish();
 }
 
 void RequestStop() {

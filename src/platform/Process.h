@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,47 @@ std::string FindProgram(const std::string& name);
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
                       size_t logBytes = 0);
 
-// Stops every run that RunProcess is waiting for, and returns at once: its process group gets
-// SIGTERM, and SIGKILL kStopGraceMs later if the process is still there; whatever is left of the
-// group when the process has ended is killed and reaped. Also marks the stop for StopRequested,
-// so that a caller running one process after another starts no more.
+class ChildWatch;
+
+// A process started by StartProcess: it leads a process group of its own and is followed, while
+// the event loop runs, until its end. Destroyed unfinished, it is stopped and waited for.
+class RunningProcess {
+ public:
+  ~RunningProcess();
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+
+  // Whether it has ended, and its group let go of the output when it was stopped.
+  bool Done() const;
+  // Waits for the end, reaps the process and gives its run; once.
+  ProcessRun Finish();
+
+ private:
+  friend std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>&,
+                                                      const std::string&, size_t, ProcessRun&);
+  friend void WaitForAny(const std::vector<RunningProcess*>&);
+  friend ProcessRun RunProcess(const std::vector<std::string>&, const std::string&, size_t);
+  RunningProcess(int readEnd, int writeEnd, int pid, size_t logBytes);
+
+  int readEnd_;
+  int pid_;
+  size_t logBytes_;
+  bool finished_ = false;
+  std::unique_ptr<ChildWatch> watch_;
+};
+
+// Starts argv as RunProcess does, without waiting; nullptr, with `failure` saying why, when the
+// pipe or the process could not be made.
+std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& argv,
+                                             const std::string& workingDir, size_t logBytes,
+                                             ProcessRun& failure);
+// Runs a nested event loop until one of the processes is done; at once when one is.
+void WaitForAny(const std::vector<RunningProcess*>& processes);
+
+// Stops every process that is followed now (RunProcess, StartProcess), and returns at once: its
+// process group gets SIGTERM, and SIGKILL kStopGraceMs later if the process is still there;
+// whatever is left of the group when the process has ended is killed and reaped. Also marks the
+// stop for StopRequested, so that a caller running one process after another starts no more.
 void RequestStop();
 bool StopRequested();
 // Forgets a stop, before the next run.

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "DocumentsTestSupport.h"
@@ -122,8 +124,9 @@ TEST_F(ExecuteTest, ExecuteAllRunsEveryMagazineAndReportsEachFailure) {
   EXPECT_EQ(ui.Messages(),
             (Texts{"emessage[engine failed on art/fail.txt\n]", "summary[2/3][b.pmg]"}));
   EXPECT_EQ(host.progress.calls,
-            (Texts{"Start 0 2", "Position 0", "Step 1/3 a.pmg", "Position 0", "Step 2/3 b.pmg",
-                   "Position 1", "Step 3/3 c.pmg", "Position 2", "Finish"}));
+            (Texts{"Start 0 2", "Position 0", "Step 1/3 a.pmg", "Ended a.pmg built logged",
+                   "Position 0", "Step 2/3 b.pmg", "Ended b.pmg failed logged", "Position 1",
+                   "Step 3/3 c.pmg", "Ended c.pmg built logged", "Position 2", "Finish"}));
 }
 
 // After the messages of each failure, one summary names how many were built and which failed.
@@ -147,10 +150,72 @@ TEST_F(ExecuteTest, ExecuteAllStoppedStartsNoFurtherMagazine) {
   EXPECT_FALSE(host.Library.ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunB}));
   EXPECT_EQ(ui.Messages(), Texts{"stopped[b.pmg]"});
+  EXPECT_EQ(host.progress.calls.end()[-3], "Ended b.pmg stopped logged");
   EXPECT_EQ(host.progress.calls.back(), "Finish");
   // The stop is over with its run: the next run builds again.
   EXPECT_FALSE(platform::StopRequested());
   EXPECT_TRUE(host.Library.GetMagazine(0)->Execute());
+}
+
+// Several engines at once: never more than the jobs, never two that build the same file at once
+// (magazine d builds a's file), and the results reported in list order whatever the order of
+// finishing. The engine notes how many run beside it and whether its file was being built.
+TEST_F(ExecuteTest, ExecuteAllWithJobsRunsSideBySideAndReportsInListOrder) {
+  program.Write("engines/engine.sh",
+                "file=$(printf '%s' \"$5\" | tr / _)\nmkdir -p running building\n"
+                "mkdir \"building/$file\" 2>/dev/null || echo \"$5\" >> overlaps.txt\n"
+                "touch running/$$\nls running | wc -l >> beside.txt\n"
+                "printf '%s\\n' \"$4\" >> started.txt\n"
+                "case \"$4\" in *fail2*) sleep 0.1;; *) sleep 0.4;; esac\n"
+                "rm running/$$; rmdir \"building/$file\"\n"
+                "case \"$4\" in *fail*) echo \"engine failed on $4\"; exit 1;; esac\n");
+  temp.Write("library/mag/d.pmg",
+             "Name=Dee\r\nFile.Article=fail2.txt\r\nFile.Destination=a.html\r\n");
+  host.Library.InsertMagazine(3, host.Library.FindMagazine(temp.Path() + "library/mag/d.pmg"));
+  for (int jobs : {2, 3}) {
+    SCOPED_TRACE(jobs);
+    ui.shown.clear();
+    host.progress.calls.clear();
+    std::filesystem::remove(temp.Path() + "library/beside.txt");
+    EXPECT_FALSE(host.Library.ExecuteAll(jobs));
+    EXPECT_FALSE(platform::FileExists(temp.Path() + "library/overlaps.txt"));
+    int most = 0;
+    for (const std::string& line : Lines(temp.Read("library/beside.txt")))
+      most = std::max(most, std::stoi(line));
+    EXPECT_EQ(most, jobs);
+    EXPECT_EQ(ui.Messages(),
+              (Texts{"emessage[engine failed on art/fail.txt\n]",
+                     "emessage[engine failed on art/fail2.txt\n]", "summary[2/4][b.pmg, Dee]"}));
+    std::vector<std::string> ended;
+    for (const std::string& call : host.progress.calls)
+      if (call.rfind("Ended ", 0) == 0) ended.push_back(call);
+    EXPECT_EQ(ended, (Texts{"Ended a.pmg built logged", "Ended b.pmg failed logged",
+                            "Ended c.pmg built logged", "Ended Dee failed logged"}));
+    EXPECT_EQ(host.progress.calls.back(), "Finish");
+  }
+}
+
+// A stop with several engines running stops them all and starts no other.
+TEST_F(ExecuteTest, ExecuteAllWithJobsStopsEveryRunningEngine) {
+  program.Write("engines/engine.sh",
+                "printf '%s\\n' \"$4\" >> started.txt\nsleep 20 & echo $! >> children.txt; wait\n");
+  // The stop comes once both engines have started their children.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    const std::string children = temp.Path() + "library/children.txt";
+    if (platform::FileExists(children) && Lines(temp.Read("library/children.txt")).size() == 2) {
+      poll.stop();
+      platform::RequestStop();
+    }
+  });
+  poll.start(20);
+  EXPECT_FALSE(host.Library.ExecuteAll(2));
+  Texts started = Lines(temp.Read("library/started.txt"));
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (Texts{"art/a.txt", "art/fail.txt"}));
+  EXPECT_EQ(ui.Messages(), (Texts{"stopped[a.pmg]", "stopped[b.pmg]"}));
+  for (const std::string& child : Lines(temp.Read("library/children.txt")))
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + child)) << child;
 }
 
 TEST_F(ExecuteTest, ExecuteAllSucceedsWhenEveryRunDoes) {
@@ -189,6 +254,9 @@ TEST_F(ExecuteTest, UnreadableMagazineIsLeftOutOfEveryRun) {
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunC}));
   EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]", "left_out[" + reason + "]",
                                   "summary[2/3][b.pmg?]"}));
+  EXPECT_NE(std::find(host.progress.calls.begin(), host.progress.calls.end(),
+                      "Ended b.pmg? failed unlogged"),
+            host.progress.calls.end());
   EXPECT_EQ(host.progress.calls.back(), "Finish");
 }
 

@@ -10,6 +10,7 @@
 #include "ScriptedUi.h"
 #include "SettingsFolder.h"
 #include "TempDir.h"
+#include "external/EngineOutput.h"
 #include "external/RunLog.h"
 #include "external/UExecuter.h"
 #include "platform/Process.h"

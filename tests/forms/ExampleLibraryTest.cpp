@@ -16,6 +16,7 @@
 #include "forms/UFrmMain.h"
 #include "forms/controls/ListBox.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "settings/UIniFileReader.h"
 
 // The installed program, its settings and its sample engine, on a copy of the example library.
@@ -41,6 +42,37 @@ TEST(ExampleLibrary, TheRunButtonsBuildEveryPageWithTheSampleEngine) {
     std::string page = FrmMain->Library->Dir + FrmMain->Library->GetMagazine(i)->DestinationPath();
     EXPECT_TRUE(platform::FileExists(page)) << page;
   }
+}
+
+// The command line builds the same pages, byte for byte, as the window's run button does.
+TEST(ExampleLibrary, TheCommandLineBuildsThePagesOfTheRunButton) {
+  TempDir window;
+  TempDir command;
+  for (const TempDir* copy : {&window, &command})
+    std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy->Path() + "examples",
+                          std::filesystem::copy_options::recursive);
+  {
+    ScriptedUi ui;
+    Startup startup(
+        CommandLine{PWB_APPDIR "/PelorinWebBuilder", {window.Path() + "examples/sample.plb"}});
+    ASSERT_TRUE(startup.ShowMainWindow());
+    FrmMain->main_bt_execute_library->click();
+    ASSERT_EQ(ui.Messages(), std::vector<std::string>{IniReader->ReadMessage("main_lib_done")});
+  }
+  const platform::ProcessRun run = platform::RunProcess(
+      {PWB_APPDIR "/PelorinWebBuilder", "--build", command.Path() + "examples/sample.plb"}, "");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+
+  int pages = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(window.Path() + "examples")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = std::filesystem::relative(entry.path(), window.Path()).string();
+    if (entry.path().extension() == ".html" && relative.find("template") == std::string::npos)
+      ++pages;
+    EXPECT_EQ(ReadBytes(command.Path() + relative), ReadBytes(entry.path().string())) << relative;
+  }
+  EXPECT_GE(pages, 3);
 }
 
 // A user widens the left column of the first magazine's inherited style sheet and builds the

@@ -292,6 +292,29 @@ TEST_F(MainCommands, WithoutACurrentMagazineTheCommandsAreDisabledAndDoNothing) 
   EXPECT_TRUE(Runs().empty());
 }
 
+// The key Jobs runs several engines at once; the messages and the progress read as one run after
+// another would.
+TEST_F(MainCommands, JobsOfTheSettingsRunEnginesSideBySide) {
+  folder.dir.Write("PelorinWebBuilder.ini",
+                   folder.dir.Read("PelorinWebBuilder.ini") + "Jobs=3\r\n");
+  StartWithLibrary();
+  int mostShown = 0;
+  QTimer::singleShot(100, [&] {
+    // All three started within the first engine's 0.2 s.
+    std::string runs = ReadBytes(folder.dir.Path() + "lib/runs.txt");
+    mostShown = static_cast<int>(std::count(runs.begin(), runs.end(), '\n'));
+  });
+  FrmMain->main_bt_execute_library->click();
+  EXPECT_EQ(mostShown, 3);
+  std::vector<std::string> runs = Runs();
+  std::sort(runs.begin(), runs.end());
+  EXPECT_EQ(runs, (std::vector<std::string>{"article/autumn.txt", "article/fail.txt",
+                                            "spring/spring.txt"}));
+  EXPECT_EQ(folder.ui.Messages(),
+            (std::vector<std::string>{"failed: engine broke\n", "summary 2/3 Broken"}));
+  EXPECT_EQ(FrmProgress->ProgressBar1->text().toStdString(), "3 / 3  autumn.pmg");
+}
+
 namespace {
 
 // The engine of the stop tests: the broken magazine starts a child and waits for it, and with

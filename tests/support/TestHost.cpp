@@ -11,6 +11,13 @@ void RecordingProgress::SetPosition(int position) {
 
 void RecordingProgress::ShowStep(const std::string& text) { calls.push_back("Step " + text); }
 
+void RecordingProgress::MagazineEnded(const std::string& name, const std::string&,
+                                      EngineResult result, const EngineRun* run) {
+  const char* results[] = {"built", "failed", "stopped"};
+  calls.push_back("Ended " + name + " " + results[static_cast<int>(result)] +
+                  (run != nullptr ? " logged" : " unlogged"));
+}
+
 void RecordingProgress::Finish() { calls.push_back("Finish"); }
 
 TestHost::TestHost() { SetDocumentHost(this); }

@@ -16,6 +16,9 @@ class RecordingProgress : public ProgressView {
   void Start(int min, int max) override;
   void SetPosition(int position) override;
   void ShowStep(const std::string& text) override;
+  // Recorded as "Ended <name> <built|failed|stopped> <logged|unlogged>".
+  void MagazineEnded(const std::string& name, const std::string& file, EngineResult result,
+                     const EngineRun* run) override;
   void Finish() override;
 
   std::vector<std::string> calls;

@@ -1,0 +1,331 @@
+#include "app/BuildCommand.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QString>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "documents/DocumentHost.h"
+#include "documents/ProgressView.h"
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
+#include "documents/UMagazineReader.h"
+#include "external/EngineOutput.h"
+#include "external/RunLog.h"
+#include "external/UExecuter.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "platform/Strings.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
+namespace {
+
+constexpr int kBuilt = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kInterrupted = 130;
+
+void Print(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+  std::fflush(stream);
+}
+
+// A message of the language file, as a line of its own.
+void PrintMessage(std::FILE* stream, const std::string& key,
+                  const std::vector<platform::FormatArg>& args = {}) {
+  Print(stream, platform::ToUnicode(MessageText(key, args))
+                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
+                    QLatin1Char('\n'));
+}
+
+// What the runs tell the user goes to standard error. A failed run's output follows the line of
+// its magazine, so its message box has no text here; no question is ever answered yes.
+class TextUi : public platform::UiService {
+ public:
+  TextUi() { platform::SetUi(this); }
+  ~TextUi() override { platform::SetUi(nullptr); }
+  TextUi(const TextUi&) = delete;
+  TextUi& operator=(const TextUi&) = delete;
+
+  void ShowMessage(const std::string& text) override {
+    Print(stderr, platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
+                      QLatin1Char('\n'));
+  }
+  void ShowRunFailure(const std::string&) override {}
+  bool AskYesNo(const std::string&, const std::string&) override { return false; }
+  bool AskOkCancel(const std::string&, const std::string&) override { return false; }
+  std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
+};
+
+volatile sig_atomic_t interrupted = 0;
+int interruptPipe[2] = {-1, -1};
+
+void OnInterrupt(int) {
+  interrupted = 1;
+  const char byte = 0;
+  [[maybe_unused]] ssize_t written = ::write(interruptPipe[1], &byte, 1);
+}
+
+// One line per magazine when its run ends, and on a terminal a progress line that rewrites
+// itself.
+class TextProgress : public ProgressView {
+ public:
+  void Start(int, int) override {}
+  void SetPosition(int) override {}
+  void ShowStep(const std::string& text) override {
+    if (terminal_) Print(stderr, QStringLiteral("\r") + platform::ToUnicode(text) + kClearLine);
+  }
+  void MagazineEnded(const std::string& name, const std::string& file, EngineResult result,
+                     const EngineRun* run) override {
+    if (terminal_) Print(stderr, QStringLiteral("\r") + kClearLine);
+    const std::string seconds =
+        QString::number(run != nullptr ? run->seconds : 0.0, 'f', 2).toStdString();
+    switch (result) {
+      case EngineResult::Built:
+        PrintMessage(stderr, "cli_built", {name, file, seconds});
+        break;
+      case EngineResult::Stopped:
+        PrintMessage(stderr, "cli_stopped", {name, file, seconds});
+        break;
+      case EngineResult::Failed:
+        if (run == nullptr) {
+          PrintMessage(stderr, "cli_refused", {name, file});
+          break;
+        }
+        PrintMessage(stderr, "cli_failed",
+                     {name, file, static_cast<long long>(run->exitCode), seconds});
+        QString output = OutputUnicode(run->output);
+        if (!output.isEmpty() && !output.endsWith(QLatin1Char('\n'))) output += QLatin1Char('\n');
+        Print(stderr, output);
+        break;
+    }
+    // A Ctrl+C between two runs, which no event loop saw, still stops the next one.
+    if (interrupted) platform::RequestStop();
+  }
+  void Finish() override {}
+
+ private:
+  inline static const QString kClearLine = QStringLiteral("\x1b[K");
+  bool terminal_ = ::isatty(STDERR_FILENO) == 1;
+};
+
+// The open library and the selected location for the documents, as the window keeps them.
+class CommandHost : public DocumentHost {
+ public:
+  CommandHost() { SetDocumentHost(this); }
+  ~CommandHost() override { SetDocumentHost(nullptr); }
+  CommandHost(const CommandHost&) = delete;
+  CommandHost& operator=(const CommandHost&) = delete;
+
+  TLibraryReader& OpenLibrary() override { return library; }
+  TLocationReader* SelectedLocation() override { return location; }
+  ProgressView& Progress() override { return progress; }
+  void LibraryReloaded() override {}
+
+  TLibraryReader library;
+  TLocationReader* location = nullptr;
+  platform::TStringList locations;
+  platform::TStringList magazines;
+  TextProgress progress;
+};
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::string library;
+  std::optional<std::string> location;
+  std::vector<std::string> magazines;
+  int jobs = 1;
+};
+
+// The options, or the exit status of a usage error, which it has reported.
+std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool takesValue = option == "--build" || option == "--location" ||
+                            option == "--magazine" || option == "--jobs";
+    if (option == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (option == "--version") {
+      options.version = true;
+      continue;
+    }
+    if (!takesValue) {
+      PrintMessage(stderr, "cli_error_option", {option});
+      status = kUsage;
+      return std::nullopt;
+    }
+    if (i + 1 >= argc) {
+      PrintMessage(stderr, "cli_error_value", {option});
+      status = kUsage;
+      return std::nullopt;
+    }
+    const std::string value = argv[++i];
+    if (option == "--build") options.library = value;
+    if (option == "--location") options.location = value;
+    if (option == "--magazine") options.magazines.push_back(value);
+    if (option == "--jobs") {
+      bool number = false;
+      options.jobs = QString::fromStdString(value).toInt(&number);
+      if (!number || options.jobs < 1) {
+        PrintMessage(stderr, "cli_error_value", {option});
+        status = kUsage;
+        return std::nullopt;
+      }
+    }
+  }
+  if (!options.help && !options.version && options.library.empty()) {
+    PrintMessage(stderr, "cli_error_nolibrary");
+    status = kUsage;
+    return std::nullopt;
+  }
+  return options;
+}
+
+// A name from the command line in the code page; nullopt when the code page cannot hold it.
+std::optional<std::string> CodePageText(const std::string& native) {
+  return platform::FromNativePathExact(native);
+}
+
+// Keeps only the magazines that the options name, by the value that the library lists or by the
+// file name; false, having said so, when a name matches none.
+bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names) {
+  if (names.empty()) return true;
+  std::vector<bool> keep(static_cast<size_t>(host.magazines.Count()), false);
+  for (const std::string& native : names) {
+    std::optional<std::string> name = CodePageText(native);
+    bool found = false;
+    for (int i = 0; name && i < host.magazines.Count(); ++i) {
+      const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+      const std::string listed = host.library.GetDirMagazine() + *name;
+      const std::string path = magazine ? magazine->Dir + magazine->FileName : std::string();
+      const std::string asListed = platform::NativePath(host.library.Dir + listed);
+      if (magazine && (platform::SameText(magazine->FileName, *name) ||
+                       platform::NativePath(path) == asListed)) {
+        keep[static_cast<size_t>(i)] = true;
+        found = true;
+      }
+    }
+    if (!found) {
+      PrintMessage(stderr, "cli_error_magazine", {platform::FromNativePath(native)});
+      return false;
+    }
+  }
+  // From the list of this run only: the library file is never written.
+  for (int i = host.magazines.Count() - 1; i >= 0; --i)
+    if (!keep[static_cast<size_t>(i)]) host.magazines.Delete(i);
+  return true;
+}
+
+// Selects the location that the options name, by the library's spelling; false, having said so,
+// when there is none.
+bool SelectLocation(CommandHost& host, const std::optional<std::string>& native) {
+  std::string name = TLocationReader::DefaultLocationName();
+  if (native) {
+    const std::optional<std::string> asked = CodePageText(*native);
+    const int index = asked ? (*asked == name ? 0 : host.locations.IndexOf(*asked)) : -1;
+    if (index < 0) {
+      PrintMessage(stderr, "cli_error_location", {platform::FromNativePath(*native)});
+      return false;
+    }
+    name = host.locations.Get(index);
+  }
+  host.location = &host.library.GetLocation(name);
+  return true;
+}
+
+}  // namespace
+
+bool IsBuildCommand(int argc, char** argv) {
+  return argc > 1 && std::string(argv[1]).rfind("--", 0) == 0;
+}
+
+int RunBuildCommand(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  TextUi ui;
+  std::unique_ptr<TIniFileReader> reader;
+  try {
+    reader = std::make_unique<TIniFileReader>(platform::NativeProgramFile());
+  } catch (const std::exception& error) {
+    Print(stderr, QString::fromUtf8(error.what()) + QLatin1Char('\n'));
+    return kUsage;
+  }
+  IniReader = reader.get();
+  TExecuter executer;
+  Executer = &executer;
+  struct Services {
+    ~Services() {
+      Executer = nullptr;
+      IniReader = nullptr;
+    }
+  } services;
+
+  int status = kBuilt;
+  const std::optional<Options> options = ParseOptions(argc, argv, status);
+  if (!options) return status;
+  if (options->version) {
+    Print(stdout, platform::ToUnicode(IniReader->ReadVersionInfo("appliname") + " v" +
+                                      IniReader->ReadVersionInfo("version")) +
+                      QLatin1Char('\n'));
+  }
+  if (options->help) PrintMessage(stdout, "cli_usage");
+  if (options->help || options->version) return kBuilt;
+
+  CommandHost host;
+  // The path as the file system spells it, against the current folder.
+  const std::string native = std::filesystem::absolute(options->library).string();
+  const std::optional<std::string> path = CodePageText(native);
+  if (!path) {
+    PrintMessage(stderr, "cli_error_codepage", {platform::FromNativePath(native)});
+    return kUsage;
+  }
+  try {
+    if (!platform::FileExists(*path)) throw platform::EInOutError(*path, ENOENT);
+    host.library.LoadFromFile(*path);
+    host.library.FillLocations(host.locations);
+    if (!SelectLocation(host, options->location)) return kUsage;
+    host.library.LoadMagazines(host.magazines);
+  } catch (const std::exception& error) {
+    PrintMessage(stderr, "cli_error_library", {error.what()});
+    return kUsage;
+  }
+  if (!KeepNamedMagazines(host, options->magazines)) return kUsage;
+
+  // Ctrl+C stops the running engines as the window's stop does.
+  if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) interruptPipe[0] = -1;
+  std::optional<QSocketNotifier> interruptNotifier;
+  if (interruptPipe[0] >= 0) {
+    interruptNotifier.emplace(interruptPipe[0], QSocketNotifier::Read);
+    QObject::connect(&*interruptNotifier, &QSocketNotifier::activated, [] {
+      char byte;
+      while (::read(interruptPipe[0], &byte, 1) > 0) {
+      }
+      platform::RequestStop();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+  }
+  const bool built = host.library.ExecuteAll(options->jobs);
+  if (interrupted) return kInterrupted;
+  return built ? kBuilt : kFailed;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// The command line that builds a library without the window: `--build`, `--help` and
+// `--version`. It creates no QApplication, so it needs no display.
+
+// Whether the arguments ask for the command line rather than the window: the first one is an
+// option ("--…").
+bool IsBuildCommand(int argc, char** argv);
+// Runs it; the program's exit status: 0 when every magazine was built, 1 when any failed, 2 for a
+// usage error or a library that cannot be read, 130 when Ctrl+C stopped the build.
+int RunBuildCommand(int argc, char** argv);

@@ -1,0 +1,192 @@
+// The command line, run as the program itself from a temporary program folder whose engine is a
+// shell script that records what it gets.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "WaitUntil.h"
+#include "platform/Process.h"
+
+namespace {
+
+// Records the article and the location it builds in the library folder, and its parent (the
+// program) beside it; "fail" fails, "hang" starts a child and waits for it for up to 20 s.
+const char* const kEngine =
+    "printf '%s %s\\n' \"$4\" \"$6\" >> runs.txt\n"
+    "echo $PPID > program.pid\n"
+    "case \"$4\" in\n"
+    "  *fail*) echo \"cannot build $4\"; exit 3;;\n"
+    "  *hang*) sleep 20 & echo $! > child.txt; wait; exit 1;;\n"
+    "esac\n"
+    "mkdir -p out && printf 'page of %s' \"$4\" > \"$5\"\n";
+
+const char* const kLibrary =
+    "Name=Cli\r\nDir.Magazine=magazine\\\r\nDefault.Dir.Article=article\\\r\n"
+    "Default.Dir.Destination=out\\\r\nDefault.File.Dictionary=dictionary.txt\r\n"
+    "Default.File.Cover=cover.html\r\nDefault.File.Page=page.html\r\n"
+    "Location=Office\r\n"
+    "File.Magazine=a.pmg\r\nFile.Magazine=b.pmg\r\nFile.Magazine=c.pmg\r\n";
+
+class BuildCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string appDir = PWB_APPDIR;
+    const std::string program = dir.Path() + "PelorinWebBuilder";
+    std::filesystem::copy_file(appDir + "/PelorinWebBuilder", program);
+    for (const char* file : {"English.lng", "version.txt"})
+      dir.Write(file, ReadBytes(appDir + "/" + file));
+    dir.Write(
+        "PelorinWebBuilder.ini",
+        "[PelorinWebBuilder]\r\nLang=English.lng\r\nPerlPath=/bin/sh\r\nEngine=engine.sh\r\n");
+    dir.Write("engine.sh", kEngine);
+    dir.Write("lib/library.plb", kLibrary);
+    for (const char* name : {"a", "b", "c"})
+      dir.Write(std::string("lib/magazine/") + name + ".pmg",
+                std::string("Name=Mag ") + name + "\r\nFile.Article=" + name +
+                    ".txt\r\nFile.Destination=" + name + ".html\r\n");
+  }
+
+  // Runs the program with the arguments in the library folder, without a display.
+  platform::ProcessRun Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), dir.Path() + "PelorinWebBuilder");
+    return platform::RunProcess(arguments, dir.Path() + "lib/", size_t{1} << 20);
+  }
+
+  std::string Runs() const { return ReadIfThere("lib/runs.txt"); }
+  std::string ReadIfThere(const std::string& relative) const {
+    return std::filesystem::exists(dir.Path() + relative) ? dir.Read(relative) : std::string();
+  }
+  void Magazine(const char* name, const std::string& article) const {
+    dir.Write(std::string("lib/magazine/") + name + ".pmg",
+              std::string("Name=Mag ") + name + "\r\nFile.Article=" + article +
+                  "\r\nFile.Destination=" + name + ".html\r\n");
+  }
+
+  TempDir dir;
+};
+
+// No display at all: the command line never needs one.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM")) saved_ = platform;
+    unsetenv("QT_QPA_PLATFORM");
+    setenv("DISPLAY", "", 1);
+    unsetenv("WAYLAND_DISPLAY");
+  }
+  ~NoDisplay() {
+    if (!saved_.empty()) setenv("QT_QPA_PLATFORM", saved_.c_str(), 1);
+  }
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(BuildCommand, BuildsEveryMagazineInListOrderWithoutADisplay) {
+  NoDisplay noDisplay;
+  platform::ProcessRun run = Run({"--build", "library.plb"});
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(Runs(), "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n");
+  EXPECT_EQ(dir.Read("lib/out/b.html"), "page of article/b.txt");
+  for (const char* line : {"Mag a (a.pmg): ok, ", "Mag b (b.pmg): ok, ", "Mag c (c.pmg): ok, "})
+    EXPECT_NE(run.log.find(line), std::string::npos) << line << " in " << run.log;
+}
+
+// The exit status: 1 when a magazine failed (its output follows its line, and every magazine was
+// built all the same), 2 for a usage error or a library that cannot be read, with a message
+// that names the cause; nothing runs then.
+TEST_F(BuildCommand, ExitStatusSaysHowTheBuildWent) {
+  Magazine("b", "fail.txt");
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string said;
+    bool runs;
+  } cases[] = {
+      {{"--build", "library.plb"}, 1, "Mag b (b.pmg): failed with exit status 3, ", true},
+      {{"--build", "missing.plb"}, 2, "missing.plb", false},
+      {{"--frob"}, 2, "Unknown option --frob", false},
+      {{"--build"}, 2, "The option --build needs a value", false},
+      {{"--build", "library.plb", "--jobs", "0"}, 2, "--jobs", false},
+      {{"--build", "library.plb", "--location", "Home"}, 2, "no location Home", false},
+      {{"--build", "library.plb", "--magazine", "d.pmg"}, 2, "no magazine file d.pmg", false},
+      {{"--location", "Office"}, 2, "--build LIBRARY.plb", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    platform::ProcessRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, c.status);
+    EXPECT_NE(run.log.find(c.said), std::string::npos) << run.log;
+    EXPECT_EQ(!Runs().empty(), c.runs);
+  }
+  platform::ProcessRun failed = Run({"--build", "library.plb"});
+  EXPECT_NE(failed.log.find("failed with exit status 3, 0."), std::string::npos);
+  EXPECT_NE(failed.log.find("s\ncannot build article/fail.txt\n"), std::string::npos) << failed.log;
+}
+
+TEST_F(BuildCommand, MagazineAndLocationChooseWhatIsBuilt) {
+  platform::ProcessRun run = Run({"--build", "library.plb", "--magazine", "c.pmg", "--magazine",
+                                  "A.PMG", "--location", "office"});
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(Runs(), "article/a.txt Office\narticle/c.txt Office\n");
+  EXPECT_EQ(run.log.find("Mag b"), std::string::npos);
+}
+
+// With jobs the magazines run side by side, and their lines come in list order all the same.
+TEST_F(BuildCommand, JobsRunSideBySideAndReportInListOrder) {
+  dir.Write("engine.sh", std::string("case \"$4\" in *a.txt) sleep 0.5;; esac\n") + kEngine);
+  platform::ProcessRun run = Run({"--build", "library.plb", "--jobs", "3"});
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  // a sleeps before it records its run: b and c start, and end, while it runs.
+  const std::string runs = Runs();
+  EXPECT_EQ(runs.size(), 3 * std::string("article/a.txt Default\n").size());
+  EXPECT_EQ(runs.substr(runs.size() - 22), "article/a.txt Default\n");
+  const size_t a = run.log.find("Mag a (a.pmg): ok");
+  const size_t b = run.log.find("Mag b (b.pmg): ok");
+  const size_t c = run.log.find("Mag c (c.pmg): ok");
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_NE(c, std::string::npos) << run.log;
+}
+
+TEST_F(BuildCommand, HelpAndVersionSayWhatTheyAre) {
+  platform::ProcessRun help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.log.rfind("Usage: PelorinWebBuilder --build LIBRARY.plb", 0), 0u) << help.log;
+  platform::ProcessRun version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_NE(version.log.find(" v"), std::string::npos);
+  EXPECT_TRUE(Runs().empty());
+}
+
+// Ctrl+C stops the running engine as the window's stop does: the engine and its child are gone,
+// no later magazine starts, and the status is 130.
+TEST_F(BuildCommand, InterruptStopsTheEnginesAndExitsWith130) {
+  Magazine("b", "hang.txt");
+  QTimer poll;
+  bool interrupted = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (interrupted || ReadIfThere("lib/child.txt").empty()) return;
+    interrupted = true;
+    ::kill(std::stoi(dir.Read("lib/program.pid")), SIGINT);
+  });
+  poll.start(20);
+  platform::ProcessRun run = Run({"--build", "library.plb"});
+  EXPECT_TRUE(interrupted);
+  EXPECT_EQ(run.exitCode, 130) << run.log;
+  EXPECT_EQ(Runs(), "article/a.txt Default\narticle/hang.txt Default\n");
+  EXPECT_NE(run.log.find("Mag b (b.pmg): stopped"), std::string::npos) << run.log;
+  const pid_t child = std::stoi(dir.Read("lib/child.txt"));
+  EXPECT_TRUE(
+      WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(child)); }));
+}
+
+}  // namespace
