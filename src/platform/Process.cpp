@@ -274,15 +274,14 @@ constexpr int kReapMs = 1000;
 std::vector<ChildWatch*> watchedRuns;
 bool stopRequested = false;
 
-// Groups whose members outlived their run; they are ours to reap (see AdoptOrphans).
+// Groups whose members outlived their run; they are ours to reap (see AdoptOrphans), at the end of
+// a later run.
 std::vector<pid_t> lingeringGroups;
 
-// Descendants that a run leaves behind are reparented to this program rather than to an init
-// that may never reap them, so that none stays a zombie.
-void AdoptOrphans() {
-  static const bool adopted = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
-  (void)adopted;
-}
+// While runs are followed, descendants that they leave behind are reparented to this program
+// rather than to an init that may never reap them, so that none stays a zombie. At other times
+// orphans go where they always go: the editors the user starts are no business of the runs.
+void AdoptOrphans(bool adopt) { ::prctl(PR_SET_CHILD_SUBREAPER, adopt ? 1 : 0); }
 
 // Reaps the ended members of the group that are children of this program; true while the group
 // still has members.
@@ -362,12 +361,13 @@ RunningProcess::RunningProcess(int readEnd, int writeEnd, int pid, size_t logByt
 }
 
 RunningProcess::~RunningProcess() {
-  std::erase(watchedRuns, watch_.get());
   // One that is dropped unfinished is stopped and waited for, so that none is left behind.
   if (!finished_) {
     watch_->Stop();
     Finish();
   }
+  std::erase(watchedRuns, watch_.get());
+  if (watchedRuns.empty()) AdoptOrphans(false);
   ::close(readEnd_);
 }
 
@@ -415,13 +415,15 @@ std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& arg
     return nullptr;
   }
 
-  AdoptOrphans();
+  const bool first = watchedRuns.empty();
+  if (first) AdoptOrphans(true);
   SpawnSettings settings(POSIX_SPAWN_SETPGROUP);
   settings.SendOutputTo(writeEnd.Get());
   if (!workingDir.empty()) settings.ChangeDirectory(workingDir);
   pid_t pid = 0;
   int error = settings.Spawn(argv, pid);
   if (error != 0) {
+    if (first) AdoptOrphans(false);
     failure.outcome = ProcessRun::Outcome::NotStarted;
     failure.errorCode = error;
     return nullptr;
