@@ -200,18 +200,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
   return options;
 }
 
-// A name from the command line in the code page; nullopt when the code page cannot hold it.
-std::optional<std::string> CodePageText(const std::string& native) {
-  return platform::FromNativePathExact(native);
-}
-
 // Keeps only the magazines that the options name, by the value that the library lists or by the
 // file name; false, having said so, when a name matches none.
 bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names) {
   if (names.empty()) return true;
   std::vector<bool> keep(static_cast<size_t>(host.magazines.Count()), false);
   for (const std::string& native : names) {
-    std::optional<std::string> name = CodePageText(native);
+    std::optional<std::string> name = platform::FromNativePathExact(native);
     bool found = false;
     for (int i = 0; name && i < host.magazines.Count(); ++i) {
       const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
@@ -240,7 +235,7 @@ bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names
 bool SelectLocation(CommandHost& host, const std::optional<std::string>& native) {
   std::string name = TLocationReader::DefaultLocationName();
   if (native) {
-    const std::optional<std::string> asked = CodePageText(*native);
+    const std::optional<std::string> asked = platform::FromNativePathExact(*native);
     const int index = asked ? (*asked == name ? 0 : host.locations.IndexOf(*asked)) : -1;
     if (index < 0) {
       PrintMessage(stderr, "cli_error_location", {platform::FromNativePath(*native)});
@@ -292,7 +287,7 @@ int RunBuildCommand(int argc, char** argv) {
   CommandHost host;
   // The path as the file system spells it, against the current folder.
   const std::string native = std::filesystem::absolute(options->library).string();
-  const std::optional<std::string> path = CodePageText(native);
+  const std::optional<std::string> path = platform::FromNativePathExact(native);
   if (!path) {
     PrintMessage(stderr, "cli_error_codepage", {platform::FromNativePath(native)});
     return kUsage;

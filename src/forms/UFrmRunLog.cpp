@@ -187,9 +187,10 @@ void TFrmRunLog::Save(bool all) {
       platform::Ui().ChooseFileToSave(MessageText("runlog_filter"));
   if (!native) return;
   // The writer takes paths of the code page; one that it cannot hold would name another file.
-  const std::string path = platform::FromNativePath(*native);
-  if (platform::NativePath(path) != *native) {
-    platform::Ui().ShowMessage(MessageText("runlog_error_path", {path}));
+  const std::optional<std::string> path = platform::FromNativePathExact(*native);
+  if (!path) {
+    platform::Ui().ShowMessage(
+        MessageText("runlog_error_path", {platform::FromNativePath(*native)}));
     return;
   }
   QString text;
@@ -199,7 +200,7 @@ void TFrmRunLog::Save(bool all) {
     text += RunText(runs[i]);
   }
   const QByteArray bytes = text.toUtf8();
-  platform::WriteWholeFile(path,
+  platform::WriteWholeFile(*path,
                            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
