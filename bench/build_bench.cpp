@@ -1,6 +1,7 @@
 // The command line's build of a library: 32 magazines whose engine sleeps 0.2 s with 8 jobs
 // against 1; the sample engine over 200 generated magazines with as many jobs as cores against
-// 1; and the command line's cost per magazine against bare starts of the same engine command.
+// 1; and the command line's cost per magazine against bare starts of the same engine command,
+// without the fixed cost of starting the program and reading the library once.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -120,14 +121,17 @@ int main() {
                 all, one / all);
   }
   {
-    // The same engine command, spawned bare once per magazine, against the build of the library.
+    // The same engine command, spawned bare once per magazine, against the build of the library
+    // less the build of a library without magazines.
     TempDir folder;
     const std::string library = WriteLibrary(folder, kOverheadMagazines);
+    TempDir emptyFolder;
+    const std::string empty = WriteLibrary(emptyFolder, 0);
     ProgramFolder program("/usr/bin/perl", "trivial.pl", "\n");
     const std::string libraryDir = folder.Path() + "lib";
     std::vector<double> overheads;
     for (int round = 0; round < 5; ++round) {
-      const double build = TimeBuild(program, library, 1);
+      const double build = TimeBuild(program, library, 1) - TimeBuild(program, empty, 1);
       const double start = Now();
       for (int i = 0; i < kOverheadMagazines; ++i)
         Run({"/usr/bin/perl", program.Dir() + "trivial.pl", "dic/dictionary.txt",
@@ -135,13 +139,13 @@ int main() {
              "public/m" + std::to_string(i) + ".html", "Default", "", ""},
             libraryDir);
       const double bare = Now() - start;
-      std::printf("  %d magazines: build %.3f s, bare starts %.3f s\n", kOverheadMagazines, build,
-                  bare);
+      std::printf("  %d magazines: build less start-up %.3f s, bare starts %.3f s\n",
+                  kOverheadMagazines, build, bare);
       overheads.push_back(build / bare - 1);
     }
     std::sort(overheads.begin(), overheads.end());
     const double overhead = overheads[overheads.size() / 2];
-    std::printf("command line against bare starts of the engine: %+.1f %% (limit %.0f %%)\n",
+    std::printf("command line per magazine against bare starts: %+.1f %% (limit %.0f %%)\n",
                 overhead * 100, kMaxOverhead * 100);
     met = met && overhead < kMaxOverhead;
   }
