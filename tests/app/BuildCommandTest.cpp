@@ -157,6 +157,20 @@ TEST_F(BuildCommand, JobsRunSideBySideAndReportInListOrder) {
   EXPECT_NE(c, std::string::npos) << run.log;
 }
 
+// On a terminal a progress line rewrites itself before each magazine's line; in a file or a pipe
+// there is none.
+TEST_F(BuildCommand, ATerminalSeesAProgressLine) {
+  if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) for a terminal";
+  platform::ProcessRun run = platform::RunProcess(
+      {"/usr/bin/script", "-qec", "'" + dir.Path() + "PelorinWebBuilder' --build library.plb",
+       "/dev/null"},
+      dir.Path() + "lib/", size_t{1} << 20);
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  const std::string shown = "\r2 / 3  Mag b\x1b[K\r\x1b[KMag b (b.pmg): ok, ";
+  EXPECT_NE(run.log.find(shown), std::string::npos) << run.log;
+  EXPECT_EQ(Run({"--build", "library.plb"}).log.find("\x1b[K"), std::string::npos);
+}
+
 TEST_F(BuildCommand, HelpAndVersionSayWhatTheyAre) {
   platform::ProcessRun help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
