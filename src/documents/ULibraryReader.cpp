@@ -12,6 +12,7 @@
 #include "documents/SettingKeys.h"
 #include "documents/UMagazineReader.h"
 #include "external/RunLog.h"
+#include "external/UExecuter.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -433,6 +434,7 @@ bool TLibraryReader::ExecuteAll(int jobs) const {
     return tally.Close(false);
   }
 
+  if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
   // Up to `jobs` engines at once, started in list order; a magazine waits for every earlier one
   // that builds the same file. Each is reported in list order once it has ended, so the messages
   // read as those of one run after another.
