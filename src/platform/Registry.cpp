@@ -181,7 +181,9 @@ class TRegistry::Store {
         std::snprintf(number, sizeof number, "=dword:%08X\n", value.number);
         text += number;
       } else {
-        text += "=" + Escaped(value.text) + "\n";
+        text += '=';
+        text += Escaped(value.text);
+        text += '\n';
       }
     }
     for (const auto& child : key.keys) Write(*child, path, text);

@@ -99,7 +99,7 @@ std::vector<FileClass> ClassesOf(const std::string& storePath) {
                          VerbsOf(registry, classKey)});
       known = &classes.back();
     }
-    known->globs.push_back("*" + Utf8(extension));
+    known->globs.push_back(std::string("*").append(Utf8(extension)));
     registry.CloseKey();
   }
   return classes;
@@ -130,7 +130,8 @@ std::string Exec(const std::vector<std::string>& command) {
                              " has an \"=\" in its path, which a desktop entry cannot start");
   std::string exec = ExecArgument(program);
   for (size_t i = 1; i < command.size(); ++i)
-    exec += " " + (command[i] == "%1" ? std::string("%f") : ExecArgument(Utf8(command[i])));
+    exec.append(" ").append(command[i] == "%1" ? std::string("%f")
+                                               : ExecArgument(Utf8(command[i])));
   return exec;
 }
 

@@ -18,7 +18,10 @@ struct Tag : TObject {
 
 std::string Texts(const TStrings& list) {
   std::string out;
-  for (int i = 0; i < list.Count(); ++i) out += (i ? "," : "") + list.Get(i);
+  for (int i = 0; i < list.Count(); ++i) {
+    if (i) out += ',';
+    out += list.Get(i);
+  }
   return out;
 }
 
