@@ -198,11 +198,9 @@ class Failures {
 };
 
 void WriteIfChanged(const std::string& native, const std::string& bytes) {
-  const std::string path = CodePagePath(native);
   std::string old;
-  if (ReadWholeFile(path, old) && old == bytes) return;
-  ForceDirectories(native.substr(0, native.rfind('/') + 1));
-  WriteWholeFile(path, bytes);
+  if (ReadWholeFile(CodePagePath(native), old) && old == bytes) return;
+  WriteWithFolders(native, bytes);
 }
 
 // The files of the prefix in the folder that are not among those wanted.
@@ -259,7 +257,7 @@ void NotifyAssociationsChanged(const std::string& storePath, const DesktopIdenti
     std::string old;
     ReadWholeFile(CodePagePath(native), old);
     const std::string changed = WithDefaults(old, defaults, prefix);
-    if (changed != old) WriteIfChanged(native, changed);
+    if (changed != old) WriteWithFolders(native, changed);
   });
   failures.Try([&] { Refresh("update-mime-database", data + "mime"); });
   failures.Try([&] { Refresh("update-desktop-database", applications); });

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 
 namespace platform {
 
@@ -55,6 +56,11 @@ void ForceDirectories(const std::string& native) {
   struct stat st;
   if (::stat(native.c_str(), &st) != 0) throw EInOutError(FromNativePath(native), errno);
   if (!S_ISDIR(st.st_mode)) throw EInOutError(FromNativePath(native), ENOTDIR);
+}
+
+void WriteWithFolders(const std::string& native, std::string_view bytes) {
+  ForceDirectories(native.substr(0, native.rfind('/') + 1));
+  WriteWholeFile(CodePagePath(native), bytes);
 }
 
 std::string CodePagePath(const std::string& native) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The user's own folders of the freedesktop base directories. Every text here is native (UTF-8,
 // "/" between folders) and every folder ends in "/".
@@ -17,6 +18,9 @@ std::string UserDataFolder();
 // Creates the folder and the folders above it that are missing; raises EInOutError with the
 // first one that could not be made.
 void ForceDirectories(const std::string& native);
+
+// Writes the file through WriteWholeFile, creating the folders above it that are missing.
+void WriteWithFolders(const std::string& native, std::string_view bytes);
 
 // The native path as a text of the code page, for the file functions; raises EError when the
 // code page cannot hold it, since such a text would name another file.

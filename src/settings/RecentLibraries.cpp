@@ -39,9 +39,7 @@ std::vector<std::string> RecentLibraries::Read() const {
 void RecentLibraries::Write(const std::vector<std::string>& paths) const {
   std::string bytes;
   for (const std::string& path : paths) bytes += path + '\n';
-  const std::string store = StorePath();
-  platform::ForceDirectories(store.substr(0, store.rfind('/') + 1));
-  platform::WriteWholeFile(platform::CodePagePath(store), bytes);
+  platform::WriteWithFolders(StorePath(), bytes);
 }
 
 std::vector<std::string> RecentLibraries::Existing() const {
