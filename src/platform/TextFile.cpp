@@ -380,7 +380,6 @@ FileStamp SafeFileWriter::Commit() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
-    fd_ = -1;
     const int error = errno;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     throw EInOutError(path_, error);
@@ -398,9 +397,10 @@ FileStamp SafeFileWriter::Commit() {
   return FileStamp{true, written_, hash_.Value()};
 }
 
-bool SafeFileWriter::Restore() {
-  return WriteAllAt(fd_, previous_, 0) == 0 &&
-         ::ftruncate(fd_, static_cast<off_t>(previous_.size())) == 0 && ::fsync(fd_) == 0;
+void SafeFileWriter::Restore() {
+  if (WriteAllAt(fd_, previous_, 0) == 0 &&
+      ::ftruncate(fd_, static_cast<off_t>(previous_.size())) == 0)
+    ::fsync(fd_);
 }
 
 void SafeFileWriter::Fail(int error) {

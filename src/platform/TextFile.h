@@ -81,8 +81,8 @@ class SafeFileWriter {
 
   void OpenInPlace(int createError);
   void LinkUnnamed();
-  // In place: the previous bytes back where they were; false when that failed too.
-  bool Restore();
+  // In place: the previous bytes back where they were, as far as the file takes them.
+  void Restore();
   [[noreturn]] void Fail(int error);
 
   std::string path_;    // as given, for the errors
