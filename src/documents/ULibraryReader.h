@@ -97,9 +97,9 @@ class TLibraryReader {
   void MoveMagazine(int from, int to);
   void DeleteMagazine(int index);
 
-  // The library level of the inheritance, the end of the chain.
-  // One setting at this level: fill the parts that are still empty from this level's keys,
-  // then hand the four slots on; the library ends the chain.
+  // The library level of the inheritance, for one setting: fill the parts that are still empty
+  // from the library's keys; the library ends the chain. The operations named after a setting do
+  // the same for theirs.
   void Resolve(InheritedSetting setting, std::string& folder, std::string& file,
                TSettingLevel& folderLevel, TSettingLevel& fileLevel);
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,

@@ -48,10 +48,9 @@ class TLocationReader {
   // Saves the open library, which holds the location's keys.
   void Save() const;
 
-  // The location level of the inheritance: fill the empty slots from this location's
-  // keys, then hand the four slots on to the open library.
-  // One setting at this level: fill the parts that are still empty from this level's keys,
-  // then hand the four slots on to the open library.
+  // The location level of the inheritance, for one setting: fill the parts that are still empty
+  // from this location's keys, then hand the four slots on to the open library. The operations
+  // named after a setting do the same for theirs.
   void Resolve(InheritedSetting setting, std::string& folder, std::string& file,
                TSettingLevel& folderLevel, TSettingLevel& fileLevel) const;
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,

@@ -71,12 +71,10 @@ class TMagazineReader : public platform::TObject {
   std::string GetDesignCSS();
   void SetDesignCSS(const std::string& value);
 
-  // The magazine level of the inheritance: fill the empty slots from this document's keys, then
-  // hand the four slots on to the selected location (or, while none is selected, straight to the
-  // open library).
-  // One setting at this level: fill the parts that are still empty from this level's keys,
-  // then hand the four slots on to the selected location (or, while none is selected,
-  // straight to the open library).
+  // The magazine level of the inheritance, for one setting: fill the parts that are still empty
+  // from this document's keys, then hand the four slots on to the selected location (or, while
+  // none is selected, straight to the open library). The operations named after a setting do the
+  // same for theirs.
   void Resolve(InheritedSetting setting, std::string& folder, std::string& file,
                TSettingLevel& folderLevel, TSettingLevel& fileLevel);
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
