@@ -119,6 +119,7 @@ TEST_F(UnreadableMagazinesTest, AreNeverSavedOver) {
   EXPECT_THROW(two->CheckReadable(), platform::EError);
   try {
     two->CheckReadable();
+    ADD_FAILURE() << "readable";
   } catch (const platform::EError& error) {
     EXPECT_EQ(std::string(error.what()), "mag_error_unreadable[" + two->ReadError() + "]");
   }
