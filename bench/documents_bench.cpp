@@ -147,9 +147,7 @@ void BM_LibraryOpen(benchmark::State& state) {
 void BM_LibraryResolve(benchmark::State& state) {
   const std::string& path = LibraryFile(static_cast<int>(state.range(0)));
   TestHost host;
-  host.Library.LoadFromFile(path);
-  host.Library.FillLocations(host.locations);
-  host.Library.LoadMagazines(host.magazines);
+  host.Open(path);
   const int locations = host.locations.Count();
   const int magazines = host.magazines.Count();
   std::size_t total = 0;
