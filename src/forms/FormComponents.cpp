@@ -24,6 +24,14 @@ bool IsMenuItem(QObject* component) {
 
 FormComponents::FormComponents(QWidget* window) : window_(window) {}
 
+QLabel* FormComponents::AddLabel(const char* name, QWidget* parent, QPoint place,
+                                 const char* caption) {
+  auto* label = Add(new QLabel(QString::fromLatin1(caption ? caption : name), parent), name);
+  label->move(place);
+  label->adjustSize();
+  return label;
+}
+
 void FormComponents::Record(QObject* component, const char* name) {
   component->setObjectName(QString::fromLatin1(name));
   components_.emplace_back(component);

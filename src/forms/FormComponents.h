@@ -7,7 +7,9 @@
 
 #include "settings/TranslatableForm.h"
 
+class QLabel;
 class QObject;
+class QPoint;
 class QWidget;
 
 // A window's own components in creation order, seen by the language reader: labels, push
@@ -22,6 +24,9 @@ class FormComponents : public TranslatableForm {
     Record(component, name);
     return component;
   }
+  // A label of the caption (its name when none is given) at the place in `parent`, as wide as
+  // its text.
+  QLabel* AddLabel(const char* name, QWidget* parent, QPoint place, const char* caption = nullptr);
 
   std::string FormName() const override;
   std::string FormCaption() const override;

@@ -29,6 +29,12 @@ namespace {
 
 const QColor kShapeFill(244, 245, 218);
 
+// A label that sits on a shape shows the shape's fill around its text.
+void OnShapeFill(QLabel* label) {
+  label->setAutoFillBackground(true);
+  SetColor(label, QPalette::Window, kShapeFill);
+}
+
 // The ten values in their fixed order, with the edits and labels that show each: one on the
 // picture of the page, one in the column beside it.
 struct PicturePlace {
@@ -172,13 +178,10 @@ void TFrmEditLayout::CreateControls() {
     SetColor(shape, QPalette::Window, kShapeFill);
     for (const RegionLabel& place : region.labels) {
       if (!place.name) continue;
-      auto* label =
-          components_.Add(new QLabel(QString::fromLatin1(place.caption), this), place.name);
+      QLabel* label = components_.AddLabel(place.name, this, place.place, place.caption);
       label->setFont(bold);
-      label->setAutoFillBackground(true);
-      SetColor(label, QPalette::Window, kShapeFill);
-      label->move(place.place);
       label->adjustSize();
+      OnShapeFill(label);
     }
   }
   auto* line = components_.Add(new QFrame(this), "Shape7");
@@ -192,23 +195,14 @@ void TFrmEditLayout::CreateControls() {
     SetColor(edit, QPalette::Base, kValueBackground);
     return edit;
   };
-  auto addLabel = [this](const char* name, QPoint place, bool onPicture) {
-    auto* label = components_.Add(new QLabel(QString::fromLatin1(name), this), name);
-    if (onPicture) {
-      label->setAutoFillBackground(true);
-      SetColor(label, QPalette::Window, kShapeFill);
-    }
-    label->move(place);
-    label->adjustSize();
-  };
   std::vector<QWidget*> pictureEdits, columnEdits;
   for (const ValuePlace& value : kValues) {
     pictureEdits.push_back(addEdit(value.picture.edit, value.picture.place));
-    addLabel(value.picture.label, value.picture.labelPlace, true);
+    OnShapeFill(components_.AddLabel(value.picture.label, this, value.picture.labelPlace));
     const ColumnPlace& column = value.column;
     columnEdits.push_back(
         addEdit(column.edit, QRect(kColumnEditLeft, column.top, kColumnEditWidth, 20)));
-    addLabel(column.label, QPoint(kColumnLabelLeft, column.top + kLabelDrop), false);
+    components_.AddLabel(column.label, this, QPoint(kColumnLabelLeft, column.top + kLabelDrop));
   }
 
   edlayout_bt_save = components_.Add(new QPushButton(QStringLiteral("edlayout_bt_save"), this),

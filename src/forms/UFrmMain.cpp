@@ -100,13 +100,6 @@ QLineEdit* TFrmMain::AddEdit(const char* name, QWidget* client, const QRect& pla
   return edit;
 }
 
-QLabel* TFrmMain::AddLabel(const char* name, const char* caption, QWidget* client, QPoint place) {
-  auto* label = components_.Add(new QLabel(QString::fromLatin1(caption), client), name);
-  label->move(place);
-  label->adjustSize();
-  return label;
-}
-
 QPushButton* TFrmMain::AddButton(const char* name, QWidget* client, const QRect& place) {
   auto* button = components_.Add(new QPushButton(QString::fromLatin1(name), client), name);
   button->setGeometry(place);
@@ -117,24 +110,23 @@ QPushButton* TFrmMain::AddButton(const char* name, QWidget* client, const QRect&
 void TFrmMain::CreateControls(QWidget* client) {
   EdLibraryName = AddEdit("EdLibraryName", client, QRect(16, 4, 221, 20));
   EdLibraryDescription = AddEdit("EdLibraryDescription", client, QRect(240, 4, 437, 20));
-  main_lb_valid_argument =
-      AddLabel("main_lb_valid_argument", "main_lb_valud_argument", client, QPoint(16, 36));
+  main_lb_valid_argument = components_.AddLabel("main_lb_valid_argument", client, QPoint(16, 36),
+                                                "main_lb_valud_argument");
   GdValidArguments = components_.Add(
       new StringGrid({86, 23, 21, 22, 111, 239}, {24, 24, 24, 24, 23, 24, 24, 24, 24}, client),
       "GdValidArguments");
   GdValidArguments->setGeometry(16, 52, 513, 229);
   SetValueBackground(GdValidArguments);
-  main_lb_ls_magazine =
-      AddLabel("main_lb_ls_magazine", "main_lb_ls_magazine", client, QPoint(540, 36));
+  main_lb_ls_magazine = components_.AddLabel("main_lb_ls_magazine", client, QPoint(540, 36));
   LsMagazine = components_.Add(new ListBox(kItemHeight, client), "LsMagazine");
   LsMagazine->setGeometry(536, 52, 141, 425);
   SetValueBackground(LsMagazine);
-  main_lb_basepath = AddLabel("main_lb_basepath", "main_lb_basepath", client, QPoint(16, 288));
+  main_lb_basepath = components_.AddLabel("main_lb_basepath", client, QPoint(16, 288));
   EdBasePath = AddEdit("EdBasePath", client, QRect(16, 304, 349, 20));
-  main_lb_library = AddLabel("main_lb_library", "main_lb_library", client, QPoint(16, 336));
+  main_lb_library = components_.AddLabel("main_lb_library", client, QPoint(16, 336));
   EdLibrary = AddEdit("EdLibrary", client, QRect(16, 352, 301, 20));
   main_bt_edit_library = AddButton("main_bt_edit_library", client, QRect(324, 352, 41, 21));
-  main_lb_location = AddLabel("main_lb_location", "main_lb_location", client, QPoint(16, 384));
+  main_lb_location = components_.AddLabel("main_lb_location", client, QPoint(16, 384));
   CbLocation = components_.Add(new ComboBox(kItemHeight, client), "CbLocation");
   CbLocation->setGeometry(16, 400, 253, 20);
   CbLocation->setFocusPolicy(Qt::ClickFocus);
@@ -143,7 +135,7 @@ void TFrmMain::CreateControls(QWidget* client) {
   SetValueBackground(CbLocation);
   main_bt_new_location = AddButton("main_bt_new_location", client, QRect(276, 400, 41, 21));
   main_bt_edit_location = AddButton("main_bt_edit_location", client, QRect(324, 400, 41, 21));
-  main_lb_magazine = AddLabel("main_lb_magazine", "main_lb_magazine", client, QPoint(16, 432));
+  main_lb_magazine = components_.AddLabel("main_lb_magazine", client, QPoint(16, 432));
   EdMagazine = AddEdit("EdMagazine", client, QRect(16, 448, 301, 20));
   main_bt_edit_magazine = AddButton("main_bt_edit_magazine", client, QRect(324, 448, 41, 21));
 

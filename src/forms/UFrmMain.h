@@ -214,7 +214,6 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void CreateControls(QWidget* client);
   void CreateMenus();
   QLineEdit* AddEdit(const char* name, QWidget* client, const QRect& place);
-  QLabel* AddLabel(const char* name, const char* caption, QWidget* client, QPoint place);
   QPushButton* AddButton(const char* name, QWidget* client, const QRect& place);
   QMenu* AddMenu(const char* name, QWidget* parent);
   QAction* AddMenuItem(const char* name, QMenu* menu);

@@ -64,10 +64,7 @@ std::vector<SettingsField<TLibraryReader>> LibraryFields() {
 TFrmUpdateLibrary::TFrmUpdateLibrary()
     : SettingsForm("FrmUpdateLibrary", QSize(397, 534), LibraryFields(), "uplib_gb_default",
                    "uplib_bt_ok", "uplib_bt_cancel") {
-  uplib_lb_skelton =
-      components_.Add(new QLabel(QStringLiteral("uplib_lb_skelton"), this), "uplib_lb_skelton");
-  uplib_lb_skelton->move(12, RowsBottom() + 8);
-  uplib_lb_skelton->adjustSize();
+  uplib_lb_skelton = components_.AddLabel("uplib_lb_skelton", this, QPoint(12, RowsBottom() + 8));
   LsSkelton = components_.Add(new ListBox(kItemHeight, this), "LsSkelton");
   const int top = RowsBottom() + 24;
   LsSkelton->setGeometry(4, top, width() - 8, height() - 38 - top);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "forms/Colors.h"
 #include "forms/ProgramLogo.h"
 #include "forms/controls/Image.h"
 #include "platform/CodePage.h"
@@ -12,21 +13,12 @@ TFrmVersion* FrmVersion = nullptr;
 
 namespace {
 
-QLabel* AddLabel(FormComponents& components, QWidget* window, const char* name, QPoint place) {
-  auto* label = components.Add(new QLabel(QString::fromLatin1(name), window), name);
-  label->move(place);
-  label->adjustSize();
-  return label;
-}
-
 // Read-only, on the colour of buttons, so that it reads like a label and can still be copied.
 QLineEdit* AddEdit(FormComponents& components, QWidget* window, const char* name, int top) {
   auto* edit = components.Add(new QLineEdit(window), name);
   edit->setGeometry(116, top, 329, 20);
   edit->setReadOnly(true);
-  QPalette palette = edit->palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-  edit->setPalette(palette);
+  SetColor(edit, QPalette::Base, edit->palette().color(QPalette::Button));
   return edit;
 }
 
@@ -37,15 +29,15 @@ TFrmVersion::TFrmVersion()
   LogoImage = components_.Add(new Image(this), "LogoImage");
   LogoImage->setGeometry(20, 8, 33, 29);
   LogoImage->SetPicture(ProgramLogo());
-  ver_appliname = AddLabel(components_, this, "ver_appliname", {16, 44});
+  ver_appliname = components_.AddLabel("ver_appliname", this, {16, 44});
   EdAppliName = AddEdit(components_, this, "EdAppliName", 40);
-  ver_version = AddLabel(components_, this, "ver_version", {16, 72});
+  ver_version = components_.AddLabel("ver_version", this, {16, 72});
   EdVersion = AddEdit(components_, this, "EdVersion", 68);
-  ver_homepage = AddLabel(components_, this, "ver_homepage", {16, 100});
+  ver_homepage = components_.AddLabel("ver_homepage", this, {16, 100});
   EdHomepage = AddEdit(components_, this, "EdHomepage", 96);
-  ver_email = AddLabel(components_, this, "ver_email", {16, 128});
+  ver_email = components_.AddLabel("ver_email", this, {16, 128});
   EdEmail = AddEdit(components_, this, "EdEmail", 124);
-  ver_copyright = AddLabel(components_, this, "ver_copyright", {128, 156});
+  ver_copyright = components_.AddLabel("ver_copyright", this, {128, 156});
 }
 
 void TFrmVersion::Translate() { TranslateForm(); }
