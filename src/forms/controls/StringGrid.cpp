@@ -106,11 +106,6 @@ void StringGrid::SetCell(int column, int row, const std::string& text) {
   if (QTableWidgetItem* cell = item(row, column)) cell->setText(platform::ToShownUnicode(text));
 }
 
-QString StringGrid::CellTip(int column, int row) const {
-  const QTableWidgetItem* cell = item(row, column);
-  return cell ? cell->toolTip() : QString();
-}
-
 void StringGrid::SetCellTip(int column, int row, const QString& tip) {
   if (QTableWidgetItem* cell = item(row, column)) cell->setToolTip(tip);
 }

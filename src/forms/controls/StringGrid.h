@@ -16,7 +16,6 @@ class StringGrid : public QTableWidget {
   std::string Cell(int column, int row) const;
   void SetCell(int column, int row, const std::string& text);
   // Empty for none.
-  QString CellTip(int column, int row) const;
   void SetCellTip(int column, int row, const QString& tip);
   // The cell's text colour; an invalid colour takes the grid's own.
   QColor CellColor(int column, int row) const;
