@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "forms/FileDialogFilter.h"
+#include "forms/ShownMessage.h"
 #include "forms/UFrmRunLog.h"
 #include "platform/CodePage.h"
 
@@ -16,8 +17,7 @@ namespace {
 // are CR LF. A text that quotes a name of megabytes is shown cut.
 void SetUp(QMessageBox& box, const std::string& caption, const std::string& text) {
   box.setWindowTitle(platform::ToShownUnicode(caption));
-  box.setText(platform::ToShownUnicode(text, platform::kShownMessageBytes)
-                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  box.setText(ShownMessage(text));
   box.setTextFormat(Qt::PlainText);
 }
 

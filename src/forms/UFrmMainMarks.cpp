@@ -5,6 +5,7 @@
 
 #include "documents/EffectivePath.h"
 #include "documents/ULibraryReader.h"
+#include "forms/ShownMessage.h"
 #include "forms/SourceColumns.h"
 #include "forms/UFrmMain.h"
 #include "forms/controls/StringGrid.h"
@@ -48,10 +49,8 @@ const PathLook& LookOf(PathState state) {
   return kPathLooks[0];
 }
 
-// A message as a tip: its lines end in "\n" alone, as a tip breaks them.
 QString Message(const char* key, const std::vector<platform::FormatArg>& args = {}) {
-  return platform::ToShownUnicode(IniReader->ReadMessage(key, args), platform::kShownMessageBytes)
-      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return ShownMessage(IniReader->ReadMessage(key, args));
 }
 
 }  // namespace
