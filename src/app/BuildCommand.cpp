@@ -44,12 +44,16 @@ void Print(std::FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
+// A text of the code page, as a line of its own.
+void PrintLine(std::FILE* stream, const std::string& text) {
+  Print(stream, platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
+                    QLatin1Char('\n'));
+}
+
 // A message of the language file, as a line of its own.
 void PrintMessage(std::FILE* stream, const std::string& key,
                   const std::vector<platform::FormatArg>& args = {}) {
-  Print(stream, platform::ToUnicode(MessageText(key, args))
-                        .replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
-                    QLatin1Char('\n'));
+  PrintLine(stream, MessageText(key, args));
 }
 
 // What the runs tell the user goes to standard error. A failed run's output follows the line of
@@ -61,10 +65,7 @@ class TextUi : public platform::UiService {
   TextUi(const TextUi&) = delete;
   TextUi& operator=(const TextUi&) = delete;
 
-  void ShowMessage(const std::string& text) override {
-    Print(stderr, platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
-                      QLatin1Char('\n'));
-  }
+  void ShowMessage(const std::string& text) override { PrintLine(stderr, text); }
   void ShowRunFailure(const std::string&) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   bool AskOkCancel(const std::string&, const std::string&) override { return false; }
@@ -207,14 +208,14 @@ bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names
   std::vector<bool> keep(static_cast<size_t>(host.magazines.Count()), false);
   for (const std::string& native : names) {
     std::optional<std::string> name = platform::FromNativePathExact(native);
+    const std::string asListed =
+        name ? platform::NativePath(host.library.Dir + host.library.GetDirMagazine() + *name)
+             : std::string();
     bool found = false;
     for (int i = 0; name && i < host.magazines.Count(); ++i) {
       const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
-      const std::string listed = host.library.GetDirMagazine() + *name;
-      const std::string path = magazine ? magazine->Dir + magazine->FileName : std::string();
-      const std::string asListed = platform::NativePath(host.library.Dir + listed);
       if (magazine && (platform::SameText(magazine->FileName, *name) ||
-                       platform::NativePath(path) == asListed)) {
+                       platform::NativePath(magazine->Dir + magazine->FileName) == asListed)) {
         keep[static_cast<size_t>(i)] = true;
         found = true;
       }
