@@ -55,9 +55,7 @@ QString Magazine(const EngineRun& run) {
 }  // namespace
 
 TFrmRunLog::TFrmRunLog() : DialogForm("FrmRunLog", QSize(680, 460), FormBorder::DialogWithClose) {
-  runlog_lb_runs =
-      components_.Add(new QLabel(QStringLiteral("runlog_lb_runs"), this), "runlog_lb_runs");
-  runlog_lb_runs->move(8, 8);
+  runlog_lb_runs = components_.AddLabel("runlog_lb_runs", this, QPoint(8, 8));
   LsRuns = components_.Add(new QTreeWidget(this), "LsRuns");
   LsRuns->setGeometry(8, 24, 664, 170);
   LsRuns->setRootIsDecorated(false);
@@ -68,9 +66,7 @@ TFrmRunLog::TFrmRunLog() : DialogForm("FrmRunLog", QSize(680, 460), FormBorder::
   LsRuns->setHeaderLabels(headings);
   int column = 0;
   for (int width : kColumnWidths) LsRuns->setColumnWidth(column++, width);
-  runlog_lb_details =
-      components_.Add(new QLabel(QStringLiteral("runlog_lb_details"), this), "runlog_lb_details");
-  runlog_lb_details->move(8, 202);
+  runlog_lb_details = components_.AddLabel("runlog_lb_details", this, QPoint(8, 202));
   EdRunText = components_.Add(new QPlainTextEdit(this), "EdRunText");
   EdRunText->setGeometry(8, 218, 664, 204);
   EdRunText->setReadOnly(true);
