@@ -88,9 +88,10 @@ const char* NotAFileReason(mode_t mode) {
   throw EInOutError(path, error);
 }
 
-// The regular file at the path, open for reading, or -1 when nothing is there. Opening never
-// waits: without O_NONBLOCK, opening a FIFO waits for a writer.
-int OpenRegular(const std::string& path) {
+// The regular file at the path, open for reading, or -1 when nothing is there; `size`, when
+// given, gets its size. Opening never waits: without O_NONBLOCK, opening a FIFO waits for a
+// writer.
+int OpenRegular(const std::string& path, std::uint64_t* size = nullptr) {
   if (path.empty()) return -1;
   const std::string native = NativePath(path);
   FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -102,6 +103,7 @@ int OpenRegular(const std::string& path) {
   if (::fstat(fd.Get(), &st) != 0) throw EInOutError(path, errno);
   if (!S_ISREG(st.st_mode)) RefuseNotAFile(path, st.st_mode);
   if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) throw EInOutError(path, EFBIG);
+  if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
   return fd.Release();
 }
 
@@ -229,11 +231,11 @@ std::uint64_t ContentHash::Value() const {
 bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) {
   bytes.clear();
   const std::string pathText(path);
-  FileDescriptor fd(OpenRegular(pathText));
+  std::uint64_t size = 0;
+  FileDescriptor fd(OpenRegular(pathText, &size));
   if (stamp != nullptr) *stamp = FileStamp();
   if (fd.Get() < 0) return false;
-  struct stat st;
-  if (::fstat(fd.Get(), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  bytes.reserve(static_cast<size_t>(size));
   ReadAll(fd.Get(), pathText, [&bytes](std::string_view piece) { bytes.append(piece); });
   if (stamp != nullptr) {
     ContentHash hash;
