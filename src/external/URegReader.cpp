@@ -35,10 +35,12 @@ constexpr FileType kFileTypes[] = {
 constexpr std::int32_t kEditFlags = 0;
 constexpr std::int32_t kBrowserFlags = 8;
 
+std::string ProgramFile() { return IniReader->AppDir + IniReader->ExeName; }
+
 // The program or the editor in quotes, then the file in quotes.
 std::string CommandText(Command command) {
   const std::string program = command == Command::Program
-                                  ? IniReader->AppDir + IniReader->ExeName
+                                  ? ProgramFile()
                                   : TExecuter::ProgramPath(IniReader->ReadSetting("EditorPath"));
   return TExecuter::Quote(program) + " " + TExecuter::Quote("%1");
 }
@@ -104,7 +106,7 @@ void TRegReader::Unregister() {
 }
 
 void TRegReader::NotifyShell() {
-  platform::NotifyAssociationsChanged(registry_.StorePath(),
-                                      {"pelorinwebbuilder", IniReader->AppDir + IniReader->ExeName,
-                                       IniReader->AppDir + "PelorinWebBuilder.png"});
+  platform::NotifyAssociationsChanged(
+      registry_.StorePath(),
+      {"pelorinwebbuilder", ProgramFile(), IniReader->AppDir + "PelorinWebBuilder.png"});
 }
