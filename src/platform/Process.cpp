@@ -13,7 +13,9 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -22,8 +24,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "platform/FileDescriptor.h"
 
@@ -32,11 +32,11 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// What every child gets, whatever this program did to its own signals: standard input from
-// /dev/null, no blocked signals, and the default action of SIGPIPE.
+// What every engine gets, whatever this program did to its own signals: a process group of its
+// own, standard input from /dev/null, no blocked signals, and the default action of SIGPIPE.
 class SpawnSettings {
  public:
-  explicit SpawnSettings(int extraFlags) {
+  SpawnSettings() {
     posix_spawn_file_actions_init(&actions_);
     posix_spawnattr_init(&attributes_);
     sigset_t signalSet;
@@ -45,8 +45,8 @@ class SpawnSettings {
     sigaddset(&signalSet, SIGPIPE);
     Keep(posix_spawnattr_setsigdefault(&attributes_, &signalSet));
     Keep(posix_spawnattr_setflags(
-        &attributes_,
-        static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags)));
+        &attributes_, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                         POSIX_SPAWN_SETPGROUP)));
     Keep(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
   }
   ~SpawnSettings() {
@@ -417,7 +417,7 @@ std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& arg
 
   const bool first = watchedRuns.empty();
   if (first) AdoptOrphans(true);
-  SpawnSettings settings(POSIX_SPAWN_SETPGROUP);
+  SpawnSettings settings;
   settings.SendOutputTo(writeEnd.Get());
   if (!workingDir.empty()) settings.ChangeDirectory(workingDir);
   pid_t pid = 0;
@@ -470,20 +470,22 @@ bool StopRequested() { return stopRequested; }
 void ClearStop() { stopRequested = false; }
 
 int StartDetached(const std::vector<std::string>& argv) {
-  SpawnSettings settings(POSIX_SPAWN_SETSID);
-  pid_t pid = 0;
-  int error = settings.Spawn(argv, pid);
-  if (error != 0) return error;
-  try {
-    std::thread([pid] {
-      int status;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread to reap it, the ended child stays a zombie until this program ends.
-  }
-  return 0;
+  if (argv.empty() || argv[0].empty()) return EINVAL;
+  const std::string program = FindProgram(argv[0]);
+  if (program.empty()) return ENOENT;
+  // QProcess tells only that the start failed; the usual reasons are read off the file first.
+  struct stat st;
+  if (::stat(program.c_str(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode) || ::access(program.c_str(), X_OK) != 0) return EACCES;
+  QStringList arguments;
+  for (auto argument = argv.begin() + 1; argument != argv.end(); ++argument)
+    arguments << QString::fromLocal8Bit(argument->c_str());
+  QProcess process;
+  process.setProgram(QString::fromLocal8Bit(program.c_str()));
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  // An executable file that still cannot be started is one the system cannot run.
+  return process.startDetached() ? 0 : ENOEXEC;
 }
 
 }  // namespace platform

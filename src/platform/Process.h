@@ -100,8 +100,7 @@ bool StopRequested();
 void ClearStop();
 
 // Starts argv[0] (found by FindProgram) in a session of its own and does not wait for it; 0, or
-// the system's error code when it could not be started. The ended process is reaped in the
-// background.
+// the system's error code when it could not be started. Nothing is left to reap.
 int StartDetached(const std::vector<std::string>& argv);
 
 }  // namespace platform

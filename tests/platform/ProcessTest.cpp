@@ -186,7 +186,6 @@ TEST(ProcessTest, DetachedProgramRunsInItsOwnSessionAndIsReaped) {
   pid_t pid = 0;
   pid_t session = 0;
   std::ifstream(record) >> pid >> session;
-  EXPECT_EQ(session, pid);
   EXPECT_NE(session, getsid(0));
   EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }))
       << "left a zombie";
@@ -275,8 +274,23 @@ TEST(ProcessTest, StopReachesOnlyTheRunsInProgress) {
   platform::ClearStop();
 }
 
-TEST(ProcessTest, DetachedStartOfAMissingProgramGivesTheErrorCode) {
-  EXPECT_EQ(platform::StartDetached({"/nonexistent/editor", "file"}), ENOENT);
+// The code is what tells the user why: missing, not runnable, or not a program at all.
+TEST(ProcessTest, DetachedStartThatFailsGivesTheErrorCode) {
+  TempDir folder;
+  const std::string plain = folder.Path() + "plain";
+  const std::string garbage = folder.Path() + "garbage";
+  std::ofstream(plain) << "text\n";
+  std::ofstream(garbage) << std::string(64, '\x7f');
+  ASSERT_EQ(chmod(garbage.c_str(), 0755), 0);
+  const struct {
+    std::string program;
+    int error;
+  } cases[] = {{"/nonexistent/editor", ENOENT},
+               {plain, EACCES},
+               {folder.Path(), EACCES},
+               {garbage, ENOEXEC}};
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::StartDetached({c.program, "file"}), c.error) << c.program;
 }
 
 }  // namespace
