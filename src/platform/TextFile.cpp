@@ -175,56 +175,7 @@ int TakeOwnerAndMode(int fd, bool targetExists, const struct stat& target) {
   return ::fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
-constexpr std::uint64_t RotateLeft(std::uint64_t value, int bits) {
-  return (value << bits) | (value >> (64 - bits));
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// ContentHash: 64-bit words mixed in as MurmurHash3 mixes them, the tail and the length at the
-// end. It tells a changed file from the one read, not an attacker's collision.
-
-void ContentHash::Mix(std::uint64_t word) {
-  word *= 0x87C37B91114253D5ull;
-  word = RotateLeft(word, 31);
-  word *= 0x4CF5AD432745937Full;
-  state_ ^= word;
-  state_ = RotateLeft(state_, 27) * 5 + 0x52DCE729;
-}
-
-void ContentHash::Add(std::string_view bytes) {
-  length_ += bytes.size();
-  while (!bytes.empty() && pendingBytes_ != 0) {
-    pending_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes.front()))
-                << (8 * pendingBytes_);
-    bytes.remove_prefix(1);
-    if (++pendingBytes_ == 8) {
-      Mix(pending_);
-      pending_ = 0;
-      pendingBytes_ = 0;
-    }
-  }
-  while (bytes.size() >= 8) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i)
-      word = (word << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
-    Mix(word);
-    bytes.remove_prefix(8);
-  }
-  for (char c : bytes)
-    pending_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * pendingBytes_++);
-}
-
-std::uint64_t ContentHash::Value() const {
-  std::uint64_t value = state_ ^ (pending_ * 0x87C37B91114253D5ull) ^ length_;
-  value ^= value >> 33;
-  value *= 0xFF51AFD7ED558CCDull;
-  value ^= value >> 33;
-  value *= 0xC4CEB9FE1A85EC53ull;
-  value ^= value >> 33;
-  return value;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -238,9 +189,9 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) 
   bytes.reserve(static_cast<size_t>(size));
   ReadAll(fd.Get(), pathText, [&bytes](std::string_view piece) { bytes.append(piece); });
   if (stamp != nullptr) {
-    ContentHash hash;
-    hash.Add(bytes);
-    *stamp = FileStamp{true, bytes.size(), hash.Value()};
+    *stamp =
+        FileStamp{true, bytes.size(),
+                  QCryptographicHash::hash(QByteArrayView(bytes.data(), bytes.size()), kStampHash)};
   }
   return true;
 }
@@ -261,13 +212,13 @@ FileStamp StampOf(std::string_view path) {
   const std::string pathText(path);
   FileDescriptor fd(OpenRegular(pathText));
   if (fd.Get() < 0) return FileStamp();
-  ContentHash hash;
+  QCryptographicHash hash(kStampHash);
   std::uint64_t size = 0;
   ReadAll(fd.Get(), pathText, [&](std::string_view piece) {
-    hash.Add(piece);
+    hash.addData(QByteArrayView(piece.data(), piece.size()));
     size += piece.size();
   });
-  return FileStamp{true, size, hash.Value()};
+  return FileStamp{true, size, hash.result()};
 }
 
 FileStamp WriteWholeFile(std::string_view path, std::string_view bytes) {
@@ -350,7 +301,7 @@ void SafeFileWriter::Write(std::string_view bytes) {
     }
   }
   written_ += bytes.size();
-  hash_.Add(bytes);
+  hash_.addData(QByteArrayView(bytes.data(), bytes.size()));
 }
 
 void SafeFileWriter::LinkUnnamed() {
@@ -396,7 +347,7 @@ FileStamp SafeFileWriter::Commit() {
     temp_.clear();
     SyncFolder(folder_);
   }
-  return FileStamp{true, written_, hash_.Value()};
+  return FileStamp{true, written_, hash_.result()};
 }
 
 void SafeFileWriter::Restore() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,27 +13,15 @@ namespace platform {
 // it, and reading one costs memory in proportion to its size.
 inline constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 
-// A hash of bytes that may arrive in pieces; the pieces do not change the value.
-class ContentHash {
- public:
-  void Add(std::string_view bytes);
-  std::uint64_t Value() const;
-
- private:
-  void Mix(std::uint64_t word);
-
-  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
-  std::uint64_t pending_ = 0;  // the bytes of a word not yet complete, low byte first
-  unsigned pendingBytes_ = 0;
-  std::uint64_t length_ = 0;
-};
+// It tells a changed file from the one read, not an attacker's collision: the fastest of Qt's.
+inline constexpr QCryptographicHash::Algorithm kStampHash = QCryptographicHash::Sha1;
 
 // What a file held when it was read or written: whether it was there, its size and a hash of its
 // bytes. Two stamps are equal when the file's content is the same.
 struct FileStamp {
   bool exists = false;
   std::uint64_t size = 0;
-  std::uint64_t hash = 0;
+  QByteArray hash;
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
@@ -93,7 +83,7 @@ class SafeFileWriter {
   Kind kind_ = Kind::Unnamed;
   std::string previous_;  // in place: the bytes the file held
   std::uint64_t written_ = 0;
-  ContentHash hash_;
+  QCryptographicHash hash_{kStampHash};
 };
 
 // The start of the names of the named files that a save by the process makes in a folder.

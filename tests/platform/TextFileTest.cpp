@@ -55,7 +55,7 @@ TEST(TextFileTest, ReadsBytesExactly) {
 TEST(TextFileTest, MissingFileReadsAsNothing) {
   TempDir dir;
   std::string read = "old";
-  FileStamp stamp{true, 1, 1};
+  FileStamp stamp{true, 1, "x"};
   EXPECT_FALSE(ReadWholeFile(dir.Path() + "missing.txt", read, &stamp));
   EXPECT_EQ(read, "");
   EXPECT_EQ(stamp, FileStamp());
@@ -111,19 +111,23 @@ TEST(TextFileTest, RegularFilesPassTheCheck) {
 // ---------------------------------------------------------------------------------------------
 // Stamps
 
-TEST(TextFileTest, HashDoesNotDependOnThePieces) {
+// A save hashes the pieces it writes, a read the pieces it reads: the stamps agree however the
+// bytes were cut.
+TEST(TextFileTest, StampDoesNotDependOnThePieces) {
   const std::string text = "Name=Library\r\n\x95\x5C" + std::string(40, 'x') + "end";
-  ContentHash whole;
-  whole.Add(text);
-  for (size_t cut = 0; cut <= text.size(); ++cut) {
-    ContentHash pieces;
-    pieces.Add(std::string_view(text).substr(0, cut));
-    pieces.Add(std::string_view(text).substr(cut));
-    EXPECT_EQ(pieces.Value(), whole.Value()) << cut;
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, text.size()}) {
+    TempDir dir;
+    const std::string path = dir.Path() + "doc.plb";
+    SafeFileWriter writer(path);
+    writer.Write(std::string_view(text).substr(0, cut));
+    writer.Write(std::string_view(text).substr(cut));
+    const FileStamp written = writer.Commit();
+    std::string bytes;
+    FileStamp read;
+    ASSERT_TRUE(ReadWholeFile(path, bytes, &read));
+    EXPECT_EQ(written, read) << cut;
+    EXPECT_EQ(written, StampOf(path)) << cut;
   }
-  ContentHash bytes;
-  for (char c : text) bytes.Add(std::string_view(&c, 1));
-  EXPECT_EQ(bytes.Value(), whole.Value());
 }
 
 TEST(TextFileTest, StampsTellWhetherTheContentChanged) {

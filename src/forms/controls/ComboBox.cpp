@@ -21,12 +21,12 @@ ComboBox::ComboBox(int itemHeight, QWidget* parent) : QComboBox(parent) {
   // Opening the list finishes the edit of the text field, and Qt then selects the entry that
   // the text names: that is no pick.
   connect(this, &QComboBox::activated, this, [this] {
-    if (!opening_) emit Pick();
+    if (!opening_) Q_EMIT Pick();
   });
 }
 
 void ComboBox::showPopup() {
-  emit DropDown();
+  Q_EMIT DropDown();
   opening_ = true;
   QComboBox::showPopup();
   opening_ = false;
@@ -39,11 +39,11 @@ void ComboBox::focusOutEvent(QFocusEvent* event) {
   // focus in the box for when the user comes back.
   if (view()->isVisible()) return;
   if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-    emit Exit();
+    Q_EMIT Exit();
 }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) emit DoubleClick();
+  if (watched == lineEdit() && event->type() == QEvent::MouseButtonDblClick) Q_EMIT DoubleClick();
   return QComboBox::eventFilter(watched, event);
 }
 
@@ -56,10 +56,10 @@ void ComboBox::StepAsPick(Step&& step) {
   }
   if (currentIndex() == before) return;
   // The signals blocked above, in their order; the text field shows the new entry.
-  emit currentIndexChanged(currentIndex());
-  emit currentTextChanged(currentText());
-  emit DropDown();
-  emit activated(currentIndex());
+  Q_EMIT currentIndexChanged(currentIndex());
+  Q_EMIT currentTextChanged(currentText());
+  Q_EMIT DropDown();
+  Q_EMIT activated(currentIndex());
 }
 
 void ComboBox::wheelEvent(QWheelEvent* event) {

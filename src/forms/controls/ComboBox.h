@@ -17,7 +17,7 @@ class ComboBox : public QComboBox {
   // A flag that the box's owner keeps for it, 0 at start.
   int Tag = 0;
 
- signals:
+ Q_SIGNALS:
   void DropDown();
   void Exit();
   void DoubleClick();

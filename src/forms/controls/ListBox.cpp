@@ -9,7 +9,7 @@ ListBox::ListBox(int itemHeight, QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setItemDelegate(new FixedHeightDelegate(itemHeight, this));
-  connect(this, &QAbstractItemView::clicked, this, [this] { emit Click(); });
+  connect(this, &QAbstractItemView::clicked, this, [this] { Q_EMIT Click(); });
 }
 
 int ListBox::ItemAt(const QPoint& point) const {
@@ -27,14 +27,14 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
       setFocus(Qt::MouseFocusReason);
   }
   rowAfterPress_ = currentRow();
-  emit MouseDown(event->button(), event->modifiers(), event->position().toPoint());
+  Q_EMIT MouseDown(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event) {
   QListWidget::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && currentRow() != rowAfterPress_) {
     rowAfterPress_ = currentRow();
-    emit Click();
+    Q_EMIT Click();
   }
 }
 
@@ -52,11 +52,11 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   if (ItemAt(event->position().toPoint()) >= 0) QListWidget::mouseDoubleClickEvent(event);
-  emit DoubleClick();
+  Q_EMIT DoubleClick();
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
   const int before = currentRow();
   QListWidget::keyPressEvent(event);
-  if (currentRow() != before) emit Click();
+  if (currentRow() != before) Q_EMIT Click();
 }

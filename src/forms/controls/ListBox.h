@@ -15,7 +15,7 @@ class ListBox : public QListWidget {
   // The index of the existing entry under the point, or -1.
   int ItemAt(const QPoint& point) const;
 
- signals:
+ Q_SIGNALS:
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& point);
   void Click();
   void DoubleClick();
