@@ -30,7 +30,7 @@ out=$(realpath -m "${1:-$root/build/screenshots}")
 build=$(realpath -m "${2:-$root/build}")
 
 cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target PelorinWebBuilder pwb_dist -j"$(nproc)" >/dev/null
+cmake --build "$build" --target PelorinWebBuilder pwb_dist pwb_screenshots -j"$(nproc)" >/dev/null
 program="$build/AppDir"
 if [ -n "$docs" ]; then
   program="$work/PelorinWebBuilder"
@@ -40,8 +40,8 @@ fi
 pictures() {
   mkdir -p "$1" "$config"
   rm -f "$1"/*.png
-  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen PWB_SCREENSHOTS="$1" \
-    env ${docs:+PWB_SCREENSHOTS_RUN=1} timeout 60 "$program/PelorinWebBuilder" ${2:+"$2"}
+  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen env ${docs:+PWB_SCREENSHOTS_RUN=1} \
+    timeout 60 "$build/tools/screenshots/pwb_screenshots" "$1" "$program/PelorinWebBuilder" ${2:+"$2"}
 }
 pictures "$out" "${3:-}"
 if [ -n "$docs" ]; then

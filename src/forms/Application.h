@@ -1,4 +1,10 @@
 #pragma once
 
-// Builds the windows and runs the event loop; returns the program's exit status.
-int RunApplication(int argc, char** argv);
+#include <functional>
+#include <string>
+
+// Builds the windows as the program file's folder sets them up, with the arguments that follow
+// the program's name, and runs the event loop; returns the program's exit status. `whenShown`,
+// when given, runs once the main window is shown, and what it returns ends the program.
+int RunApplication(int argc, char** argv, const std::string& programFile,
+                   const std::function<int()>& whenShown = {});

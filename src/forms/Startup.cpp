@@ -4,15 +4,8 @@
 #include <QFont>
 
 #include "forms/ProgramLogo.h"
-#include "forms/UFrmEditLayout.h"
 #include "forms/UFrmMain.h"
-#include "forms/UFrmNewMagazine.h"
-#include "forms/UFrmProgress.h"
-#include "forms/UFrmRunLog.h"
-#include "forms/UFrmUpdateLibrary.h"
-#include "forms/UFrmUpdateLocation.h"
-#include "forms/UFrmUpdateMagazine.h"
-#include "forms/UFrmVersion.h"
+#include "forms/Windows.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
@@ -27,39 +20,17 @@ void UseDesignFont() {
   QApplication::setFont(font);
 }
 
-template <typename T>
-void Destroy(T*& window) {
-  delete window;
-  window = nullptr;
-}
-
 }  // namespace
 
 Startup::Startup(const CommandLine& commandLine) {
   platform::SetApplicationTitle("PelorinWebBuilder4");
   UseDesignFont();
   QApplication::setWindowIcon(ProgramIcon());
-  FrmMain = new TFrmMain(commandLine);
-  FrmUpdateLibrary = new TFrmUpdateLibrary();
-  FrmUpdateLocation = new TFrmUpdateLocation();
-  FrmUpdateMagazine = new TFrmUpdateMagazine();
-  FrmProgress = new TFrmProgress();
-  FrmNewMagazine = new TFrmNewMagazine();
-  FrmEditLayout = new TFrmEditLayout();
-  FrmVersion = new TFrmVersion();
-  FrmRunLog = new TFrmRunLog();
+  for (const WindowRow& window : Windows()) window.create(commandLine);
 }
 
 Startup::~Startup() {
-  Destroy(FrmRunLog);
-  Destroy(FrmVersion);
-  Destroy(FrmEditLayout);
-  Destroy(FrmNewMagazine);
-  Destroy(FrmProgress);
-  Destroy(FrmUpdateMagazine);
-  Destroy(FrmUpdateLocation);
-  Destroy(FrmUpdateLibrary);
-  Destroy(FrmMain);
+  for (auto window = Windows().rbegin(); window != Windows().rend(); ++window) window->destroy();
 }
 
 bool Startup::ShowMainWindow() {

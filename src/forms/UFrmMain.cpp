@@ -19,13 +19,9 @@
 #include "forms/EventHandler.h"
 #include "forms/QtTranslations.h"
 #include "forms/UFrmEditLayout.h"
-#include "forms/UFrmNewMagazine.h"
 #include "forms/UFrmProgress.h"
-#include "forms/UFrmRunLog.h"
-#include "forms/UFrmUpdateLibrary.h"
-#include "forms/UFrmUpdateLocation.h"
-#include "forms/UFrmUpdateMagazine.h"
 #include "forms/UFrmVersion.h"
+#include "forms/Windows.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
@@ -239,14 +235,8 @@ void TFrmMain::FormShow() {
   regReader_ = std::make_unique<TRegReader>();
   RegReader = regReader_.get();
   UseQtTranslations(IniReader->LanguageFile->ReadString("Language", "QtLocale", ""));
-  Translate();
-  FrmUpdateLibrary->Translate();
-  FrmUpdateLocation->Translate();
-  FrmUpdateMagazine->Translate();
-  FrmNewMagazine->Translate();
-  FrmEditLayout->Translate();
-  FrmVersion->Translate();
-  FrmRunLog->Translate();
+  for (const WindowRow& window : Windows())
+    if (window.translate) window.translate();
   // A copyright message that does not fit its arguments is reported, and start-up goes on.
   platform::Guarded([] { FrmVersion->FillVersionInfo(); });
   // The program folder is a text of the code page only once the settings have named it.

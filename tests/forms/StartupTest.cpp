@@ -20,6 +20,7 @@
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
 #include "forms/UFrmVersion.h"
+#include "forms/Windows.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
@@ -57,6 +58,24 @@ std::vector<std::string> Headings() {
 }
 
 }  // namespace
+
+// A window added to the table is made, named and destroyed with the others, and a translated
+// one must list its caption keys for the caption tests.
+TEST(Startup, EveryWindowOfTheTableLivesUnderItsNameAndListsItsCaptionKeys) {
+  ProgramStart folder;
+  folder.Start();
+  std::vector<std::string> translated;
+  for (const WindowRow& row : Windows()) {
+    ASSERT_NE(row.widget(), nullptr) << row.name;
+    EXPECT_EQ(row.widget()->objectName().toStdString(), row.name);
+    if (row.translate) translated.push_back(row.name);
+  }
+  std::vector<std::string> listed;
+  for (const auto& keys : kCaptionKeys) listed.push_back(keys.front());
+  EXPECT_EQ(listed, translated);
+  folder.startup.reset();
+  for (const WindowRow& row : Windows()) EXPECT_EQ(row.widget(), nullptr) << row.name;
+}
 
 TEST(Startup, WithoutLanguageFileShowsStoredTextsAndTitleOfEmptyVersion) {
   ProgramStart folder;

@@ -1,4 +1,4 @@
-#include "forms/Screenshots.h"
+#include "Screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +21,7 @@
 #include "forms/UFrmUpdateLibrary.h"
 #include "forms/UFrmUpdateLocation.h"
 #include "forms/UFrmUpdateMagazine.h"
+#include "forms/Windows.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
 #include "settings/UIniFileReader.h"
@@ -113,10 +114,12 @@ bool WriteScreenshots(const QString& folder) {
   ShowRunWindows();
   // A picture has no title bar: the titles are listed beside the pictures.
   QStringList titles;
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->objectName().startsWith(QStringLiteral("Frm"))) continue;
-    written = Save(window, dir.filePath(window->objectName() + QStringLiteral(".png"))) && written;
-    titles << window->objectName() + QLatin1Char('\t') + window->windowTitle() + QLatin1Char('\n');
+  for (const WindowRow& row : Windows()) {
+    if (!row.pictured) continue;
+    const QString name = QString::fromLatin1(row.name);
+    QWidget* window = row.widget();
+    written = Save(window, dir.filePath(name + QStringLiteral(".png"))) && written;
+    titles << name + QLatin1Char('\t') + window->windowTitle() + QLatin1Char('\n');
   }
   titles.sort();
   written = SaveText(titles.join(QString()), dir.filePath(QStringLiteral("titles.txt"))) && written;
