@@ -135,6 +135,8 @@ class CommandHost : public DocumentHost {
 
   TLibraryReader& OpenLibrary() override { return library; }
   TLocationReader* SelectedLocation() override { return location; }
+  // The command line builds magazines without making one current.
+  std::shared_ptr<TMagazineReader> SelectedMagazine() override { return nullptr; }
   ProgressView& Progress() override { return progress; }
   void LibraryReloaded() override {}
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
+
 class TLibraryReader;
 class TLocationReader;
+class TMagazineReader;
 class ProgressView;
 
-// The narrow interface through which the documents reach "the open library and the selected
-// location" (the main window's Library and CurrentLocation) and the progress window. The main
+// The narrow interface through which the documents and the dialogs reach "the open library, the
+// selected location and the current magazine" (the main window's Library, CurrentLocation and
+// CurrentMagazine) and the progress window. The main
 // window implements it; tests give a plain one.
 class DocumentHost {
  public:
@@ -15,6 +19,8 @@ class DocumentHost {
   virtual TLibraryReader& OpenLibrary() = 0;
   // The main window's CurrentLocation; nullptr while no location is selected.
   virtual TLocationReader* SelectedLocation() = 0;
+  // The main window's CurrentMagazine; nullptr while no magazine is current.
+  virtual std::shared_ptr<TMagazineReader> SelectedMagazine() = 0;
   // The progress window that ExecuteAll shows.
   virtual ProgressView& Progress() = 0;
   // The open library was read again from its file (the user kept another program's change

@@ -264,6 +264,8 @@ TLibraryReader& TFrmMain::OpenLibrary() { return *Library; }
 
 TLocationReader* TFrmMain::SelectedLocation() { return CurrentLocation; }
 
+std::shared_ptr<TMagazineReader> TFrmMain::SelectedMagazine() { return CurrentMagazine; }
+
 void TFrmMain::LibraryReloaded() { ShowLibrary(); }
 
 ProgressView& TFrmMain::Progress() {

@@ -40,6 +40,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
 
   TLibraryReader& OpenLibrary() override;
   TLocationReader* SelectedLocation() override;
+  std::shared_ptr<TMagazineReader> SelectedMagazine() override;
   ProgressView& Progress() override;
   // Shows the library again after it was read again from its file.
   void LibraryReloaded() override;

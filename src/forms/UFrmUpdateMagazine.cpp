@@ -1,7 +1,7 @@
 #include "forms/UFrmUpdateMagazine.h"
 
+#include "documents/DocumentHost.h"
 #include "documents/UMagazineReader.h"
-#include "forms/UFrmMain.h"
 #include "platform/Errors.h"
 
 TFrmUpdateMagazine* FrmUpdateMagazine = nullptr;
@@ -46,7 +46,7 @@ TFrmUpdateMagazine::TFrmUpdateMagazine()
                    "upmag_bt_ok", "upmag_bt_cancel") {}
 
 void TFrmUpdateMagazine::FormShow() {
-  magazine_ = FrmMain->CurrentMagazine;
+  magazine_ = Host().SelectedMagazine();
   SettingsForm::FormShow();
 }
 

@@ -37,6 +37,7 @@ class TestHost : public DocumentHost {
 
   TLibraryReader& OpenLibrary() override { return Library; }
   TLocationReader* SelectedLocation() override { return CurrentLocation; }
+  std::shared_ptr<TMagazineReader> SelectedMagazine() override { return Magazine; }
   ProgressView& Progress() override { return progress; }
   // Shows the library afresh, as Open does after loading; counted in `reloads`.
   void LibraryReloaded() override;
@@ -51,6 +52,7 @@ class TestHost : public DocumentHost {
 
   TLibraryReader Library;
   TLocationReader* CurrentLocation = nullptr;
+  std::shared_ptr<TMagazineReader> Magazine;
   platform::TStringList locations;
   platform::TStringList magazines;
   RecordingProgress progress;
