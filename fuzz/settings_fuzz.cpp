@@ -96,8 +96,9 @@ void Read(const std::array<std::string_view, 3>& parts) {
   }
   std::vector<std::string> names = Names(parts[0]);
   for (const std::string& key : Names(parts[1])) names.push_back(key);
+  for (const ProgramSettingRow& row : ProgramSettings()) reader->ReadSetting(row.setting);
+  reader->Jobs();
   for (const std::string& name : names) {
-    reader->ReadSetting(name);
     reader->ReadCaption(name, "default");
     reader->ReadVersionInfo(name);
     for (const std::vector<platform::FormatArg>& args :

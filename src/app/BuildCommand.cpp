@@ -29,6 +29,7 @@
 #include "platform/Process.h"
 #include "platform/Strings.h"
 #include "platform/UiService.h"
+#include "settings/ProgramSettings.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -186,13 +187,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
     if (option == "--location") options.location = value;
     if (option == "--magazine") options.magazines.push_back(value);
     if (option == "--jobs") {
-      bool number = false;
-      options.jobs = QString::fromStdString(value).toInt(&number);
-      if (!number || options.jobs < 1) {
+      const std::optional<int> jobs = JobsOf(value);
+      if (!jobs) {
         PrintMessage(stderr, "cli_error_value", {option});
         status = kUsage;
         return std::nullopt;
       }
+      options.jobs = *jobs;
     }
   }
   if (!options.help && !options.version && options.library.empty()) {

@@ -373,12 +373,7 @@ EngineResult BuildAlone(RunEntry& entry) {
 
 }  // namespace
 
-// Each engine that runs holds three descriptors and a process of the user's; beyond this many at
-// once a large number of jobs would run into those limits.
-constexpr int kMostJobs = 64;
-
 bool TLibraryReader::ExecuteAll(int jobs) const {
-  jobs = std::min(jobs, kMostJobs);
   // The documents listed now: nothing that happens to the list while the engine runs changes
   // what is run, and no document goes while it runs.
   std::vector<std::shared_ptr<TMagazineReader>> magazines;

@@ -120,7 +120,8 @@ class TLibraryReader {
   // Runs the engine for every magazine of the list, in list order, while the host's progress
   // view shows how far it has come. Works on the documents listed when it starts.
   // True when every run succeeded; true without showing progress when there is no magazine.
-  // With more than one job, up to that many engines run at once (see the definition).
+  // With more than one job, up to that many engines run at once (see the definition); the
+  // callers bound `jobs` by JobsOf.
   bool ExecuteAll(int jobs = 1) const;
 
  private:

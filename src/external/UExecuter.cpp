@@ -28,7 +28,7 @@ void ShowMessage(const std::string& key, const std::vector<platform::FormatArg>&
 // The interpreter and the engine script, with which every engine command begins, native.
 std::vector<std::string> EngineCommand(const std::string& perlPath) {
   return {platform::NativePath(TExecuter::ProgramPath(perlPath)),
-          platform::NativePath(IniReader->AppDir + IniReader->ReadSetting("Engine"))};
+          platform::NativePath(IniReader->ProgramFilePath(ProgramSetting::Engine))};
 }
 
 // A note on its own line after the output.
@@ -65,7 +65,7 @@ int CommandResult(const platform::ProcessRun& run, std::string& output) {
 }  // namespace
 
 void TExecuter::EditFile(const std::string& path) const {
-  std::string editor = IniReader->ReadSetting("EditorPath");
+  std::string editor = IniReader->ReadSetting(ProgramSetting::EditorPath);
   if (editor.empty()) {
     ShowMessage("exec_error_noeditor");
     return;
@@ -90,7 +90,7 @@ void TExecuter::EditFile(const std::string& path) const {
 }
 
 void TExecuter::EditProgramSettings(const std::string& path) const {
-  const std::string editor = IniReader->ReadSetting("EditorPath");
+  const std::string editor = IniReader->ReadSetting(ProgramSetting::EditorPath);
   if (!editor.empty()) {
     const int result = platform::StartProgram(ProgramPath(editor), path);
     if (platform::ShellSucceeded(result)) return;
@@ -118,7 +118,7 @@ void TExecuter::OpenDocument(const std::string& target) const {
 }
 
 std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {
-  std::string perlPath = IniReader->ReadSetting("PerlPath");
+  std::string perlPath = IniReader->ReadSetting(ProgramSetting::PerlPath);
   if (perlPath.empty()) return "exec_error_noperl";
   for (const std::string* required : {&job.workingDir, &job.dictionary, &job.cover, &job.page,
                                       &job.article, &job.destination, &job.location}) {
@@ -216,7 +216,7 @@ bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dict
 }
 
 std::string TExecuter::GetEngineVersion() const {
-  std::string perlPath = IniReader->ReadSetting("PerlPath");
+  std::string perlPath = IniReader->ReadSetting(ProgramSetting::PerlPath);
   if (perlPath.empty()) {
     ShowMessage("exec_error_noperl");
     return std::string();

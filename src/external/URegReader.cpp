@@ -39,9 +39,10 @@ std::string ProgramFile() { return IniReader->AppDir + IniReader->ExeName; }
 
 // The program or the editor in quotes, then the file in quotes.
 std::string CommandText(Command command) {
-  const std::string program = command == Command::Program
-                                  ? ProgramFile()
-                                  : TExecuter::ProgramPath(IniReader->ReadSetting("EditorPath"));
+  const std::string program =
+      command == Command::Program
+          ? ProgramFile()
+          : TExecuter::ProgramPath(IniReader->ReadSetting(ProgramSetting::EditorPath));
   return TExecuter::Quote(program) + " " + TExecuter::Quote("%1");
 }
 

@@ -214,18 +214,17 @@ void TFrmMain::main_bt_execute_magazineClick() {
 void TFrmMain::main_bt_execute_libraryClick() {
   if (LsMagazine->count() == 0) return;
   bool done = false;
-  // Jobs: how many engines run at once; empty, 1 or no number: one after another.
-  const int jobs = std::max(1, QString::fromStdString(IniReader->ReadSetting("Jobs")).toInt());
+  const int jobs = IniReader->Jobs();
   if (WhileEngineRuns([&] { done = Library->ExecuteAll(jobs); }) && done)
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
 }
 
 void TFrmMain::main_menu_open_helpClick() {
-  Executer->OpenDocument(IniReader->AppDir + IniReader->ReadSetting("Document"));
+  Executer->OpenDocument(IniReader->ProgramFilePath(ProgramSetting::Document));
 }
 
 void TFrmMain::main_menu_open_help_webClick() {
-  Executer->OpenDocument(IniReader->ReadSetting("WebDocument"));
+  Executer->OpenDocument(IniReader->ReadSetting(ProgramSetting::WebDocument));
 }
 
 void TFrmMain::main_menu_official_pageClick() {
@@ -241,15 +240,15 @@ void TFrmMain::main_menu_b_settingClick() {
 }
 
 void TFrmMain::main_menu_b_developClick() {
-  Executer->OpenDocument(IniReader->AppDir + IniReader->ReadSetting("SrcPath"));
+  Executer->OpenDocument(IniReader->ProgramFilePath(ProgramSetting::SrcPath));
 }
 
 void TFrmMain::main_menu_e_settingClick() {
-  Executer->EditFile(IniReader->AppDir + IniReader->ReadSetting("EngineSetting"));
+  Executer->EditFile(IniReader->ProgramFilePath(ProgramSetting::EngineSetting));
 }
 
 void TFrmMain::main_menu_e_developClick() {
-  Executer->EditFile(IniReader->AppDir + IniReader->ReadSetting("Engine"));
+  Executer->EditFile(IniReader->ProgramFilePath(ProgramSetting::Engine));
 }
 
 void TFrmMain::main_menu_e_versionClick() {

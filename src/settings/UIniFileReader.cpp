@@ -20,7 +20,7 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
   AppDir = platform::ExtractFileDir(nativeProgramFile);
   OpenSettings(kSettingsFileName);
   // The code page is chosen before any other text is read.
-  platform::SetCodePage(ReadSetting("CodePage"));
+  platform::SetCodePage(ReadSetting(ProgramSetting::CodePage));
   std::optional<std::string> programFile = platform::FromNativePathExact(nativeProgramFile);
   if (!programFile) {
     throw platform::EError("The program folder " + platform::FromNativePath(nativeProgramFile) +
@@ -30,7 +30,7 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
   AppDir = platform::ExtractFileDir(*programFile);
   ExeName = platform::ExtractFileName(*programFile);
   OpenSettings(SettingsFileName);
-  OpenLanguage(ReadSetting("Lang"));
+  OpenLanguage(ReadSetting(ProgramSetting::Lang));
   // Every caption and message would raise the error later: a language file that is no file is
   // refused now, before any window shows.
   platform::CheckRegularFile(LanguageFile->FileName());
@@ -63,9 +63,17 @@ void TIniFileReader::LoadVersionInfo(const std::string& fileName) {
   }
 }
 
-std::string TIniFileReader::ReadSetting(const std::string& key) const {
-  return SettingsFile->ReadString(kSettingsSection, key, "");
+std::string TIniFileReader::ReadSetting(ProgramSetting setting) const {
+  const ProgramSettingRow& row = ProgramSettingOf(setting);
+  const std::string value = SettingsFile->ReadString(kSettingsSection, row.key, "");
+  return value.empty() ? row.defaultValue : value;
 }
+
+std::string TIniFileReader::ProgramFilePath(ProgramSetting setting) const {
+  return AppDir + ReadSetting(setting);
+}
+
+int TIniFileReader::Jobs() const { return JobsOf(ReadSetting(ProgramSetting::Jobs)).value_or(1); }
 
 void TIniFileReader::TranslateForm(TranslatableForm& form) const {
   form.SetFormCaption(ReadCaption(form.FormName(), form.FormCaption()));

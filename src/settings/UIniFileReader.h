@@ -6,6 +6,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/MessageFormat.h"
+#include "settings/ProgramSettings.h"
 #include "settings/TranslatableForm.h"
 
 // The program's settings file, its language file and its version file, all beside the program.
@@ -22,7 +23,12 @@ class TIniFileReader {
   // Raises the file-open error when the version file is missing or unreadable.
   void LoadVersionInfo(const std::string& fileName);
 
-  std::string ReadSetting(const std::string& key) const;
+  // The value as written, or the setting's default when it is missing or empty.
+  std::string ReadSetting(ProgramSetting setting) const;
+  // A setting that names a file in the program folder, as a path.
+  std::string ProgramFilePath(ProgramSetting setting) const;
+  // How many engines a run of every magazine starts at once: 1 for a value that is no number.
+  int Jobs() const;
   void TranslateForm(TranslatableForm& form) const;
   std::string ReadCaption(const std::string& key, const std::string& defaultValue) const;
   std::string ReadMessage(const std::string& key,

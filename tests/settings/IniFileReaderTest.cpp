@@ -88,8 +88,8 @@ TEST_F(IniFileReaderTest, OpensTheFilesBesideTheProgram) {
   EXPECT_EQ(reader.ExeName, "PelorinWebBuilder4");
   EXPECT_EQ(reader.SettingsFileName, "PelorinWebBuilder.ini");
   EXPECT_EQ(reader.LanguageFileName, "lang\\Test.lng");
-  EXPECT_EQ(reader.ReadSetting("editorpath"), "/bin/ed");
-  EXPECT_EQ(reader.ReadSetting("PerlPath"), "");
+  EXPECT_EQ(reader.ReadSetting(ProgramSetting::EditorPath), "/bin/ed");
+  EXPECT_EQ(reader.ReadSetting(ProgramSetting::PerlPath), "");
   EXPECT_EQ(platform::CodePage(), "CP932");
 }
 
@@ -97,7 +97,7 @@ TEST_F(IniFileReaderTest, SettingsAreReadAfreshButTheLanguageIsChosenOnce) {
   WriteLanguage("[Caption]\r\nbt_ok=OK\r\n");
   TIniFileReader reader(Program());
   dir.Write("PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nLang=Other.lng\r\nEditorPath=vi\r\n");
-  EXPECT_EQ(reader.ReadSetting("EditorPath"), "vi");
+  EXPECT_EQ(reader.ReadSetting(ProgramSetting::EditorPath), "vi");
   EXPECT_EQ(reader.ReadCaption("bt_ok", "default"), "OK");
 }
 
@@ -138,7 +138,7 @@ TEST_F(IniFileReaderTest, WithoutALanguageFileEverythingKeepsItsDefault) {
     EXPECT_EQ(form.Captions(), SampleForm().Captions()) << what;
     EXPECT_EQ(reader.ReadCaption("lb_name", "default"), "default") << what;
     EXPECT_EQ(reader.ReadMessage("key"), "") << what;
-    EXPECT_EQ(reader.ReadSetting("Lang"), "") << what;
+    EXPECT_EQ(reader.ReadSetting(ProgramSetting::Lang), "") << what;
   }
 }
 
@@ -226,6 +226,32 @@ TEST_F(IniFileReaderTest, FileThatIsNoFileIsRefusedAtOnce) {
       std::filesystem::remove(path);
       dir.Write(file, kept);
     }
+  }
+}
+
+// The window reads Jobs from the settings and the command line from --jobs, both by JobsOf: a
+// value that is no number of engines runs one engine in the window and is refused on the command
+// line, and no value runs more than kMostJobs.
+TEST_F(IniFileReaderTest, JobsAreReadAndBoundedAlikeForTheWindowAndTheCommandLine) {
+  const struct {
+    const char* text;
+    std::optional<int> jobs;
+  } cases[] = {{"", std::nullopt},
+               {"abc", std::nullopt},
+               {"0", std::nullopt},
+               {"-2", std::nullopt},
+               {"2x", std::nullopt},
+               {"1", 1},
+               {"3", 3},
+               {"64", 64},
+               {"65", kMostJobs},
+               {"99999999999", kMostJobs}};
+  TIniFileReader reader(Program());
+  for (const auto& c : cases) {
+    EXPECT_EQ(JobsOf(c.text), c.jobs) << c.text;
+    dir.Write("PelorinWebBuilder.ini",
+              std::string("[PelorinWebBuilder]\r\nJobs=") + c.text + "\r\n");
+    EXPECT_EQ(reader.Jobs(), c.jobs.value_or(1)) << c.text;
   }
 }
 

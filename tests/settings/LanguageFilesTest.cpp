@@ -168,9 +168,10 @@ TEST(InstalledSettingsTest, JapaneseInCp932IsTheDefault) {
             QString::fromUtf8("編集"));
   EXPECT_EQ(platform::ToUnicode(reader.ReadMessage("main_loc_new_notfound", {std::string("x")})),
             QString::fromUtf8("ロケーション「x」はありません。\r\n新しく作成しますか？"));
-  for (const char* key :
-       {"EditorPath", "PerlPath", "Engine", "EngineSetting", "Document", "WebDocument", "SrcPath"})
-    EXPECT_NE(reader.ReadSetting(key), "") << key;
+  using S = ProgramSetting;
+  for (S setting : {S::EditorPath, S::PerlPath, S::Engine, S::EngineSetting, S::Document,
+                    S::WebDocument, S::SrcPath})
+    EXPECT_NE(reader.ReadSetting(setting), "") << ProgramSettingOf(setting).key;
 }
 
 }  // namespace

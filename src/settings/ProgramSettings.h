@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The keys of the program's settings file, all in its one section.
+enum class ProgramSetting {
+  Lang,
+  CodePage,
+  EditorPath,
+  PerlPath,
+  Engine,
+  EngineSetting,
+  Jobs,
+  Document,
+  WebDocument,
+  SrcPath,
+};
+
+// How a setting's value is taken.
+enum class SettingValue {
+  Text,         // as written
+  ProgramFile,  // a file name in the program folder
+  Jobs,         // a number of engines at once, by JobsOf
+};
+
+struct ProgramSettingRow {
+  ProgramSetting setting;
+  const char* key;
+  const char* defaultValue;  // what a missing or empty key reads as
+  SettingValue value;
+};
+
+// Every setting, in the order of the installed settings file.
+const std::vector<ProgramSettingRow>& ProgramSettings();
+const ProgramSettingRow& ProgramSettingOf(ProgramSetting setting);
+
+// More engines at once than this gain nothing and run into the limits on open files and
+// processes.
+inline constexpr int kMostJobs = 64;
+
+// A number of engines at once as typed: nothing when it is no whole number of at least 1, and
+// kMostJobs for any number above it.
+std::optional<int> JobsOf(std::string_view text);
