@@ -1,5 +1,6 @@
 #include "documents/CheckedSave.h"
 
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
@@ -13,7 +14,17 @@ bool SaveChecked(const std::string& path, platform::FileStamp& stamp,
                                MessageText("doc_ask_overwrite", {platform::ShownPath(path)}))) {
     return false;
   }
-  stamp = write();
+  stamp = WriteDocumentFile(write);
   if (gone) platform::Ui().ShowMessage(MessageText("doc_saved_again", {platform::ShownPath(path)}));
   return true;
+}
+
+platform::FileStamp WriteDocumentFile(const std::function<platform::FileStamp()>& write) {
+  try {
+    return write();
+  } catch (const platform::EReadOnlyFolder& error) {
+    throw platform::EError(
+        MessageText("doc_error_readonlyfolder",
+                    {platform::ShownPath(error.Path()), platform::ShownPath(error.Folder())}));
+  }
 }

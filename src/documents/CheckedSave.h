@@ -10,6 +10,10 @@
 // the file since, the user chooses: overwrite it, or keep it; keeping it returns false, and the
 // caller reads the file again, losing its own change as the question says. A file that has gone
 // is written again and the user told so. `write` writes the file and returns its stamp, which
-// `stamp` holds afterwards.
+// `stamp` holds afterwards. The file is written through WriteDocumentFile.
 bool SaveChecked(const std::string& path, platform::FileStamp& stamp,
                  const std::function<platform::FileStamp()>& write);
+
+// Runs `write`. A file in a folder that takes no new file is left as it was, and the error then
+// says why and what the user can do, in the user's language.
+platform::FileStamp WriteDocumentFile(const std::function<platform::FileStamp()>& write);

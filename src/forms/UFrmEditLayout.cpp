@@ -342,12 +342,12 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
   }
   // A failed write leaves the previous style sheet whole. What was read is known only of the
   // style sheet being edited; another path is written as it is.
+  const auto write = [&] { return platform::WriteWholeFile(path, written); };
   if (path != LayoutFile) {
-    platform::WriteWholeFile(path, written);
+    WriteDocumentFile(write);
     return;
   }
-  if (!SaveChecked(path, layoutStamp_, [&] { return platform::WriteWholeFile(path, written); }))
-    LoadLayout(path);
+  if (!SaveChecked(path, layoutStamp_, write)) LoadLayout(path);
 }
 
 void TFrmEditLayout::edlayout_bt_saveClick() {

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "documents/CheckedSave.h"
 #include "external/EngineOutput.h"
 #include "external/RunLog.h"
 #include "forms/EventHandler.h"
@@ -196,8 +197,10 @@ void TFrmRunLog::Save(bool all) {
     text += RunText(runs[i]);
   }
   const QByteArray bytes = text.toUtf8();
-  platform::WriteWholeFile(*path,
-                           std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  WriteDocumentFile([&] {
+    return platform::WriteWholeFile(
+        *path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  });
 }
 
 QString RunLogCaption() {

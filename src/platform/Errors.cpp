@@ -14,6 +14,9 @@ EInOutError::EInOutError(const std::string& path, int errorCode, const std::stri
       path_(path),
       errorCode_(errorCode) {}
 
+EReadOnlyFolder::EReadOnlyFolder(const std::string& path, int errorCode, const std::string& folder)
+    : EInOutError(path, errorCode, "no new file may be created in its folder"), folder_(folder) {}
+
 EListError::EListError(long long index)
     : EError("List index out of bounds (" + std::to_string(index) + ")") {}
 

@@ -33,6 +33,19 @@ class ENotAFile : public EInOutError {
   using EInOutError::EInOutError;
 };
 
+// A file that may be written in a folder where no file may be created. Only a new file put in
+// its place replaces a document whole, so the file is not written at all: writing over it in
+// place would leave it broken if the save were cut short.
+class EReadOnlyFolder : public EInOutError {
+ public:
+  EReadOnlyFolder(const std::string& path, int errorCode, const std::string& folder);
+  // In the code page, ending in a delimiter.
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
 // A message text whose placeholders do not fit its arguments.
 class EFormatError : public EError {
  public:

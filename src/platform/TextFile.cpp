@@ -137,20 +137,6 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
-// 0, or the system's error code.
-int WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return 0;
-}
-
 // So that the rename survives a power cut. Some file systems cannot sync a folder; the rename
 // then stands as their own write-back leaves it.
 void SyncFolder(const std::string& folder) {
@@ -259,11 +245,9 @@ SafeFileWriter::SafeFileWriter(std::string_view path) : path_(path), target_(Nat
   }
   if (fd_ < 0) {
     temp_.clear();
-    // No file may be created in the folder: the document itself is written, in place.
-    if (exists && (error == EACCES || error == EPERM)) {
-      OpenInPlace(error);
-      return;
-    }
+    // Writing over the document itself would leave it broken if the save were cut short.
+    if (exists && (error == EACCES || error == EPERM))
+      throw EReadOnlyFolder(path_, error, FromNativePath(folder_));
     throw EInOutError(path_, error);
   }
   if (const int modeError = TakeOwnerAndMode(fd_, exists, st)) Fail(modeError);
@@ -271,34 +255,15 @@ SafeFileWriter::SafeFileWriter(std::string_view path) : path_(path), target_(Nat
 
 SafeFileWriter::~SafeFileWriter() {
   if (fd_ < 0) return;
-  if (kind_ == Kind::InPlace && written_ > 0) Restore();
   ::close(fd_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-void SafeFileWriter::OpenInPlace(int createError) {
-  FileDescriptor fd(::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) throw EInOutError(path_, createError);
-  struct stat st;
-  if (::fstat(fd.Get(), &st) != 0) throw EInOutError(path_, errno);
-  if (!S_ISREG(st.st_mode)) RefuseNotAFile(path_, st.st_mode);
-  ReadAll(fd.Get(), path_, [this](std::string_view piece) { previous_.append(piece); });
-  kind_ = Kind::InPlace;
-  fd_ = fd.Release();
-}
-
 void SafeFileWriter::Write(std::string_view bytes) {
-  if (kind_ == Kind::InPlace) {
-    if (const int error = WriteAllAt(fd_, bytes, written_)) {
-      Restore();
-      Fail(error);
-    }
-  } else {
-    try {
-      WriteAll(fd_, bytes, path_);
-    } catch (const EInOutError& e) {
-      Fail(e.ErrorCode());
-    }
+  try {
+    WriteAll(fd_, bytes, path_);
+  } catch (const EInOutError& e) {
+    Fail(e.ErrorCode());
   }
   written_ += bytes.size();
   hash_.addData(QByteArrayView(bytes.data(), bytes.size()));
@@ -320,16 +285,8 @@ void SafeFileWriter::LinkUnnamed() {
 }
 
 FileStamp SafeFileWriter::Commit() {
-  if (kind_ == Kind::InPlace) {
-    if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0 || ::fsync(fd_) != 0) {
-      const int error = errno;
-      Restore();
-      Fail(error);
-    }
-  } else {
-    if (::fsync(fd_) != 0) Fail(errno);
-    if (kind_ == Kind::Unnamed) LinkUnnamed();
-  }
+  if (::fsync(fd_) != 0) Fail(errno);
+  if (kind_ == Kind::Unnamed) LinkUnnamed();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
@@ -337,23 +294,15 @@ FileStamp SafeFileWriter::Commit() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
     throw EInOutError(path_, error);
   }
-  if (kind_ != Kind::InPlace) {
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(temp_.c_str());
-      temp_.clear();
-      throw EInOutError(path_, error);
-    }
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp_.c_str());
     temp_.clear();
-    SyncFolder(folder_);
+    throw EInOutError(path_, error);
   }
+  temp_.clear();
+  SyncFolder(folder_);
   return FileStamp{true, written_, hash_.result()};
-}
-
-void SafeFileWriter::Restore() {
-  if (WriteAllAt(fd_, previous_, 0) == 0 &&
-      ::ftruncate(fd_, static_cast<off_t>(previous_.size())) == 0)
-    ::fsync(fd_);
 }
 
 void SafeFileWriter::Fail(int error) {

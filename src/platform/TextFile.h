@@ -53,8 +53,9 @@ FileStamp WriteWholeFile(std::string_view path, std::string_view bytes);
 // path given gets the new file, and the other names keep the previous one, since only a rename
 // keeps the document whole through any failure.
 //
-// In a folder where no file may be created, a writable target is written in place: the
-// previous bytes are kept in memory and written back when the save fails.
+// In a folder where no file may be created, an existing target is refused with EReadOnlyFolder
+// and left untouched: written in place, a save cut short by a crash or a power cut would leave
+// it neither old nor new.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(std::string_view path);
@@ -67,12 +68,9 @@ class SafeFileWriter {
   FileStamp Commit();
 
  private:
-  enum class Kind { Unnamed, Named, InPlace };
+  enum class Kind { Unnamed, Named };
 
-  void OpenInPlace(int createError);
   void LinkUnnamed();
-  // In place: the previous bytes back where they were, as far as the file takes them.
-  void Restore();
   [[noreturn]] void Fail(int error);
 
   std::string path_;    // as given, for the errors
@@ -81,7 +79,6 @@ class SafeFileWriter {
   std::string temp_;    // the named file, while there is one
   int fd_ = -1;
   Kind kind_ = Kind::Unnamed;
-  std::string previous_;  // in place: the bytes the file held
   std::uint64_t written_ = 0;
   QCryptographicHash hash_{kStampHash};
 };

@@ -137,8 +137,9 @@ TEST(SaveSafety, FolderAsLibraryIsRefusedAndNeverSavedOver) {
 }
 
 // A folder where no file may be created (checked as an unprivileged user, since root may create
-// files anywhere): the library is written in place, and nothing else appears there.
-TEST(SaveSafety, ReadOnlyFolderSavesTheDocumentInPlace) {
+// files anywhere): the save is refused with a message that says why, the file stays as it was,
+// and the library keeps the changes, which a later save writes.
+TEST(SaveSafety, ReadOnlyFolderRefusesTheSaveAndKeepsTheChanges) {
   const std::string original = Fixture("library_sample.plb");
   EXPECT_TRUE(RunInChild(
       [&] {
@@ -149,19 +150,81 @@ TEST(SaveSafety, ReadOnlyFolderSavesTheDocumentInPlace) {
         library.SetName("Changed");
         const std::string expected = library.Tree.SaveToText();
         ASSERT_EQ(chmod((temp.Path() + "ro").c_str(), 0555), 0);
+        try {
+          library.Save();
+          ADD_FAILURE() << "the save was not refused";
+        } catch (const platform::EError& error) {
+          EXPECT_EQ(std::string(error.what()),
+                    "doc_error_readonlyfolder[" + path + "][" + temp.Path() + "ro/]");
+        }
+        EXPECT_EQ(ReadBytes(path), original);
+        EXPECT_EQ(FolderEntries(temp.Path() + "ro"), std::vector<std::string>{"lib.plb"});
+        EXPECT_EQ(library.GetName(), "Changed");
+        chmod((temp.Path() + "ro").c_str(), 0755);
         library.Save();
         EXPECT_EQ(ReadBytes(path), expected);
-        {
-          FileSizeLimit limit;
-          library.SetName("Changed again");
-          ExpectSaveFails(library, path, EFBIG);
-        }
-        EXPECT_EQ(ReadBytes(path), expected);
-        EXPECT_EQ(FolderEntries(temp.Path() + "ro"), std::vector<std::string>{"lib.plb"});
-        chmod((temp.Path() + "ro").c_str(), 0755);
       },
       {.unprivileged = true}));
 }
+
+// A library save killed part way: the next open reads the old library or, once every byte was
+// written, the new one, whole.
+struct KilledSave {
+  const char* name;
+  bool readOnlyFolder;
+  rlim_t (*cut)(std::size_t size);  // the bytes of the new file written before the kill
+};
+
+void PrintTo(const KilledSave& c, std::ostream* out) { *out << c.name; }
+
+class KilledLibrarySave : public testing::TestWithParam<KilledSave> {};
+
+TEST_P(KilledLibrarySave, NextOpenReadsTheOldOrTheNewLibraryWhole) {
+  const KilledSave c = GetParam();
+  const std::string original = Fixture("library_sample.plb");
+  EXPECT_TRUE(RunInChild(
+      [&] {
+        TempDir temp;
+        const std::string path = temp.Write("folder/lib.plb", original);
+        TLibraryReader library;
+        library.LoadFromFile(path);
+        const std::string old = library.Tree.SaveToText();
+        library.SetName("Changed");
+        const std::string expected = library.Tree.SaveToText();
+        if (c.readOnlyFolder) {
+          ASSERT_EQ(chmod((temp.Path() + "folder").c_str(), 0555), 0);
+        }
+        const rlim_t cut = c.cut(expected.size());
+        const SaveEnd end = SaveKilledPartWay([&] { library.Save(); }, cut);
+        const bool whole = cut >= expected.size() && !c.readOnlyFolder;
+        EXPECT_EQ(end, c.readOnlyFolder ? SaveEnd::Threw
+                       : whole          ? SaveEnd::Saved
+                                        : SaveEnd::Killed);
+        const std::string bytes = ReadBytes(path);
+        EXPECT_EQ(bytes, whole ? expected : original);
+        TLibraryReader next;
+        next.LoadFromFile(path);
+        EXPECT_EQ(next.Tree.SaveToText(), whole ? expected : old);
+        chmod((temp.Path() + "folder").c_str(), 0755);
+      },
+      {.unprivileged = true}));
+}
+
+rlim_t FirstByte(std::size_t) { return 1; }
+rlim_t HalfWay(std::size_t size) { return size / 2; }
+rlim_t BeforeTheLastByte(std::size_t size) { return size - 1; }
+rlim_t AfterTheLastByte(std::size_t size) { return size; }
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveSafety, KilledLibrarySave,
+    testing::Values(KilledSave{"AtTheFirstByte", false, FirstByte},
+                    KilledSave{"HalfWay", false, HalfWay},
+                    KilledSave{"BeforeTheLastByte", false, BeforeTheLastByte},
+                    KilledSave{"AfterTheLastByte", false, AfterTheLastByte},
+                    KilledSave{"ReadOnlyFolderAtTheFirstByte", true, FirstByte},
+                    KilledSave{"ReadOnlyFolderHalfWay", true, HalfWay},
+                    KilledSave{"ReadOnlyFolderAfterTheLastByte", true, AfterTheLastByte}),
+    [](const testing::TestParamInfo<KilledSave>& test) { return std::string(test.param.name); });
 
 TEST(SaveSafety, SavedFileKeepsItsPermissions) {
   TempDir temp;

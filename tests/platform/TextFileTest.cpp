@@ -245,44 +245,106 @@ TEST(TextFileTest, ReadOnlyDocumentIsNotReplaced) {
       {.unprivileged = true}));
 }
 
-// Where no file may be created, the document itself is written; a hard link would keep it too.
-TEST(TextFileTest, FolderWithoutRoomForANewFileWritesInPlace) {
+// Where no file may be created, a document is refused untouched: only a new file put in its
+// place replaces it whole. A new document there fails as any file that cannot be created.
+TEST(TextFileTest, FolderWithoutRoomForANewFileRefusesTheSave) {
   EXPECT_TRUE(RunInChild(
       [] {
         TempDir dir;
-        std::string path = dir.Write("ro/doc.plb", "old document, longer than the new one");
-        const ino_t inode = StatOf(path).st_ino;
+        const std::string old = "old document, longer than the new one";
+        std::string path = dir.Write("ro/doc.plb", old);
+        const struct stat before = StatOf(path);
         ASSERT_EQ(chmod((dir.Path() + "ro").c_str(), 0555), 0);
-        const FileStamp stamp = WriteWholeFile(path, "new");
-        EXPECT_EQ(dir.Read("ro/doc.plb"), "new");
-        EXPECT_EQ(stamp, StampOf(path));
-        EXPECT_EQ(StatOf(path).st_ino, inode);
+        try {
+          WriteWholeFile(path, "new");
+          ADD_FAILURE() << "the save was not refused";
+        } catch (const EReadOnlyFolder& e) {
+          EXPECT_EQ(e.Path(), path);
+          EXPECT_EQ(e.ErrorCode(), EACCES);
+          EXPECT_EQ(e.Folder(), dir.Path() + "ro/");
+          EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(dir.Read("ro/doc.plb"), old);
+        EXPECT_EQ(StatOf(path).st_ino, before.st_ino);
+        EXPECT_EQ(StatOf(path).st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        try {
+          WriteWholeFile(dir.Path() + "ro/fresh.plb", "new");
+          ADD_FAILURE() << "a new file was created";
+        } catch (const EReadOnlyFolder&) {
+          ADD_FAILURE() << "a new file has no previous bytes to keep";
+        } catch (const EInOutError& e) {
+          EXPECT_EQ(e.ErrorCode(), EACCES);
+        }
         EXPECT_EQ(FilesIn(dir.Path() + "ro"), 1);
         chmod((dir.Path() + "ro").c_str(), 0755);
       },
       {.unprivileged = true}));
 }
 
-TEST(TextFileTest, InPlaceWriteFailingPartWayPutsTheOldBytesBack) {
+// A save killed part way, at several points of the new bytes: the next read finds the old
+// document or, once every byte was written, the new one, whole; never a mix of the two.
+struct KilledSave {
+  const char* name;
+  bool readOnlyFolder;
+  rlim_t cut;  // the bytes of the new document written before the kill
+};
+
+constexpr std::size_t kPiece = 65536;
+constexpr std::size_t kNewSize = 3 * kPiece + 100;
+
+void PrintTo(const KilledSave& c, std::ostream* out) { *out << c.name; }
+
+class KilledSaveTest : public testing::TestWithParam<KilledSave> {};
+
+TEST_P(KilledSaveTest, LeavesTheOldOrTheNewDocumentWhole) {
+  const KilledSave c = GetParam();
   EXPECT_TRUE(RunInChild(
-      [] {
+      [&] {
         TempDir dir;
-        std::string path = dir.Write("ro/doc.plb", "old document");
-        ASSERT_EQ(chmod((dir.Path() + "ro").c_str(), 0555), 0);
-        {
-          FileSizeLimit limit(4096);
-          try {
-            WriteWholeFile(path, std::string(1 << 20, 'x'));
-            ADD_FAILURE() << "no error";
-          } catch (const EInOutError& e) {
-            EXPECT_EQ(e.ErrorCode(), EFBIG);
-          }
+        const std::string old(100000, 'o');
+        const std::string fresh(kNewSize, 'n');
+        const std::string path = dir.Write("folder/doc.plb", old);
+        const std::string folder = dir.Path() + "folder";
+        if (c.readOnlyFolder) {
+          ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
         }
-        EXPECT_EQ(dir.Read("ro/doc.plb"), "old document");
-        chmod((dir.Path() + "ro").c_str(), 0755);
+        const SaveEnd end = SaveKilledPartWay(
+            [&] {
+              SafeFileWriter writer(path);
+              for (std::size_t at = 0; at < fresh.size(); at += kPiece)
+                writer.Write(std::string_view(fresh).substr(at, kPiece));
+              writer.Commit();
+            },
+            c.cut);
+        const bool whole = c.cut >= kNewSize;
+        EXPECT_EQ(end, c.readOnlyFolder ? SaveEnd::Threw
+                       : whole          ? SaveEnd::Saved
+                                        : SaveEnd::Killed);
+        std::string read;
+        ASSERT_TRUE(ReadWholeFile(path, read));
+        const bool isNew = read == fresh;
+        EXPECT_TRUE(isNew || read == old) << read.size() << " bytes, neither old nor new";
+        EXPECT_EQ(isNew, whole && !c.readOnlyFolder);
+        chmod(folder.c_str(), 0755);
+        // The next save finds nothing of the killed one in its way, and leaves none of it.
+        WriteWholeFile(path, "next");
+        EXPECT_EQ(dir.Read("folder/doc.plb"), "next");
+        EXPECT_EQ(FilesIn(folder), 1);
       },
       {.unprivileged = true}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFileTest, KilledSaveTest,
+    testing::Values(KilledSave{"AtTheFirstByte", false, 1},
+                    KilledSave{"AtTheEndOfAPiece", false, kPiece},
+                    KilledSave{"PastTheOldSize", false, 100001},
+                    KilledSave{"BeforeTheLastByte", false, kNewSize - 1},
+                    KilledSave{"AfterTheLastByte", false, kNewSize},
+                    KilledSave{"ReadOnlyFolderAtTheFirstByte", true, 1},
+                    KilledSave{"ReadOnlyFolderAtTheEndOfAPiece", true, kPiece},
+                    KilledSave{"ReadOnlyFolderAfterTheLastByte", true, kNewSize}),
+    [](const testing::TestParamInfo<KilledSave>& test) { return std::string(test.param.name); });
 
 // Only a rename keeps the document whole through any failure, so a second name of the file keeps
 // the previous content.

@@ -32,6 +32,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"doc_title_changed", {}},
     {"doc_ask_overwrite", {kText}},
     {"doc_saved_again", {kText}},
+    {"doc_error_readonlyfolder", {kText, kText}},
     {"lib_error_partlyread", {kText}},
     {"lib_error_unreadable", {kText}},
     {"mag_error_unreadable", {kText}},

@@ -17,6 +17,8 @@ constexpr uid_t kNobody = 65534;
 constexpr int kThrew = 2;
 constexpr int kNoPrivilegeDrop = 3;
 
+void KillSelf(int) { kill(getpid(), SIGKILL); }
+
 [[noreturn]] void RunChild(const std::function<void()>& body, bool unprivileged) {
   if (unprivileged && geteuid() == 0 &&
       (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
@@ -70,4 +72,46 @@ constexpr int kNoPrivilegeDrop = 3;
     default:
       return ::testing::AssertionFailure() << "a check failed in the child (see above)";
   }
+}
+
+void PrintTo(SaveEnd end, std::ostream* out) {
+  static const char* const kNames[] = {"killed", "saved", "threw", "other"};
+  *out << kNames[static_cast<int>(end)];
+}
+
+SaveEnd SaveKilledPartWay(const std::function<void()>& save, rlim_t bytes) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return SaveEnd::Other;
+  if (pid == 0) {
+    // The write past the limit raises SIGXFSZ before it writes anything.
+    struct sigaction action {};
+    action.sa_handler = KillSelf;
+    sigaction(SIGXFSZ, &action, nullptr);
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    try {
+      save();
+    } catch (...) {
+      _exit(kThrew);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  pid_t done = 0;
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() >= end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return SaveEnd::Other;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (done < 0) return SaveEnd::Other;
+  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL ? SaveEnd::Killed : SaveEnd::Other;
+  if (WEXITSTATUS(status) == 0) return SaveEnd::Saved;
+  return WEXITSTATUS(status) == kThrew ? SaveEnd::Threw : SaveEnd::Other;
 }

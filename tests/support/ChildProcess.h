@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
@@ -18,3 +19,13 @@ struct ChildOptions {
 // which; use it as EXPECT_TRUE(RunInChild(...)). Files the body needs as the unprivileged user it
 // creates itself.
 ::testing::AssertionResult RunInChild(const std::function<void()>& body, ChildOptions options = {});
+
+// How a save run by SaveKilledPartWay ended.
+enum class SaveEnd { Killed, Saved, Threw, Other };
+void PrintTo(SaveEnd end, std::ostream* out);
+
+// Runs the save in a forked process that is killed with SIGKILL at its first write that would
+// take a file past `bytes` bytes, once the bytes before that are written: a kill part way through
+// the save, at a point that does not depend on timing. Nothing of the process runs after it, no
+// destructor and no handler. Run it inside RunInChild to save as user 65534.
+SaveEnd SaveKilledPartWay(const std::function<void()>& save, rlim_t bytes);
