@@ -37,7 +37,10 @@ namespace {
 constexpr int kBuilt = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
-constexpr int kInterrupted = 130;
+// A stop by a signal exits as the shell reports a process killed by it: 128 and its number.
+constexpr int kSignalled = 128;
+// Ctrl+C, a hang-up, and what timeout, a CI cancel or a service manager send.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void Print(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -74,11 +77,11 @@ class TextUi : public platform::UiService {
   std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
 };
 
-volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t interrupted = 0;  // the signal that stopped the build, or 0
 int interruptPipe[2] = {-1, -1};
 
-void OnInterrupt(int) {
-  interrupted = 1;
+void OnInterrupt(int signal) {
+  if (interrupted == 0) interrupted = signal;
   const char byte = 0;
   [[maybe_unused]] ssize_t written = ::write(interruptPipe[1], &byte, 1);
 }
@@ -116,7 +119,7 @@ class TextProgress : public ProgressView {
         Print(stderr, output);
         break;
     }
-    // A Ctrl+C between two runs, which no event loop saw, still stops the next one.
+    // A stop between two runs, which no event loop saw, still stops the next one.
     if (interrupted) platform::RequestStop();
   }
   void Finish() override {}
@@ -161,7 +164,8 @@ struct Options {
 std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
   Options options;
   for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
+    // -h is what a user tries first.
+    const std::string option = std::string(argv[i]) == "-h" ? "--help" : argv[i];
     const bool takesValue = option == "--build" || option == "--location" ||
                             option == "--magazine" || option == "--jobs";
     if (option == "--help") {
@@ -189,7 +193,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
     if (option == "--jobs") {
       const std::optional<int> jobs = JobsOf(value);
       if (!jobs) {
-        PrintMessage(stderr, "cli_error_value", {option});
+        PrintMessage(stderr, "cli_error_jobs",
+                     {value, static_cast<long long>(kMostJobs), static_cast<long long>(kMostJobs)});
         status = kUsage;
         return std::nullopt;
       }
@@ -253,9 +258,7 @@ bool SelectLocation(CommandHost& host, const std::optional<std::string>& native)
 
 }  // namespace
 
-bool IsBuildCommand(int argc, char** argv) {
-  return argc > 1 && std::string(argv[1]).rfind("--", 0) == 0;
-}
+bool IsBuildCommand(int argc, char** argv) { return argc > 1 && argv[1][0] == '-'; }
 
 int RunBuildCommand(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -308,7 +311,7 @@ int RunBuildCommand(int argc, char** argv) {
   }
   if (!KeepNamedMagazines(host, options->magazines)) return kUsage;
 
-  // Ctrl+C stops the running engines as the window's stop does.
+  // A stop signal stops the running engines as the window's stop does.
   if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) interruptPipe[0] = -1;
   std::optional<QSocketNotifier> interruptNotifier;
   if (interruptPipe[0] >= 0) {
@@ -322,9 +325,9 @@ int RunBuildCommand(int argc, char** argv) {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
   }
   const bool built = host.library.ExecuteAll(options->jobs);
-  if (interrupted) return kInterrupted;
+  if (interrupted) return kSignalled + interrupted;
   return built ? kBuilt : kFailed;
 }

@@ -3,8 +3,8 @@
 // The command line that builds a library without the window: `--build`, `--help` and
 // `--version`. It creates no QApplication, so it needs no display.
 
-// Whether the arguments ask for the command line rather than the window: the first one is an
-// option ("--…").
+// Whether the arguments ask for the command line rather than the window: the first one starts
+// with "-", so that a mistyped option is reported, never opened as a library.
 bool IsBuildCommand(int argc, char** argv);
 // Runs it; the program's exit status: 0 when every magazine was built, 1 when any failed, 2 for a
 // usage error or a library that cannot be read, 130 when Ctrl+C stopped the build.

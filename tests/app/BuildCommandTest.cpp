@@ -114,7 +114,10 @@ TEST_F(BuildCommand, ExitStatusSaysHowTheBuildWent) {
       {{"--build", "missing.plb"}, 2, "missing.plb", false},
       {{"--frob"}, 2, "Unknown option --frob", false},
       {{"--build"}, 2, "The option --build needs a value", false},
-      {{"--build", "library.plb", "--jobs", "0"}, 2, "--jobs", false},
+      {{"--build", "library.plb", "--jobs", "0"}, 2, "--jobs 0: the number of engines", false},
+      {{"--build", "library.plb", "--jobs", "many"}, 2, "from 1 to 64", false},
+      {{"-x", "library.plb"}, 2, "Unknown option -x", false},
+      {{"-h"}, 0, "Usage: PelorinWebBuilder --build", false},
       {{"--build", "library.plb", "--location", "Home"}, 2, "no location Home", false},
       {{"--build", "library.plb", "--magazine", "d.pmg"}, 2, "no magazine file d.pmg", false},
       {{"--location", "Office"}, 2, "--build LIBRARY.plb", false},
@@ -181,26 +184,35 @@ TEST_F(BuildCommand, HelpAndVersionSayWhatTheyAre) {
   EXPECT_TRUE(Runs().empty());
 }
 
-// Ctrl+C stops the running engine as the window's stop does: the engine and its child are gone,
-// no later magazine starts, and the status is 130.
-TEST_F(BuildCommand, InterruptStopsTheEnginesAndExitsWith130) {
+// Ctrl+C, SIGTERM and SIGHUP stop the running engine as the window's stop does: the engine and
+// its child are gone, no later magazine starts, and the status is 128 and the signal's number.
+TEST_F(BuildCommand, StopSignalsStopTheEnginesAndExitWithTheirStatus) {
   Magazine("b", "hang.txt");
-  QTimer poll;
-  bool interrupted = false;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (interrupted || ReadIfThere("lib/child.txt").empty()) return;
-    interrupted = true;
-    ::kill(std::stoi(dir.Read("lib/program.pid")), SIGINT);
-  });
-  poll.start(20);
-  platform::ProcessRun run = Run({"--build", "library.plb"});
-  EXPECT_TRUE(interrupted);
-  EXPECT_EQ(run.exitCode, 130) << run.log;
-  EXPECT_EQ(Runs(), "article/a.txt Default\narticle/hang.txt Default\n");
-  EXPECT_NE(run.log.find("Mag b (b.pmg): stopped"), std::string::npos) << run.log;
-  const pid_t child = std::stoi(dir.Read("lib/child.txt"));
-  EXPECT_TRUE(
-      WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(child)); }));
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    for (const char* file : {"lib/runs.txt", "lib/child.txt"})
+      std::filesystem::remove(dir.Path() + file);
+    QTimer poll;
+    bool interrupted = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (interrupted || ReadIfThere("lib/child.txt").empty()) return;
+      interrupted = true;
+      ::kill(std::stoi(dir.Read("lib/program.pid")), c.signal);
+    });
+    poll.start(20);
+    platform::ProcessRun run = Run({"--build", "library.plb"});
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(run.exitCode, c.status) << run.log;
+    EXPECT_EQ(Runs(), "article/a.txt Default\narticle/hang.txt Default\n");
+    EXPECT_NE(run.log.find("Mag b (b.pmg): stopped"), std::string::npos) << run.log;
+    const pid_t child = std::stoi(dir.Read("lib/child.txt"));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(child)); }));
+  }
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"cli_usage", {}},
     {"cli_error_option", {kText}},
     {"cli_error_value", {kText}},
+    {"cli_error_jobs", {kText, kNumber, kNumber}},
     {"cli_error_nolibrary", {}},
     {"cli_error_codepage", {kText}},
     {"cli_error_library", {kText}},
