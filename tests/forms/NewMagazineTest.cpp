@@ -14,6 +14,7 @@
 #include "documents/UMagazineReader.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmNewMagazine.h"
+#include "forms/UFrmUpdateMagazine.h"
 #include "forms/controls/ListBox.h"
 
 namespace {
@@ -132,6 +133,12 @@ TEST_F(NewMagazineDialog, ANameWithAnEqualsSignOrALineBreakIsRefusedAndTheDialog
       {"a\nb", "no line break"},
       {"a\rb.pmg", "no line break"},
   };
+  // Were a name taken, the new magazine's settings would open next: closed, the test goes on.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QApplication::activeModalWidget() == FrmUpdateMagazine) FrmUpdateMagazine->reject();
+  });
+  closer.start(10);
   bool closed = WhileModal(
       FrmNewMagazine, [] { FrmMain->main_pop_append->trigger(); },
       [&] {
