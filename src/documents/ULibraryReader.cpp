@@ -117,6 +117,11 @@ void TLibraryReader::FillLocations(platform::TStrings& list) {
   for (int i = 0; i < values.Count(); ++i) list.Add(values[i].Name());
 }
 
+void TLibraryReader::AddLocation(const std::string& name) {
+  Tree.GetValues(kLocation).Add(name);
+  if (LocationList != nullptr) LocationList->Add(name);
+}
+
 TLocationReader& TLibraryReader::GetLocation(const std::string& name) {
   LocationReader.Select(name);
   return LocationReader;

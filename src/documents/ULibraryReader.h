@@ -68,6 +68,8 @@ class TLibraryReader {
 
   // Attaches and fills the location list: "Default" first, then every value of "Location".
   void FillLocations(platform::TStrings& list);
+  // Appends the name to the locations of the tree and to the location list; nothing is saved.
+  void AddLocation(const std::string& name);
   // Points LocationReader at the name (any text) and returns it.
   TLocationReader& GetLocation(const std::string& name);
   // The first "Location" value equal to the old name ignoring case, and the first such entry of

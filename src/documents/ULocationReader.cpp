@@ -25,7 +25,8 @@ std::string TLocationReader::DefaultLocationName() { return kDefaultLocationName
 bool TLocationReader::IsDefault() const { return Name == kDefaultLocationName; }
 
 std::string TLocationReader::ReadKey(const std::string& key) const {
-  return OpenLibrary().Tree.ReadValue("Location." + Name + "." + key);
+  // Reading through a name that is no location must not make it one at the next save.
+  return OpenLibrary().Tree.FindValue("Location." + Name + "." + key);
 }
 
 void TLocationReader::WriteKey(const std::string& key, const std::string& value) const {

@@ -21,7 +21,8 @@ class TLocationReader {
   // Whether Name equals "Default" exactly, letter case included.
   bool IsDefault() const;
 
-  // ReadValue / WriteValue of "Location." + Name + "." + key in the open library's tree.
+  // The value of "Location." + Name + "." + key in the open library's tree (reading creates no
+  // node), and WriteValue of it.
   std::string ReadKey(const std::string& key) const;
   void WriteKey(const std::string& key, const std::string& value) const;
 

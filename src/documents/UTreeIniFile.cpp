@@ -373,6 +373,21 @@ std::string TTreeIniFile::ReadValue(std::string_view path) {
   return values.Empty() ? std::string() : values.Last().Name();
 }
 
+std::string TTreeIniFile::FindValue(std::string_view path) const {
+  // The segments as GetValues cuts them, walked without building the list of them.
+  const TreeNodeList* current = &Root;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('.', start);
+    if (end == std::string_view::npos) end = path.size();
+    const int index = current->IndexOf(path.substr(start, end - start));
+    if (index < 0) return std::string();
+    current = &current->At(index).Children();
+    start = end + 1;
+  }
+  return current->Empty() ? std::string() : current->At(current->Count() - 1).Name();
+}
+
 void TTreeIniFile::WriteValue(std::string_view path, std::string_view value) {
   std::string copy(value);  // the value may live in the list that is cleared
   TreeNodeList& values = GetValues(path);

@@ -137,6 +137,9 @@ class TTreeIniFile {
 
   // The name of the last value of the key, or empty text. Creates the nodes of the path.
   std::string ReadValue(std::string_view path);
+  // The same without creating anything: a path that reaches no node has no value. A read that
+  // must not add lines to the next save (a key of a name that is no node yet) goes through here.
+  std::string FindValue(std::string_view path) const;
   // The key's list afterwards holds exactly one node, named by the value.
   void WriteValue(std::string_view path, std::string_view value);
   void AddValue(std::string_view path, std::string_view value);

@@ -75,8 +75,11 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void LsMagazineClick();
   void LsMagazineMouseDown(Qt::MouseButton button, const QPoint& point);
   void CbLocationDropDown();
+  // A keystroke after the list was opened makes a listed name current at once.
   void CbLocationChange();
-  void CbLocationExit();
+  // Leaving the box makes a listed name current and asks whether to create one that is not
+  // listed, unless a click on a location command takes the name to that command.
+  void CbLocationExit(Qt::FocusReason reason);
 
   // The magazine list's commands, each saving the library at once. All but append need a
   // selected entry; append needs a library shown.
@@ -245,8 +248,14 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   bool LibraryShown() const;
   // The name that the new-location command proposes.
   std::string ProposedLocationName() const;
-  // Tells the user, appends the name to the location box and makes it the current location.
+  // Tells the user, appends the name to the library's locations and makes it the current one.
   void CreateLocation(const std::string& name);
+  // Whether the user wants the name, which is not listed, created: a name that cannot be a
+  // location's is refused, otherwise the question of that language key asks. A refusal or No
+  // puts the box back to the current location.
+  bool ConfirmNewLocation(const std::string& name, const char* question);
+  // The box shows the current location again, in place of what was typed.
+  void ShowCurrentLocationText();
   // The slot of a command: guarded, and refused while an engine run is in progress.
   std::function<void()> Command(std::function<void()> handler);
   // The current magazine while it is an entry of the list, else nullptr.

@@ -9,6 +9,7 @@
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
 #include "forms/EventHandler.h"
+#include "forms/NameRules.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmUpdateLibrary.h"
 #include "forms/UFrmUpdateLocation.h"
@@ -67,16 +68,26 @@ std::string TFrmMain::ProposedLocationName() const {
 
 void TFrmMain::CreateLocation(const std::string& name) {
   platform::Ui().ShowMessage(platform::FromUnicode(QString::fromUtf8(kCreating)) + name);
-  locationItems_->Add(name);
+  Library->AddLocation(name);
   SelectLocation(name);
+}
+
+bool TFrmMain::ConfirmNewLocation(const std::string& name, const char* question) {
+  if (const char* refusal = LocationNameRefusal(name)) {
+    platform::Ui().ShowMessage(IniReader->ReadMessage(refusal));
+  } else if (platform::Ui().AskOkCancel(IniReader->ReadMessage("main_loc_new_title"),
+                                        IniReader->ReadMessage(question, {name}))) {
+    return true;
+  }
+  // Nothing that the user did not confirm stays in the box, nor reaches the engine.
+  ShowCurrentLocationText();
+  return false;
 }
 
 void TFrmMain::main_bt_new_locationClick() {
   if (CurrentLocation == nullptr) return;
   const std::string name = ProposedLocationName();
-  if (!platform::Ui().AskOkCancel(IniReader->ReadMessage("main_loc_new_title"),
-                                  IniReader->ReadMessage("main_loc_new_blank", {name})))
-    return;
+  if (!ConfirmNewLocation(name, "main_loc_new_blank")) return;
   CreateLocation(name);
   FrmUpdateLocation->exec();
   // OK may have renamed it.
@@ -91,9 +102,7 @@ void TFrmMain::main_bt_edit_locationClick() {
   // The built-in location has no settings, in whatever letter case its name was typed.
   if (text == TLocationReader::DefaultLocationName() || index == 0) return;
   if (index < 0) {
-    if (!platform::Ui().AskOkCancel(IniReader->ReadMessage("main_loc_new_title"),
-                                    IniReader->ReadMessage("main_loc_new_notfound", {text})))
-      return;
+    if (!ConfirmNewLocation(text, "main_loc_new_notfound")) return;
     CreateLocation(text);
   } else {
     // The dialog edits the location that the box names, spelled as listed, also when the box

@@ -1,6 +1,7 @@
 // The library view of the main window: the open library, the location box, the magazine list
 // and the grid of the current magazine's effective settings.
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -31,7 +32,9 @@ void TFrmMain::ConnectView() {
   connect(CbLocation, &ComboBox::Pick, this, Command([this] { CbLocationChange(); }));
   connect(CbLocation->lineEdit(), &QLineEdit::textEdited, this,
           Command([this] { CbLocationChange(); }));
-  connect(CbLocation, &ComboBox::Exit, this, Command([this] { CbLocationExit(); }));
+  connect(CbLocation, &ComboBox::Exit, this, [this](Qt::FocusReason reason) {
+    Command([this, reason] { CbLocationExit(reason); })();
+  });
 }
 
 void TFrmMain::main_menu_open_libraryClick() {
@@ -190,16 +193,41 @@ void TFrmMain::CbLocationDropDown() { CbLocation->Tag = 1; }
 
 void TFrmMain::CbLocationChange() {
   if (CbLocation->Tag != 1) return;
-  SelectLocation(LocationText());
+  const std::string text = LocationText();
+  // A name that is not listed waits for the box to be left, where the user confirms it.
+  if (locationItems_->IndexOf(text) >= 0) SelectLocation(text);
   CbLocation->Tag = 0;
 }
 
-void TFrmMain::CbLocationExit() {
+void TFrmMain::CbLocationExit(Qt::FocusReason reason) {
   if (CbLocation->Tag == 1) {
     CbLocation->Tag = 0;
     return;
   }
-  SelectLocation(LocationText());
+  // Until a library is shown there is no location to choose.
+  if (CurrentLocation == nullptr) return;
+  const std::string text = LocationText();
+  if (locationItems_->IndexOf(text) >= 0) {
+    SelectLocation(text);
+    return;
+  }
+  // Those commands ask about the typed name themselves; asking here as well would ask twice.
+  QWidget* next = QApplication::focusWidget();
+  if (reason == Qt::MouseFocusReason &&
+      (next == main_bt_new_location || next == main_bt_edit_location))
+    return;
+  if (ConfirmNewLocation(text, "main_loc_new_notfound")) CreateLocation(text);
+}
+
+void TFrmMain::ShowCurrentLocationText() {
+  const std::string name = CurrentLocation->Name;
+  SelectLocation(name);
+  const int index = locationItems_->IndexOf(name);
+  // The entry's own text keeps its exact bytes; a listed name typed in other letter case shows
+  // as it was typed.
+  CbLocation->setEditText(index >= 0 && locationItems_->Get(index) == name
+                              ? CbLocation->itemText(index)
+                              : platform::ToShownUnicode(name));
 }
 
 std::string TFrmMain::LocationText() const {

@@ -9,6 +9,7 @@
 #include "documents/UMagazineReader.h"
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
+#include "forms/NameRules.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
@@ -72,6 +73,11 @@ void TFrmNewMagazine::newmag_bt_okClick() {
   const std::string name = platform::FromUnicode(EdFileName->text());
   if (name.empty()) {
     platform::Ui().ShowMessage(IniReader->ReadMessage("newmag_fillall"));
+    return;
+  }
+  if (const char* refusal = MagazineNameRefusal(name)) {
+    platform::Ui().ShowMessage(IniReader->ReadMessage(refusal));
+    EdFileName->setFocus();
     return;
   }
   Accepted = true;

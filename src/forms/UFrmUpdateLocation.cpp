@@ -5,6 +5,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
+#include "forms/NameRules.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/UiService.h"
@@ -52,10 +53,8 @@ bool TFrmUpdateLocation::Accepts(const std::vector<std::string>& texts) {
   const std::string& name = texts.front();
   const std::string& current = Edited().Name;
   std::string refusal;
-  if (name.find('.') != std::string::npos) {
-    refusal = IniReader->ReadMessage("uploc_error_period");
-  } else if (name.empty()) {
-    refusal = IniReader->ReadMessage("uploc_error_empty");
+  if (const char* key = LocationNameRefusal(name)) {
+    refusal = IniReader->ReadMessage(key);
   } else if (platform::SameText(name, TLocationReader::DefaultLocationName())) {
     refusal = IniReader->ReadMessage("uploc_error_builtin", {name});
   } else if (platform::TStrings* list = Host().OpenLibrary().LocationList) {

@@ -12,9 +12,9 @@ class TFrmUpdateLocation : public SettingsForm<TLocationReader> {
 
  protected:
   TLocationReader& Edited() override;
-  // A name is refused with ".", which separates the parts of a key path, and when it is empty,
-  // the built-in location's or another location's: two locations of one name would share one
-  // set of settings.
+  // A name is refused with what the library file cannot hold in a key (LocationNameRefusal), and
+  // when it is the built-in location's or another location's: two locations of one name would
+  // share one set of settings.
   bool Accepts(const std::vector<std::string>& texts) override;
 };
 

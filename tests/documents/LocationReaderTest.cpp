@@ -111,16 +111,39 @@ TEST(LocationReader, SetterUnderDefaultStoresUnderLocationDefault) {
   EXPECT_EQ(fresh.Texts(fresh.locations), (Texts{"Default", "Office", "Default"}));
 }
 
-TEST_F(LocationReaderTest, ReadingANewLocationAppendsItsNode) {
+// Whatever a read goes through, the next save writes the library as it was: a name typed into
+// the location box becomes no location by being shown, nor does a listed one gain empty keys.
+TEST_F(LocationReaderTest, ReadingThroughAnyNameAddsNothingToTheSave) {
+  host.Library.Save();
+  const std::string saved = temp.Read("lib.plb");
+  const std::pair<const char*, const char*> reads[] = {
+      {"Kyoto", ""},       {"Defaultx", ""},    {"", ""}, {"a.b", ""}, {"x=y", ""},
+      {"Office", "o.dic"}, {"office", "o.dic"},
+  };
+  for (const auto& [name, dictionary] : reads) {
+    SCOPED_TRACE(name);
+    host.Select(name);
+    Getters(*host.CurrentLocation);
+    EXPECT_EQ(host.CurrentLocation->GetDictionary(), dictionary);
+    EXPECT_EQ(host.CurrentLocation->ReadKey("Extra.Key"), "");
+    host.Library.Save();
+    EXPECT_EQ(temp.Read("lib.plb"), saved);
+    host.Library.FillLocations(host.locations);
+    EXPECT_EQ(host.Texts(host.locations), (Texts{"Default", "Office", "Default"}));
+  }
+}
+
+TEST_F(LocationReaderTest, AnAddedLocationIsListedAndSavedWithoutKeys) {
+  host.Library.FillLocations(host.locations);
+  host.Library.AddLocation("Kyoto");
+  EXPECT_EQ(host.Texts(host.locations), (Texts{"Default", "Office", "Default", "Kyoto"}));
   host.Select("Kyoto");
   EXPECT_EQ(host.CurrentLocation->GetPage(), "");
-  const TreeNodeList& values = host.Library.Tree.GetValues("Location");
-  ASSERT_EQ(values.Count(), 3);
-  EXPECT_EQ(values[2].Name(), "Kyoto");
   host.CurrentLocation->Save();
-  EXPECT_NE(temp.Read("lib.plb").find("Location=Kyoto\r\nLocation.Kyoto=File\r\n"
-                                      "Location.Kyoto.File=Page\r\n"),
-            std::string::npos);
+  EXPECT_NE(temp.Read("lib.plb").find("Location=Kyoto\r\nFile=Magazine\r\n"), std::string::npos);
+  // Listed, it can be renamed like any other.
+  host.CurrentLocation->Rename("Nara");
+  EXPECT_EQ(host.Texts(host.locations).back(), "Nara");
 }
 
 TEST_F(LocationReaderTest, WriteKeyAndReadKey) {

@@ -190,6 +190,21 @@ TEST(TreeIniFile, ReadValueCreatesTheNodesOfItsPath) {
   EXPECT_EQ(tree.SaveToText(), "Default=File\r\nDefault.File=Cover\r\n");
 }
 
+// FindValue reads what ReadValue reads, by the same path rules, and leaves the tree as it was.
+TEST(TreeIniFile, FindValueReadsAsReadValueAndCreatesNothing) {
+  const std::string bytes = "A.B=1\r\nA.B=2\r\nA..C=3\r\nD=4\r\n=5\r\n";
+  for (const char* path : {"A.B", "a.b", "A.B.", "A..C", "A.C", "A", "D", "", "X.Y.Z", "A.B.1"}) {
+    SCOPED_TRACE(path);
+    TTreeIniFile found;
+    found.LoadFromBytes(bytes);
+    const std::string before = found.SaveToText();
+    TTreeIniFile read;
+    read.LoadFromBytes(bytes);
+    EXPECT_EQ(found.FindValue(path), read.ReadValue(path));
+    EXPECT_EQ(found.SaveToText(), before);
+  }
+}
+
 TEST(TreeIniFile, LoadingTwiceDoublesEveryValue) {
   TempDir temp;
   std::string path = temp.Write("a.txt", "a=1\r\nb.c=2\r\n");

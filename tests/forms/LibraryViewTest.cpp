@@ -237,14 +237,23 @@ TEST_F(LibraryView, ATypedNameTakesEffectWhenTheBoxIsLeft) {
   EXPECT_EQ(LocationName(), "dEFAULT");
   EXPECT_EQ(Row(8), (Cells{"d,f", "", "", "(public\\)", "design.css"}));
 
-  // A name that the library does not know is made current all the same.
-  box->lineEdit()->clear();
-  Type("Nowhere");
-  LeaveBox();
-  EXPECT_EQ(LocationName(), "Nowhere");
-  EXPECT_TRUE(EditLocationEnabled());
-  EXPECT_EQ(box->currentIndex(), 0);
-  EXPECT_EQ(Row(6), (Cells{"-", "-", "-", "-", "Nowhere"}));
+  // A name that the library does not know is asked about: No puts the box back, OK creates it.
+  for (bool create : {false, true}) {
+    SCOPED_TRACE(create);
+    box->lineEdit()->clear();
+    Type("Nowhere");
+    folder.ui.shown.clear();
+    folder.ui.answers = {create};
+    LeaveBox();
+    ASSERT_EQ(folder.ui.shown.size(), create ? 2u : 1u);
+    EXPECT_EQ(folder.ui.shown[0].kind, "okcancel");
+    const std::string current = create ? "Nowhere" : "dEFAULT";
+    EXPECT_EQ(LocationName(), current);
+    EXPECT_EQ(box->currentText().toStdString(), current);
+    EXPECT_EQ(box->currentIndex(), create ? 2 : 0);
+    EXPECT_EQ(EditLocationEnabled(), create);
+    EXPECT_EQ(Row(6), (Cells{"-", "-", "-", "-", current}));
+  }
 }
 
 TEST_F(LibraryView, AListOpenedAndClosedWithoutAPickWaitsForTheFirstKeystroke) {
@@ -256,16 +265,27 @@ TEST_F(LibraryView, AListOpenedAndClosedWithoutAPickWaitsForTheFirstKeystroke) {
   EXPECT_EQ(box->Tag, 0);
   EXPECT_EQ(LocationName(), "Default");
 
+  // The first keystroke's text is made current at once when it is listed.
+  box->lineEdit()->clear();
+  Type("Officex");
+  box->showPopup();
+  box->hidePopup();
+  QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+  EXPECT_EQ(LocationName(), "Office");
+  EXPECT_EQ(box->Tag, 0);
+  // One that is not listed waits for the exit, which asks about it.
   box->showPopup();
   box->hidePopup();
   box->lineEdit()->clear();
   Type("Off");
-  // The first keystroke's text was made current at once; the rest waits for the exit.
-  EXPECT_EQ(LocationName(), "O");
+  EXPECT_EQ(LocationName(), "Office");
   EXPECT_EQ(box->Tag, 0);
+  folder.ui.answers = {false};
   LeaveBox();
-  EXPECT_EQ(LocationName(), "Off");
-  EXPECT_EQ(Row(6), (Cells{"-", "-", "-", "-", "Off"}));
+  EXPECT_EQ(folder.ui.shown.size(), 1u);
+  EXPECT_EQ(LocationName(), "Office");
+  EXPECT_EQ(box->currentText(), "Office");
+  EXPECT_EQ(Row(6), (Cells{"-", "-", "-", "-", "Office"}));
 }
 
 // Every pick from the list takes effect at once: the first after start, one after clicking

@@ -14,6 +14,8 @@
 #include "documents/UMagazineReader.h"
 #include "forms/UFrmMain.h"
 #include "forms/UFrmNewMagazine.h"
+#include "forms/UFrmUpdateMagazine.h"
+#include "forms/controls/ListBox.h"
 
 namespace {
 
@@ -49,7 +51,9 @@ class NewMagazineDialog : public testing::Test {
  protected:
   void SetUp() override {
     program.WriteVersion("");
-    program.dir.Write("test.lng", "[Message]\r\nnewmag_fillall=fill all\r\n");
+    program.dir.Write("test.lng",
+                      "[Message]\r\nnewmag_fillall=fill all\r\nnewmag_error_equals=no equals\r\n"
+                      "newmag_error_linebreak=no line break\r\n");
     program.dir.Write("lib/library.plb", "Dir.Magazine=mag\\\r\nFile.Magazine=spring.pmg\r\n");
     program.dir.Write("lib/mag/spring.pmg", "Name=Spring\r\n");
     program.Start({program.dir.Path() + "lib/library.plb"});
@@ -113,6 +117,50 @@ TEST_F(NewMagazineDialog, AnEmptyNameIsAskedForAndEscapeCancels) {
     FrmNewMagazine->close();
   });
   EXPECT_FALSE(FrmNewMagazine->Accepted);
+}
+
+// A name that the library's list cannot hold as it is typed: nothing is added or saved, and the
+// library reads back with its one magazine.
+TEST_F(NewMagazineDialog, ANameWithAnEqualsSignOrALineBreakIsRefusedAndTheDialogStays) {
+  const std::string library = program.dir.Path() + "lib/library.plb";
+  const std::string before = ReadBytes(library);
+  const struct {
+    const char* typed;
+    const char* message;
+  } refusals[] = {
+      {"a=b", "no equals"},
+      {"=", "no equals"},
+      {"a\nb", "no line break"},
+      {"a\rb.pmg", "no line break"},
+  };
+  // Were a name taken, the new magazine's settings would open next: closed, the test goes on.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QApplication::activeModalWidget() == FrmUpdateMagazine) FrmUpdateMagazine->reject();
+  });
+  closer.start(10);
+  bool closed = WhileModal(
+      FrmNewMagazine, [] { FrmMain->main_pop_append->trigger(); },
+      [&] {
+        for (const auto& r : refusals) {
+          program.ui.shown.clear();
+          Type(FrmNewMagazine->EdFileName, QString::fromUtf8(r.typed));
+          QTest::mouseClick(FrmNewMagazine->newmag_bt_ok, Qt::LeftButton);
+          EXPECT_EQ(program.ui.Messages(), std::vector<std::string>{r.message}) << r.typed;
+          EXPECT_TRUE(FrmNewMagazine->isVisible()) << r.typed;
+          EXPECT_EQ(QApplication::focusWidget(), FrmNewMagazine->EdFileName);
+        }
+        QTest::keyClick(FrmNewMagazine->EdFileName, Qt::Key_Escape);
+      });
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(FrmNewMagazine->Accepted);
+  EXPECT_EQ(FrmMain->LsMagazine->count(), 1);
+  EXPECT_EQ(ReadBytes(library), before);
+  program.startup.reset();
+  program.Start({library});
+  ASSERT_TRUE(program.Show());
+  ASSERT_EQ(FrmMain->LsMagazine->count(), 1);
+  EXPECT_EQ(FrmMain->LsMagazine->item(0)->text(), "Spring");
 }
 
 }  // namespace

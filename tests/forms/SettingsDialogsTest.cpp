@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -46,6 +47,7 @@ const char* const kEditor =
 const char* const kMessages =
     "[Message]\r\nmain_loc_new_title=new location\r\nmain_loc_new_blank=create %s?\r\n"
     "main_loc_new_notfound=no %s, create?\r\nuploc_error_period=no period\r\n"
+    "uploc_error_equals=no equals\r\nuploc_error_linebreak=no line break\r\n"
     "uploc_error_empty=no name\r\nuploc_error_builtin=%s is built in\r\n"
     "uploc_error_taken=%s is taken\r\nupdate_error_codepage=%s: not in %s\r\n"
     "edlayout_new=new layout\r\nlib_error_unreadable=unreadable %s\r\n"
@@ -888,11 +890,9 @@ TEST_F(SettingsDialogs, NewLocationProposesANameTypedIntoTheBox) {
   EXPECT_EQ(folder.ui.shown.front().text, "create Nara?");
   EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
 
-  // An empty text proposes an empty name.
-  TypeLocation("");
-  folder.ui.answers = {false};
-  EXPECT_TRUE(ModalsDuring(ClickNewLocation).empty());
-  EXPECT_EQ(folder.ui.shown.back().text, "create ?");
+  // No puts the box back to the location chosen before.
+  EXPECT_EQ(FrmMain->CbLocation->currentText(), "Default");
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Default");
 
   // Accepted, the typed name is created, filled in the dialog and saved with the library.
   TypeLocation("Nara");
@@ -925,8 +925,12 @@ TEST_F(SettingsDialogs, EditLocationOffersToCreateATypedNameThatIsNotListed) {
   EXPECT_EQ(folder.ui.shown[0].caption, "new location");
   EXPECT_EQ(folder.ui.shown[0].text, "no Nara, create?");
   EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
+  // Cancel puts the box back to the location chosen before.
+  EXPECT_EQ(FrmMain->CbLocation->currentText(), "Kyoto");
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Kyoto");
 
   // A double click on the box asks the same; OK creates the location and opens the dialog.
+  TypeLocation("Nara");
   folder.ui.shown.clear();
   folder.ui.answers = {true};
   Texts seen;
@@ -974,6 +978,10 @@ TEST_F(SettingsDialogs, ALocationNameWithAPointEmptyBuiltInOrTakenIsRefusedAndTh
     std::string message;
   } refusals[] = {
       {"a.b", "no period"},
+      {"x=y", "no equals"},
+      {"=", "no equals"},
+      {"a\nb", "no line break"},
+      {"a\rb", "no line break"},
       {"", "no name"},
       {"Default", "Default is built in"},
       {"dEFAULT", "dEFAULT is built in"},
@@ -996,6 +1004,9 @@ TEST_F(SettingsDialogs, ALocationNameWithAPointEmptyBuiltInOrTakenIsRefusedAndTh
   EXPECT_EQ(Saved("library.plb"), original);
   EXPECT_EQ(FrmMain->CurrentLocation->Name, "Tokyo");
   EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
+  Start();
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
+  PickLocation(1);
 
   // Its own name in other letter case is no other location's.
   folder.ui.shown.clear();
@@ -1007,6 +1018,106 @@ TEST_F(SettingsDialogs, ALocationNameWithAPointEmptyBuiltInOrTakenIsRefusedAndTh
   EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "TOKYO", "Kyoto"}));
   EXPECT_NE(Saved("library.plb").find("Location.TOKYO.Dir.Destination=tokyo\\\r\n"),
             std::string::npos);
+}
+
+namespace {
+
+// The library dialog's OK: a save of everything the library holds.
+void SaveLibrary() {
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateLibrary, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+      [] { Click(FrmUpdateLibrary, "uplib_bt_ok"); }));
+}
+
+}  // namespace
+
+TEST_F(SettingsDialogs, NewLocationRefusesANameThatCannotBeALocationBeforeCreatingIt) {
+  const struct {
+    const char* typed;
+    const char* message;
+  } refusals[] = {
+      {"", "no name"},           {"a.b", "no period"},      {"x=y", "no equals"},
+      {"a\nb", "no line break"}, {"a\rb", "no line break"},
+  };
+  PickLocation(1);
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.typed);
+    Type(FrmMain->CbLocation->lineEdit(), Shown(r.typed));
+    folder.ui.shown.clear();
+    EXPECT_TRUE(ModalsDuring(ClickNewLocation).empty());
+    // Said before any question, and the box shows the location chosen before.
+    EXPECT_EQ(folder.ui.shown.size(), 1u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{r.message});
+    EXPECT_EQ(FrmMain->CbLocation->currentText(), "Tokyo");
+    EXPECT_EQ(FrmMain->CurrentLocation->Name, "Tokyo");
+  }
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
+  SaveLibrary();
+  EXPECT_EQ(Saved("library.plb"), Data("settings_library_unchanged.plb"));
+  Start();
+  EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
+}
+
+// A stray key in the box and a move elsewhere: the name is asked about, and only a confirmed one
+// is current, handed to the engine, saved and listed again after reopening.
+TEST_F(SettingsDialogs, ALocationTypedIntoTheBoxIsUsedAndSavedOnlyOnceConfirmed) {
+  auto tab = [] { QTest::keyClick(FrmMain->CbLocation->lineEdit(), Qt::Key_Tab); };
+  auto clickList = [] { PickMagazine(0); };
+  const struct {
+    const char* name;
+    const char* typed;
+    std::function<void()> leave;
+    std::deque<bool> answers;
+    std::vector<std::string> shown;
+    const char* current;
+  } cases[] = {
+      {"Tab, then No", "Defaultx", tab, {false}, {"no Defaultx, create?"}, "Default"},
+      {"a click on the list, then No",
+       "Defaultx",
+       clickList,
+       {false},
+       {"no Defaultx, create?"},
+       "Default"},
+      {"Tab, then OK",
+       "Defaultx",
+       tab,
+       {true},
+       {"no Defaultx, create?", kCreating + "Defaultx"},
+       "Defaultx"},
+      {"a period", "a.b", tab, {}, {"no period"}, "Default"},
+      {"an equals sign", "x=y", clickList, {}, {"no equals"}, "Default"},
+      {"a line break", "a\nb", tab, {}, {"no line break"}, "Default"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    Start();
+    Type(FrmMain->CbLocation->lineEdit(), Shown(c.typed));
+    folder.ui.answers = c.answers;
+    c.leave();
+    std::vector<std::string> shown;
+    for (const auto& s : folder.ui.shown) shown.push_back(s.text);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(FrmMain->CbLocation->currentText().toStdString(), c.current);
+    EXPECT_EQ(FrmMain->CurrentLocation->Name, c.current);
+    EXPECT_EQ(Cell(5, 6), c.current);
+    EXPECT_EQ(FrmMain->Library->GetMagazine(0)->Job().location, c.current);
+    SaveLibrary();
+    std::vector<std::string> listed = {"Default", "Tokyo", "Kyoto"};
+    if (std::string(c.current) == "Default") {
+      EXPECT_EQ(Saved("library.plb"), Data("settings_library_unchanged.plb"));
+    } else {
+      EXPECT_NE(Saved("library.plb")
+                    .find("Location=Kyoto\r\nLocation.Kyoto=File\r\n"
+                          "Location.Kyoto.File=Page\r\n"
+                          "Location.Kyoto.File.Page=kyoto\\page.html\r\n"
+                          "Location=Defaultx\r\nFile=Magazine\r\n"),
+                std::string::npos);
+      listed.push_back(c.current);
+    }
+    Start();
+    EXPECT_EQ(Locations(), listed);
+  }
 }
 
 TEST_F(SettingsDialogs, RenamingAMagazineRenamesItsOwnEntriesOnly) {

@@ -35,7 +35,7 @@ void Type(QLineEdit* edit, const QString& text) {
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(edit, Qt::Key_Delete);
   for (QChar c : text) {
-    if (c.unicode() < 0x80) {
+    if (c.unicode() >= 0x20 && c.unicode() < 0x80) {
       QTest::keyClicks(edit, QString(c));
     } else {
       QInputMethodEvent input;

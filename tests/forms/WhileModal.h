@@ -13,5 +13,6 @@ bool WhileModal(QDialog* dialog, const std::function<void()>& open,
                 const std::function<void()>& inside);
 
 // Clicks into the edit, which takes the focus as a user gives it, and types the text over what
-// it holds; what a keyboard has no key for comes as an input method's text.
+// it holds; what a keyboard has no key for comes as an input method's text, and so does a line
+// end, which an edit takes only so (or pasted), never from its key.
 void Type(QLineEdit* edit, const QString& text);

@@ -39,7 +39,7 @@ void ComboBox::focusOutEvent(QFocusEvent* event) {
   // focus in the box for when the user comes back.
   if (view()->isVisible()) return;
   if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-    Q_EMIT Exit();
+    Q_EMIT Exit(event->reason());
 }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event) {

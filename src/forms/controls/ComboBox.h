@@ -19,7 +19,8 @@ class ComboBox : public QComboBox {
 
  Q_SIGNALS:
   void DropDown();
-  void Exit();
+  // Why the focus went: a click on another control is Qt::MouseFocusReason.
+  void Exit(Qt::FocusReason reason);
   void DoubleClick();
   // An entry picked from the list, by the wheel or by an arrow key; never the entry that
   // finishing an edit selects.
