@@ -85,30 +85,36 @@ void FuzzTree(std::string_view bytes) {
     if (Load(again, text) && !HasEmptyName(tree.Root))
       Check(again.SaveToText() == text, "saved text is stable");
   }
-  // Operations with paths and values taken from the input.
+  // Operations with paths and values taken from the input. One that would make a name with a
+  // CR (the pieces hold no LF) is refused and leaves the tree as it was.
   std::vector<std::string_view> pieces = Pieces(bytes);
   for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
     std::string_view path = pieces[i];
     std::string_view value = pieces[i + 1];
-    switch (static_cast<unsigned char>(path.empty() ? 0 : path[0]) % 5) {
-      case 0:
-        tree.ReadValue(path);
-        break;
-      case 1:
-        tree.WriteValue(path, value);
-        break;
-      case 2:
-        tree.AddValue(path, value);
-        break;
-      case 3:
-        try {
-          tree.InsertValue(static_cast<int>(value.size() % 4) - 1, path, value);
-        } catch (const platform::EListError&) {
-        }
-        break;
-      default:
-        tree.AddLine(path);
-        break;
+    const std::size_t before = tree.TextLength() <= kMaxText ? tree.TextLength() : 0;
+    try {
+      switch (static_cast<unsigned char>(path.empty() ? 0 : path[0]) % 5) {
+        case 0:
+          tree.ReadValue(path);
+          break;
+        case 1:
+          tree.WriteValue(path, value);
+          break;
+        case 2:
+          tree.AddValue(path, value);
+          break;
+        case 3:
+          try {
+            tree.InsertValue(static_cast<int>(value.size() % 4) - 1, path, value);
+          } catch (const platform::EListError&) {
+          }
+          break;
+        default:
+          tree.AddLine(path);
+          break;
+      }
+    } catch (const ELineBreakError&) {
+      Check(before == 0 || tree.TextLength() == before, "a refused name changes nothing");
     }
   }
   if (tree.TextLength() <= kMaxText) tree.SaveToText();
@@ -140,9 +146,14 @@ void FuzzDocuments(std::string_view bytes) {
       host.CurrentLocation->Rename(host.locations.Get(i) + "x");
     } catch (const platform::EListError&) {
       // "Default" and names not among the values are no host.locations of the library.
+    } catch (const ELineBreakError&) {
+      // A name read with a CR is kept, but no name with one is made.
     }
   }
-  magazine->SetName(magazine->GetName() + "y");
+  try {
+    magazine->SetName(magazine->GetName() + "y");
+  } catch (const ELineBreakError&) {
+  }
   Check(host.Library.FindMagazine("fuzz.pmg") == magazine, "the listed document is found");
   if (host.Library.Tree.TextLength() <= kMaxText) host.Library.Tree.SaveToText();
   if (magazine->Tree.TextLength() <= kMaxText) magazine->Tree.SaveToText();

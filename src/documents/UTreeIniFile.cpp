@@ -41,6 +41,16 @@ std::optional<LineParts> SplitLine(std::string_view line) {
   return LineParts{line.substr(0, first), rest.substr(0, rest.find('='))};
 }
 
+// A CR or LF in a name would end its line in the file: the rest would be read as a line of its
+// own, with keys and values that nobody set.
+bool HasLineBreak(std::string_view name) {
+  return name.find_first_of("\r\n") != std::string_view::npos;
+}
+
+void CheckName(std::string_view name) {
+  if (HasLineBreak(name)) throw ELineBreakError();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -104,6 +114,11 @@ TreeNode* TreeNodeList::Find(std::string_view name) {
 }
 
 TreeNode& TreeNodeList::Add(std::string_view name) {
+  CheckName(name);
+  return Append(name);
+}
+
+TreeNode& TreeNodeList::Append(std::string_view name) {
   nodes_.push_back(std::make_unique<TreeNode>(name));
   if (index_ && index_->codePage != platform::CodePage()) DropIndex();
   if (index_) {
@@ -119,7 +134,8 @@ TreeNode& TreeNodeList::Add(std::string_view name) {
 
 TreeNode& TreeNodeList::Insert(int index, std::string_view name) {
   CheckIndex(index, Count() + 1);
-  if (index == Count()) return Add(name);
+  CheckName(name);
+  if (index == Count()) return Append(name);
   auto node = std::make_unique<TreeNode>(name);
   TreeNode& result = *node;
   DropIndex();
@@ -153,6 +169,7 @@ void TreeNodeList::Move(int from, int to) {
 
 void TreeNodeList::Rename(int index, std::string_view name) {
   CheckIndex(index, Count());
+  CheckName(name);
   DropIndex();
   nodes_[static_cast<std::size_t>(index)]->name_.assign(name);
 }
@@ -183,6 +200,8 @@ EKeyDepthError::EKeyDepthError(const std::string& path, long long line)
           {platform::ShownPath(path), line, static_cast<long long>(TTreeIniFile::kMaxKeyDepth)})),
       path_(path),
       line_(line) {}
+
+ELineBreakError::ELineBreakError() : EError(MessageText("doc_error_linebreak")) {}
 
 TTreeIniFile::TTreeIniFile() = default;
 
@@ -232,18 +251,9 @@ void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile, const s
     bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - bytes.data()));
     endOfFile = true;
   }
-  std::string withoutCr;
   long long lineNumber = 0;
   auto addLine = [&](std::string_view line) {
     ++lineNumber;
-    // A CR before the LF belongs to the line end; every other CR is dropped from the line.
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find('\r') != std::string_view::npos) {
-      withoutCr.clear();
-      for (char c : line)
-        if (c != '\r') withoutCr.push_back(c);
-      line = withoutCr;
-    }
     const std::optional<LineParts> parts = SplitLine(line);
     if (!parts) return;
     // The key's segments, counted before any is made: the empty last one is dropped.
@@ -251,7 +261,9 @@ void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile, const s
     const std::size_t depth =
         key.empty() ? 0 : std::count(key.begin(), key.end(), '.') + (key.back() == '.' ? 0 : 1);
     if (depth > kMaxKeyDepth) throw EKeyDepthError(path, lineNumber);
-    AddValue(parts->path, parts->value);
+    // The file's bytes as they are: a CR that ends no line is part of the key or the value.
+    SplitSegments(key, '.', Scratch);
+    Reach(Scratch, false)->Append(parts->value);
   };
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -261,7 +273,9 @@ void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile, const s
       if (endOfFile) addLine(bytes.substr(start));
       return;
     }
-    addLine(bytes.substr(start, end - start));
+    // A CR just before the LF belongs to the line end.
+    const std::size_t lineEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
+    addLine(bytes.substr(start, lineEnd - start));
     start = end + 1;
   }
 }
@@ -354,13 +368,25 @@ platform::FileStamp TTreeIniFile::SaveToFile(const std::string& path) const {
 }
 
 TreeNodeList& TTreeIniFile::ForcePath(const std::vector<std::string>& segments) {
+  if (TreeNodeList* list = Reach(segments, true)) return *list;
+  throw ELineBreakError();
+}
+
+TreeNodeList* TTreeIniFile::Reach(const std::vector<std::string>& segments, bool checked) {
   TreeNodeList* current = &Root;
-  for (const std::string& segment : segments) {
-    TreeNode* node = current->Find(segment);
-    if (node == nullptr) node = &current->Add(segment);
+  std::size_t next = 0;
+  for (; next < segments.size(); ++next) {
+    TreeNode* node = current->Find(segments[next]);
+    if (node == nullptr) break;
     current = &node->Children();
   }
-  return *current;
+  // Every name to be made is checked before the first is made, so that a refused path leaves no
+  // part of itself behind.
+  if (checked)
+    for (std::size_t i = next; i < segments.size(); ++i)
+      if (HasLineBreak(segments[i])) return nullptr;
+  for (; next < segments.size(); ++next) current = &current->Append(segments[next]).Children();
+  return current;
 }
 
 TreeNodeList& TTreeIniFile::GetValues(std::string_view path) {
@@ -369,8 +395,9 @@ TreeNodeList& TTreeIniFile::GetValues(std::string_view path) {
 }
 
 std::string TTreeIniFile::ReadValue(std::string_view path) {
-  TreeNodeList& values = GetValues(path);
-  return values.Empty() ? std::string() : values.Last().Name();
+  SplitSegments(path, '.', Scratch);
+  TreeNodeList* values = Reach(Scratch, true);
+  return values == nullptr || values->Empty() ? std::string() : values->Last().Name();
 }
 
 std::string TTreeIniFile::FindValue(std::string_view path) const {
@@ -388,17 +415,21 @@ std::string TTreeIniFile::FindValue(std::string_view path) const {
   return current->Empty() ? std::string() : current->At(current->Count() - 1).Name();
 }
 
+// The value is checked before the path is made: a refused value makes no key.
 void TTreeIniFile::WriteValue(std::string_view path, std::string_view value) {
+  CheckName(value);
   std::string copy(value);  // the value may live in the list that is cleared
   TreeNodeList& values = GetValues(path);
   values.Clear();
-  values.Add(copy);
+  values.Append(copy);
 }
 
 void TTreeIniFile::AddValue(std::string_view path, std::string_view value) {
-  GetValues(path).Add(value);
+  CheckName(value);
+  GetValues(path).Append(value);
 }
 
 void TTreeIniFile::InsertValue(int index, std::string_view path, std::string_view value) {
+  CheckName(value);
   GetValues(path).Insert(index, value);
 }

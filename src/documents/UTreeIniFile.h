@@ -41,7 +41,8 @@ class TreeNodeList {
   int IndexOf(std::string_view name) const;
   TreeNode* Find(std::string_view name);
 
-  // A new node with an empty child list, at the end or at an index (0 to Count()).
+  // A new node with an empty child list, at the end or at an index (0 to Count()). A name with a
+  // CR or LF raises ELineBreakError before anything changes, as Rename does.
   TreeNode& Add(std::string_view name);
   TreeNode& Insert(int index, std::string_view name);
   // Disposes of the node and everything below it.
@@ -56,6 +57,8 @@ class TreeNodeList {
  private:
   friend class TTreeIniFile;
   struct Index;
+  // Add without the check of the name, for the lines of a file.
+  TreeNode& Append(std::string_view name);
   void DropIndex() const;
   void CheckIndex(int index, int limit) const;
 
@@ -90,6 +93,13 @@ class EKeyDepthError : public platform::EError {
   long long line_;
 };
 
+// A key or value with a CR or LF, which would end its line in the file and make the rest a line
+// of its own. Raised before the tree changes.
+class ELineBreakError : public platform::EError {
+ public:
+  ELineBreakError();
+};
+
 class TTreeIniFile {
  public:
   // The most segments that the key of a line read from a file may have. Real keys have a few
@@ -116,11 +126,12 @@ class TTreeIniFile {
   // EKeyDepthError with the path and the line; the lines read completely before the failure
   // stay. `stamp`, when given, describes the file as it was read.
   void LoadFromFile(const std::string& path, platform::FileStamp* stamp = nullptr);
-  // Adds the lines of a file's bytes, one line per LF, with every CR dropped. With endOfFile false
+  // Adds the lines of a file's bytes, one line per LF; a CR just before the LF belongs to the line
+  // end, and every other CR is part of its key or value. With endOfFile false
   // the bytes are the part read before a failure, and a last line without a line end is not added.
   // `path` names the file in an EKeyDepthError.
   void LoadFromBytes(std::string_view bytes, bool endOfFile = true, const std::string& path = "");
-  // Splits one line without line end and adds its value.
+  // Splits one line without line end and adds its value (AddValue).
   void AddLine(std::string_view line);
 
   // Writes the whole tree to the file through a platform::SafeFileWriter: a failed save leaves
@@ -135,12 +146,16 @@ class TTreeIniFile {
   void CollectLines(std::string& text, const std::string& parentPath, const TreeNodeList& list,
                     const std::function<void(std::string&)>* sink = nullptr) const;
 
-  // The name of the last value of the key, or empty text. Creates the nodes of the path.
+  // The name of the last value of the key, or empty text. Creates the nodes of the path; a path
+  // that would make a name with a CR or LF has no value and makes nothing.
   std::string ReadValue(std::string_view path);
   // The same without creating anything: a path that reaches no node has no value. A read that
   // must not add lines to the next save (a key of a name that is no node yet) goes through here.
   std::string FindValue(std::string_view path) const;
-  // The key's list afterwards holds exactly one node, named by the value.
+  // The key's list afterwards holds exactly one node, named by the value. This, AddValue,
+  // InsertValue, GetValues and ForcePath raise ELineBreakError, and change nothing, when the value
+  // or a segment of the path that they would make holds a CR or LF; nodes read from a file are
+  // found whatever they hold.
   void WriteValue(std::string_view path, std::string_view value);
   void AddValue(std::string_view path, std::string_view value);
   // Index 0 to the list's length; outside it raises platform::EListError.
@@ -152,4 +167,7 @@ class TTreeIniFile {
 
  private:
   static void SplitSegments(std::string_view text, char delimiter, std::vector<std::string>& parts);
+  // The list that ForcePath gives, or nullptr, with nothing made, when `checked` and a name to be
+  // made holds a CR or LF; unchecked, the nodes of a file's line are made whatever they hold.
+  TreeNodeList* Reach(const std::vector<std::string>& segments, bool checked);
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
@@ -33,6 +34,8 @@ constexpr int kGroupLeft = 4;
 constexpr int kGroupTitle = 20;
 constexpr int kOkWidth = 77;
 constexpr int kOkHeight = 22;
+// The most characters a value may have: what a line edit holds by default.
+constexpr int kMostCharacters = 32767;
 
 // The stored destination folder that a style sheet of the level lies in: the library's own, or
 // what the level's step of the inheritance yields from empty slots. Its file name and the levels
@@ -103,7 +106,9 @@ void SettingsForm<Document>::AddRow(std::size_t row, QWidget* parent, QPoint ori
   auto* edit = components_.Add(new QLineEdit(parent), field.edit);
   place(edit, kEditLeft, top, editRight - kEditLeft, kEditHeight);
   SetValueBackground(edit);
-  edit->setReadOnly(!field.set);
+  // One more than a value may have, so that a paste that overflows the edit is cut to a text that
+  // OK refuses, not to one that it saves.
+  edit->setMaxLength(kMostCharacters + 1);
   edits_.push_back(edit);
 
   auto addButton = [&](const char* name, int left) {
@@ -137,10 +142,18 @@ template <typename Document>
 void SettingsForm<Document>::FormShow() {
   Document& document = Edited();
   shown_.assign(fields_.size(), std::string());
+  filled_.assign(fields_.size(), QString());
+  std::vector<std::pair<std::size_t, qsizetype>> tooLong;  // rows and their lengths
   for (std::size_t row = 0; row < fields_.size(); ++row) {
     shown_[row] = fields_[row].get(document);
-    edits_[row]->setText(platform::ToShownUnicode(shown_[row]));
+    const QString text = platform::ToUnicode(shown_[row]);
+    // A value longer than the edit holds is shown cut and kept whole: it cannot be changed here.
+    const bool fits = text.size() <= kMostCharacters;
+    if (!fits && fields_[row].set) tooLong.emplace_back(row, text.size());
+    edits_[row]->setReadOnly(!fields_[row].set || !fits);
+    edits_[row]->setText(text);
     edits_[row]->setCursorPosition(0);
+    filled_[row] = edits_[row]->text();
   }
   for (QLineEdit* edit : edits_) {
     if (edit->isReadOnly()) continue;
@@ -148,19 +161,38 @@ void SettingsForm<Document>::FormShow() {
     edit->selectAll();
     break;
   }
+  for (const auto& [row, length] : tooLong)
+    platform::Ui().ShowMessage(IniReader->ReadMessage(
+        "update_note_toolong",
+        {platform::FromUnicode(labels_[row]->text()), static_cast<long long>(length),
+         static_cast<long long>(kMostCharacters)}));
+}
+
+template <typename Document>
+bool SettingsForm<Document>::Changed(std::size_t row) const {
+  return edits_[row]->text() != filled_[row];
 }
 
 template <typename Document>
 std::optional<std::string> SettingsForm<Document>::Text(std::size_t row) const {
-  const QString text = edits_[row]->text();
   // A text shown cut, or with bytes that the code page cannot show, comes back whole.
-  if (text == platform::ToShownUnicode(shown_[row])) return shown_[row];
-  std::string bytes = platform::FromUnicode(text);
-  if (platform::ToUnicode(bytes) == text) return bytes;
-  // Written as the code page holds it, the value would silently be another one.
-  platform::Ui().ShowMessage(
-      IniReader->ReadMessage("update_error_codepage",
-                             {platform::FromUnicode(labels_[row]->text()), platform::CodePage()}));
+  if (!Changed(row)) return shown_[row];
+  const QString text = edits_[row]->text();
+  const std::string label = platform::FromUnicode(labels_[row]->text());
+  std::string refusal;
+  if (text.size() > kMostCharacters) {
+    refusal = IniReader->ReadMessage("update_error_length",
+                                     {label, static_cast<long long>(kMostCharacters)});
+  } else if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+    // In the file a line break would end the value and make the rest keys of their own.
+    refusal = IniReader->ReadMessage("update_error_linebreak", {label});
+  } else {
+    std::string bytes = platform::FromUnicode(text);
+    if (platform::ToUnicode(bytes) == text) return bytes;
+    // Written as the code page holds it, the value would silently be another one.
+    refusal = IniReader->ReadMessage("update_error_codepage", {label, platform::CodePage()});
+  }
+  platform::Ui().ShowMessage(refusal);
   edits_[row]->setFocus();
   return std::nullopt;
 }
@@ -186,8 +218,15 @@ void SettingsForm<Document>::OkClick() {
   std::optional<std::vector<std::string>> texts = Texts();
   if (!texts || !Accepts(*texts)) return;
   Document& document = Edited();
-  for (std::size_t row = 0; row < fields_.size(); ++row)
-    if (fields_[row].set) fields_[row].set(document, (*texts)[row]);
+  // An edit left as it was filled is not written: the document holds its value byte for byte,
+  // also one that no edit could give back (a CR of the file, a value longer than an edit holds).
+  for (std::size_t row = 0; row < fields_.size(); ++row) {
+    if (!fields_[row].set || !Changed(row)) continue;
+    fields_[row].set(document, (*texts)[row]);
+    // What the document holds now, should the save fail and the user change the edit back.
+    shown_[row] = std::move((*texts)[row]);
+    filled_[row] = edits_[row]->text();
+  }
   // A save that fails leaves the dialog open with the user's texts, which the document holds.
   document.Save();
   accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ template <typename Document>
 struct SettingsField {
   const char* label;
   const char* edit;
-  // The edit shows the value when the dialog is shown; OK writes it back, rows in table order.
+  // The edit shows the value when the dialog is shown; OK writes it back when it was changed, rows
+  // in table order.
   // A row without a setter is read-only and never read back.
   std::function<std::string(Document&)> get;
   std::function<void(Document&, const std::string&)> set;
@@ -32,8 +34,8 @@ struct SettingsField {
 
 // A dialog that edits the settings of one document, made from its table of rows: the rows
 // without an inherited setting on top, the others in the group box below them, OK (Enter) and
-// Cancel (Esc) at the bottom right. Nothing is written before OK; OK writes every row and saves
-// the document. Instantiated for the library, the location and the magazine.
+// Cancel (Esc) at the bottom right. Nothing is written before OK; OK writes every changed row and
+// saves the document. Instantiated for the library, the location and the magazine.
 template <typename Document>
 class SettingsForm : public DialogForm {
  public:
@@ -41,10 +43,12 @@ class SettingsForm : public DialogForm {
 
   void Translate();
 
-  // The showing step: every edit from its document.
+  // The showing step: every edit from its document. A value longer than an edit can hold is shown
+  // cut in a read-only edit, and the user is told.
   virtual void FormShow();
-  // Checks the edits, writes them in table order and saves the document, then closes. A refused
-  // or failed OK says why and leaves the dialog open.
+  // Checks the edits, writes the changed ones in table order and saves the document, then closes.
+  // A refused or failed OK says why and leaves the dialog open. Refused: a text that the code page
+  // cannot hold, with a line break, or longer than a value may be.
   void OkClick();
   void CancelClick();
   // A row's edit button. An empty edit does nothing; otherwise the library folder, the stored
@@ -72,17 +76,20 @@ class SettingsForm : public DialogForm {
 
  private:
   void AddRow(std::size_t row, QWidget* parent, QPoint origin, int top);
-  // The text of a row's edit in the code page, or nullopt after telling the user that the code
-  // page cannot hold it. An edit left as it was shown gives back the exact bytes it was filled
-  // from. Texts: every row's, or nullopt at the first that fails.
+  // Whether the edit holds another text than it was filled with.
+  bool Changed(std::size_t row) const;
+  // The text of a row's edit in the code page, or nullopt after telling the user why it cannot be
+  // a value. An edit left as it was shown gives back the exact bytes it was filled from. Texts:
+  // every row's, or nullopt at the first that fails.
   std::optional<std::string> Text(std::size_t row) const;
   std::optional<std::vector<std::string>> Texts() const;
 
   std::vector<Field> fields_;
   std::vector<QLabel*> labels_;
   std::vector<QLineEdit*> edits_;
-  // What each edit was filled from.
+  // What each edit was filled from, and the text it took of it.
   std::vector<std::string> shown_;
+  std::vector<QString> filled_;
   QGroupBox* group_ = nullptr;
   int rowsBottom_ = 0;
 };

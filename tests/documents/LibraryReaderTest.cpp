@@ -231,6 +231,21 @@ TEST(LibraryReader, RenameLocationOfAMissingNameChangesNothing) {
   EXPECT_EQ(list.Get(2), "Osaka");
 }
 
+TEST(LibraryReader, ALocationKeepsItsNameAndSettingsWhenANewOneHasALineBreak) {
+  TempDir temp;
+  TestHost host;
+  const std::string text = "Location=Tokyo\r\nLocation.Tokyo.File.Cover=c.html\r\n";
+  host.Open(temp.Write("a.plb", text));
+  TLocationReader& tokyo = host.Library.GetLocation("Tokyo");
+  const std::string before = host.Library.Tree.SaveToText();
+  EXPECT_THROW(tokyo.Rename("Osaka\nLocation=Evil"), ELineBreakError);
+  EXPECT_THROW(tokyo.SetCover("c.html\r\nLocation=Evil"), ELineBreakError);
+  EXPECT_EQ(tokyo.Name, "Tokyo");
+  EXPECT_EQ(host.Texts(host.locations), (Texts{"Default", "Tokyo"}));
+  EXPECT_EQ(host.Library.Tree.SaveToText(), before);
+  EXPECT_EQ(tokyo.GetCover(), "c.html");
+}
+
 TEST(LibraryReader, RenameLocationMissingFromTheListRenamesTheTreeOnly) {
   TempDir temp;
   TLibraryReader library;

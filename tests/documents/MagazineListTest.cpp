@@ -79,6 +79,19 @@ TEST_F(MagazineListTest, InsertAtTheEndAppendsAndSaves) {
   EXPECT_FALSE(platform::FileExists(temp.Path() + "mag/four.pmg"));  // its own file is not written
 }
 
+TEST_F(MagazineListTest, AFileNameWithALineBreakIsNeitherListedNorSaved) {
+  // The file system allows the name; the library file cannot hold it.
+  const std::string before = LibraryFile();
+  for (const char* name : {"evil.pmg\nLocation=Evil", "cr\r.pmg"}) {
+    SCOPED_TRACE(name);
+    auto odd = host.Library.FindMagazine(temp.Path() + "mag\\" + name);
+    EXPECT_THROW(host.Library.InsertMagazine(1, odd), ELineBreakError);
+    EXPECT_EQ(Entries(), (Texts{"One", "two.pmg", "three.pmg"}));
+    EXPECT_EQ(host.Library.Tree.GetValues("File.Magazine").Count(), 3);
+  }
+  EXPECT_EQ(LibraryFile(), before);
+}
+
 TEST_F(MagazineListTest, InsertInTheMiddle) {
   host.Library.InsertMagazine(1, host.Library.FindMagazine(temp.Path() + "mag\\new.pmg"));
   EXPECT_EQ(Entries(), (Texts{"One", "new.pmg", "two.pmg", "three.pmg"}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <random>
 
 #include "DocumentsTestSupport.h"
@@ -71,9 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"LfOnly", "a=b\nc.d=e\n", "a=b\r\nc=d\r\nc.d=e\r\n"},
         ReadingCase{"MixedEnds", "a=b\r\nc.d=e\n", "a=b\r\nc=d\r\nc.d=e\r\n"},
         ReadingCase{"LastLineWithoutEnd", "a=b\r\nc=d", "a=b\r\nc=d\r\n"},
-        ReadingCase{"CrInsideALineIsDropped", "a=b\rc\r\n", "a=bc\r\n"},
-        ReadingCase{"CrOnlyEndsIsOneLine", "a=1\rb=2\rc=3\r", "a=1b\r\n"},
-        ReadingCase{"CrCrLf", "a=b\r\r\n", kAB},
+        // Only LF and CR LF end a line: every other CR is a byte of its key or value.
+        ReadingCase{"CrInsideAValueIsKept", "a=b\rc\r\n", "a=b\rc\r\n"},
+        ReadingCase{"CrInsideAKeyIsKept", "a\rb.c=d\n", "a\rb=c\r\na\rb.c=d\r\n"},
+        ReadingCase{"CrOnlyEndsIsOneLine", "a=1\rb=2\rc=3\r", "a=1\rb\r\n"},
+        ReadingCase{"CrCrLf", "a=b\r\r\n", "a=b\r\r\n"},
+        ReadingCase{"CrAtTheEndOfTheLastLine", "a=b\r", "a=b\r\r\n"},
+        ReadingCase{"CrBeforeCtrlZ", "a=b\r\x1A", "a=b\r\r\n"},
         ReadingCase{"CtrlZEndsTheFile",
                     "a=b\r\n\x1A"
                     "c=d\r\n",
@@ -111,6 +116,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadingCase>& param) {
       return std::string(param.param.name);
     });
+
+// ---------------------------------------------------------------------------------------------
+// No operation makes a key or value with a line break, which would end its line in the file and
+// make the rest lines of their own.
+
+struct LineBreakCase {
+  const char* name;
+  std::function<void(TTreeIniFile&, const std::string&)> write;
+};
+
+class LineBreakRefused : public ::testing::TestWithParam<LineBreakCase> {};
+
+const char* const kBeforeBreaks =
+    "Name=Lib\r\nLocation=Tokyo\r\nLocation.Tokyo.File.Cover=c.html\r\nFile.Magazine=a.pmg\r\n";
+
+TEST_P(LineBreakRefused, ChangesNothing) {
+  for (const std::string text :
+       {"AAA\nFile.Magazine=evil.pmg\nLocation=Evil", "A\rB", "A\r\nB", "\n", "end\r"}) {
+    SCOPED_TRACE(text);
+    TTreeIniFile tree;
+    tree.LoadFromBytes(kBeforeBreaks);
+    const std::string before = tree.SaveToText();
+    EXPECT_THROW(GetParam().write(tree, text), ELineBreakError);
+    EXPECT_EQ(tree.SaveToText(), before);
+    EXPECT_EQ(tree.Root.Count(), 3);
+  }
+}
+
+// Each way of writing, with the text as a value or as a segment of a key.
+using Tree = TTreeIniFile;
+using Text = const std::string&;
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineBreakRefused,
+    ::testing::Values(
+        LineBreakCase{"WriteValue", [](Tree& tree, Text text) { tree.WriteValue("Name", text); }},
+        LineBreakCase{"WriteValueKey",
+                      [](Tree& tree, Text text) {
+                        tree.WriteValue("Location." + text + ".File.Cover", "x");
+                      }},
+        LineBreakCase{"AddValue",
+                      [](Tree& tree, Text text) { tree.AddValue("File.Magazine", text); }},
+        LineBreakCase{"AddValueKey", [](Tree& tree, Text text) { tree.AddValue(text, "v"); }},
+        LineBreakCase{"InsertValue",
+                      [](Tree& tree, Text text) { tree.InsertValue(0, "File.Magazine", text); }},
+        LineBreakCase{"InsertValueKey",
+                      [](Tree& tree, Text text) { tree.InsertValue(0, "Location." + text, "v"); }},
+        LineBreakCase{"AddLine", [](Tree& tree, Text text) { tree.AddLine("Name=" + text); }},
+        LineBreakCase{"GetValues",
+                      [](Tree& tree, Text text) { tree.GetValues("Location.Osaka." + text); }},
+        LineBreakCase{"ListAdd",
+                      [](Tree& tree, Text text) { tree.GetValues("File.Magazine").Add(text); }},
+        LineBreakCase{
+            "ListInsert",
+            [](Tree& tree, Text text) { tree.GetValues("File.Magazine").Insert(0, text); }},
+        LineBreakCase{"ListRename",
+                      [](Tree& tree, Text text) { tree.GetValues("Location").Rename(0, text); }}),
+    [](const ::testing::TestParamInfo<LineBreakCase>& param) {
+      return std::string(param.param.name);
+    });
+
+TEST(TreeIniFile, ACrReadFromAFileStaysAndItsKeysAreFound) {
+  TempDir temp;
+  const std::string path =
+      temp.Write("cr.plb", "Description=A\rB\r\nLocation=To\rkyo\r\nName=x\r\n");
+  TTreeIniFile tree;
+  tree.LoadFromFile(path);
+  EXPECT_EQ(tree.ReadValue("Description"), "A\rB");
+  // Reading a key that no name could make gives nothing and makes nothing.
+  EXPECT_EQ(tree.ReadValue("Location.Os\raka.File.Cover"), "");
+  tree.WriteValue("Name", "y");
+  tree.WriteValue("Location.To\rkyo.File.Cover", "c.html");
+  tree.SaveToFile(path);
+  EXPECT_EQ(ReadBytes(path),
+            "Description=A\rB\r\nLocation=To\rkyo\r\nLocation.To\rkyo=File\r\n"
+            "Location.To\rkyo.File=Cover\r\nLocation.To\rkyo.File.Cover=c.html\r\nName=y\r\n");
+}
 
 TEST(TreeIniFile, LinesWithFewerThanTwoPartsCreateNothing) {
   TTreeIniFile tree;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -50,6 +51,8 @@ const char* const kMessages =
     "uploc_error_equals=no equals\r\nuploc_error_linebreak=no line break\r\n"
     "uploc_error_empty=no name\r\nuploc_error_builtin=%s is built in\r\n"
     "uploc_error_taken=%s is taken\r\nupdate_error_codepage=%s: not in %s\r\n"
+    "update_error_linebreak=%s: line break\r\nupdate_error_length=%s: over %d\r\n"
+    "update_note_toolong=%s: %d over %d\r\n"
     "edlayout_new=new layout\r\nlib_error_unreadable=unreadable %s\r\n"
     "mag_error_unreadable=left out %s\r\nmag_unreadable_name=%s (unreadable)\r\n";
 
@@ -73,6 +76,14 @@ T* Named(QWidget* window, const char* name) {
 }
 
 QLineEdit* EditOf(QWidget* window, const char* name) { return Named<QLineEdit>(window, name); }
+
+// Pastes the text over what the edit holds, as a user does with Ctrl+V.
+void Paste(QLineEdit* edit, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
 
 void Click(QWidget* window, const char* button) {
   QTest::mouseClick(Named<QPushButton>(window, button), Qt::LeftButton);
@@ -980,8 +991,9 @@ TEST_F(SettingsDialogs, ALocationNameWithAPointEmptyBuiltInOrTakenIsRefusedAndTh
       {"a.b", "no period"},
       {"x=y", "no equals"},
       {"=", "no equals"},
-      {"a\nb", "no line break"},
-      {"a\rb", "no line break"},
+      // A line break is refused as in every field of the settings dialogs.
+      {"a\nb", "uploc_lb_name: line break"},
+      {"a\rb", "uploc_lb_name: line break"},
       {"", "no name"},
       {"Default", "Default is built in"},
       {"dEFAULT", "dEFAULT is built in"},
@@ -1283,4 +1295,177 @@ TEST_F(SettingsDialogs, AMagazineReadAgainAfterOkRenamesItsOwnEntry) {
   EXPECT_EQ(Saved("magazine/autumn.pmg"), "Name=Herbst\r\n");
   EXPECT_EQ(Magazines(), (std::vector<std::string>{"Spring", "Season", "Herbst", "winter.pmg"}));
   EXPECT_EQ(FrmMain->EdMagazine->text(), "Herbst");
+}
+
+namespace {
+
+// The fields whose values these tests paste into: every editable one but the location's name,
+// which has rules of its own.
+std::vector<const char*> ValueFields(const DialogCase& c) {
+  std::vector<const char*> fields;
+  for (const auto& [edit, text] : c.typed)
+    if (std::string(c.name) != "location" || std::string(edit) != "EdName") fields.push_back(edit);
+  return fields;
+}
+
+// The label of each edit of the dialog, as the test language leaves it: its key.
+std::map<std::string, std::string> Labels(const LayoutCase& layout) {
+  std::map<std::string, std::string> labels;
+  for (const RowSpec& row : layout.rows) labels[row.edit] = row.label;
+  return labels;
+}
+
+}  // namespace
+
+TEST_F(SettingsDialogs, ALineBreakOrAnOverlongTextIsRefusedInEveryFieldAndNothingLeaks) {
+  const struct {
+    QString text;
+    const char* message;
+  } refusals[] = {
+      {"AAA\nFile.Magazine=evil.pmg\nLocation=Evil", "%1: line break"},
+      {"A\rB", "%1: line break"},
+      {"A\r\nB", "%1: line break"},
+      // The edit takes one character more than a value may have, and no more.
+      {QString(40000, QLatin1Char('x')), "%1: over 32767"},
+  };
+  const std::vector<LayoutCase> layouts = LayoutCases();
+  const std::vector<DialogCase> cases = DialogCases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const DialogCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    Prepare();
+    Start();
+    const std::vector<std::string> magazines = Magazines();
+    const std::vector<std::string> locations = Locations();
+    const std::map<std::string, std::string> labels = Labels(layouts[i]);
+    EXPECT_TRUE(WhileModal(c.dialog(), c.open, [&] {
+      for (const char* name : ValueFields(c)) {
+        QLineEdit* edit = EditOf(c.dialog(), name);
+        for (const auto& r : refusals) {
+          SCOPED_TRACE(std::string(name) + " " +
+                       QString(r.message).arg(r.text.size()).toStdString());
+          folder.ui.shown.clear();
+          Paste(edit, r.text);
+          Click(c.dialog(), c.ok);
+          EXPECT_EQ(Messages(), std::vector<std::string>{
+                                    QString(r.message).arg(labels.at(name).c_str()).toStdString()});
+          EXPECT_TRUE(c.dialog()->isVisible());
+          EXPECT_EQ(QApplication::focusWidget(), edit);
+        }
+        Type(edit, c.shown.at(name));
+      }
+      folder.ui.shown.clear();
+      Click(c.dialog(), c.ok);
+    }));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Saved(c.saved), Data(c.unchangedGolden));
+    // Read again, the library has the magazines and locations it had.
+    Start();
+    EXPECT_EQ(Magazines(), magazines);
+    EXPECT_EQ(Locations(), locations);
+  }
+}
+
+TEST_F(SettingsDialogs, AValueLongerThanAWidgetShowsIsHeldAndSavedWholeInEveryField) {
+  for (const DialogCase& c : DialogCases()) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    Start();
+    const std::vector<const char*> fields = ValueFields(c);
+    // Three thousand characters each, the last one telling the fields apart.
+    auto value = [&](std::size_t field) {
+      return QString(3000, QLatin1Char('v')) + QChar('a' + static_cast<int>(field));
+    };
+    EXPECT_TRUE(WhileModal(c.dialog(), c.open, [&] {
+      for (std::size_t f = 0; f < fields.size(); ++f)
+        Paste(EditOf(c.dialog(), fields[f]), value(f));
+      Click(c.dialog(), c.ok);
+    }));
+    // Shown again, each edit holds the whole value; a character typed at its end is saved with it.
+    EXPECT_TRUE(WhileModal(c.dialog(), c.open, [&] {
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        QLineEdit* edit = EditOf(c.dialog(), fields[f]);
+        EXPECT_EQ(edit->text(), value(f)) << fields[f];
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Z);
+      }
+      Click(c.dialog(), c.ok);
+    }));
+    Start();
+    Texts shown;
+    WhileModal(c.dialog(), c.open, [&] { shown = EditTexts(c.dialog()); });
+    for (std::size_t f = 0; f < fields.size(); ++f)
+      EXPECT_EQ(shown[fields[f]], value(f) + "z") << fields[f];
+  }
+}
+
+TEST_F(SettingsDialogs, AValueLongerThanAnEditHoldsIsShownReadOnlyAndKeptWhole) {
+  const std::string huge(40000, 'd');
+  std::string library = Fixture("library.plb");
+  library.replace(library.find("Four magazines in two towns"), 27, huge);
+  folder.dir.Write("lib/library.plb", library);
+  Start();
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateLibrary, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+      [&] {
+        EXPECT_EQ(Messages(), std::vector<std::string>{"uplib_lb_description: 40000 over 32767"});
+        QLineEdit* description = FrmUpdateLibrary->Edit("EdDescription");
+        EXPECT_TRUE(description->isReadOnly());
+        QTest::mouseClick(description, Qt::LeftButton);
+        QTest::keyClick(description, Qt::Key_End);
+        QTest::keyClick(description, Qt::Key_Backspace);
+        Type(FrmUpdateLibrary->Edit("EdName"), "Renamed");
+        Click(FrmUpdateLibrary, "uplib_bt_ok");
+      }));
+  const std::string saved = Saved("library.plb");
+  EXPECT_TRUE(saved.starts_with("Name=Renamed\r\nDescription=" + huge + "\r\n"));
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(SettingsDialogs, ACrOfTheFileStaysInAValueWhenOkWritesTheOthers) {
+  // The line of each dialog's fixture that gets a CR that ends no line.
+  const std::pair<std::string, std::string> lines[] = {
+      {"Description=Four magazines in two towns", "Description=Four\rmagazines"},
+      {"Location.Tokyo.File.Cover=tokyo\\cover.html", "Location.Tokyo.File.Cover=tokyo\\co\rver"},
+      {"File.Article=winter.txt", "File.Article=win\rter.txt"},
+  };
+  const std::vector<DialogCase> cases = DialogCases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const DialogCase& c = cases[i];
+    SCOPED_TRACE(c.name);
+    Prepare();
+    std::string file = Fixture(c.saved);
+    file.replace(file.find(lines[i].first), lines[i].first.size(), lines[i].second);
+    folder.dir.Write("lib/" + std::string(c.saved), file);
+    Start();
+    EXPECT_TRUE(WhileModal(c.dialog(), c.open, [&] {
+      Type(EditOf(c.dialog(), c.typed.back().first), "changed.css");
+      Click(c.dialog(), c.ok);
+    }));
+    EXPECT_TRUE(Messages().empty());
+    const std::string saved = Saved(c.saved);
+    EXPECT_NE(saved.find(lines[i].second + "\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("=changed.css\r\n"), std::string::npos);
+  }
+}
+
+// OK writes only what was changed; after a failed save the document holds what was typed, so a
+// field typed back to what the file holds is a change.
+TEST_F(SettingsDialogs, AFieldTypedBackAfterAFailedSaveIsWrittenBack) {
+  PickMagazine(3);
+  const std::string folderPath = Lib() + "magazine";
+  EXPECT_TRUE(WhileModal(
+      FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
+      [&] {
+        Type(FrmUpdateMagazine->Edit("EdName"), "Winter");
+        fs::rename(folderPath, folderPath + ".away");
+        Click(FrmUpdateMagazine, "upmag_bt_ok");
+        EXPECT_EQ(Messages().size(), 1u);
+        Type(FrmUpdateMagazine->Edit("EdName"), "");
+        fs::rename(folderPath + ".away", folderPath);
+        Click(FrmUpdateMagazine, "upmag_bt_ok");
+      }));
+  EXPECT_EQ(Saved("magazine/winter.pmg").find("Name=Winter"), std::string::npos);
+  EXPECT_EQ(FrmMain->EdMagazine->text(), "winter.pmg");
 }
