@@ -71,14 +71,16 @@ int main(int argc, char** argv) {
   for (const EngineRun& run : EngineRunLog().Runs()) logged += run.output.size();
   IniReader = nullptr;
 
-  const double budget = static_cast<double>(RunLog::kKeptBytes) / kMb;
+  const std::size_t budget = EngineRunLog().Budget();
   std::printf("%d runs of %zu MB (%d failed), %zu runs logged holding %.1f MB of output\n", count,
               megabytes, failed, EngineRunLog().Runs().size(), static_cast<double>(logged) / kMb);
-  std::printf("resident at the end: %.1f MB\n", static_cast<double>(StatusBytes("VmRSS")) / kMb);
+  std::printf("resident at the end: %.1f MB; the log counts %.1f MB\n",
+              static_cast<double>(StatusBytes("VmRSS")) / kMb,
+              static_cast<double>(EngineRunLog().HeldBytes()) / kMb);
   std::printf(
       "peak %.1f MB, floor %.1f MB: %.1f times the floor, %.1f MB above it (budget %.0f MB)\n",
       static_cast<double>(peak) / kMb, static_cast<double>(floor) / kMb,
       static_cast<double>(peak) / static_cast<double>(floor),
-      static_cast<double>(peak - floor) / kMb, budget);
-  return failed == 0 && peak <= floor + RunLog::kKeptBytes ? 0 : 1;
+      static_cast<double>(peak - floor) / kMb, static_cast<double>(budget) / kMb);
+  return failed == 0 && peak <= floor + budget ? 0 : 1;
 }
