@@ -144,8 +144,8 @@ std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {
   return std::string();
 }
 
-EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged,
-                               const platform::ProcessRun& run, double seconds) const {
+EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged, platform::ProcessRun run,
+                               RunLog::Room room, double seconds) const {
   logged.seconds = seconds;
   std::string output;
   const int result = CommandResult(run, output);
@@ -155,9 +155,9 @@ EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged,
   logged.end = run.outcome != platform::ProcessRun::Outcome::Ended ? EngineRun::End::NotStarted
                : run.stopped                                       ? EngineRun::End::Stopped
                                                                    : EngineRun::End::Exited;
-  logged.output = logged.end == EngineRun::End::NotStarted ? output : run.log;
+  logged.output = logged.end == EngineRun::End::NotStarted ? output : std::move(run.log);
   const EngineRun::End end = logged.end;
-  EngineRunLog().Add(std::move(logged));
+  EngineRunLog().Add(std::move(logged), std::move(room));
 
   // A stopped run is never reported as built, whatever its exit code.
   if (end == EngineRun::End::Stopped) {
@@ -176,11 +176,12 @@ EngineResult TExecuter::Build(const EngineJob& job) const {
     ShowMessage(refusal);
     return EngineResult::Failed;
   }
+  RunLog::Room room = EngineRunLog().MakeRoom();
   const auto start = std::chrono::steady_clock::now();
-  const platform::ProcessRun run =
-      platform::RunProcess(logged.argv, logged.workingDir, RunLog::kKeptBytesPerRun);
-  return Record(job, std::move(logged), run,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  platform::ProcessRun run = platform::RunProcess(logged.argv, logged.workingDir, room.Bytes());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return Record(job, std::move(logged), std::move(run), std::move(room), seconds);
 }
 
 std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job) const {
@@ -188,9 +189,10 @@ std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job) const {
   started->job = job;
   started->refusal = Prepare(job, started->logged);
   if (!started->refusal.empty()) return started;
+  started->room = EngineRunLog().MakeRoom();
   started->start = std::chrono::steady_clock::now();
   started->process = platform::StartProcess(started->logged.argv, started->logged.workingDir,
-                                            RunLog::kKeptBytesPerRun, started->failure);
+                                            started->room.Bytes(), started->failure);
   return started;
 }
 
@@ -199,11 +201,12 @@ EngineResult TExecuter::Finish(EngineStart& started) const {
     ShowMessage(started.refusal);
     return EngineResult::Failed;
   }
-  const platform::ProcessRun run = started.process ? started.process->Finish() : started.failure;
+  platform::ProcessRun run = started.process ? started.process->Finish() : started.failure;
   started.process.reset();
-  return Record(
-      started.job, std::move(started.logged), run,
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count());
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
+  return Record(started.job, std::move(started.logged), std::move(run), std::move(started.room),
+                seconds);
 }
 
 bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dictionary,

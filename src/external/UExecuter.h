@@ -31,6 +31,8 @@ struct EngineStart {
   // The message key of the check that refused the job; empty when it was started.
   std::string refusal;
   EngineRun logged;
+  // Its part of the log's budget; it outlives the process, whose buffer it stands for.
+  RunLog::Room room;
   std::chrono::steady_clock::time_point start;
   // Null when refused, or when it could not be started (`failure` says why).
   std::unique_ptr<platform::RunningProcess> process;
@@ -83,8 +85,8 @@ class TExecuter {
   // that refuses the job.
   std::string Prepare(const EngineJob& job, EngineRun& logged) const;
   // Logs the ended run and reports a failure or a stop.
-  EngineResult Record(const EngineJob& job, EngineRun logged, const platform::ProcessRun& run,
-                      double seconds) const;
+  EngineResult Record(const EngineJob& job, EngineRun logged, platform::ProcessRun run,
+                      RunLog::Room room, double seconds) const;
 };
 
 // The one runner, created when the main window is first shown.

@@ -110,6 +110,11 @@ void TFrmRunLog::ShowNewest() {
   activateWindow();
 }
 
+void TFrmRunLog::hideEvent(QHideEvent* event) {
+  DialogForm::hideEvent(event);
+  EdRunText->clear();
+}
+
 int TFrmRunLog::SelectedIndex() const {
   const int row =
       LsRuns->currentItem() != nullptr ? LsRuns->indexOfTopLevelItem(LsRuns->currentItem()) : -1;

@@ -38,6 +38,10 @@ class TFrmRunLog : public DialogForm {
   QPushButton* runlog_bt_save_all;
   QPushButton* runlog_bt_close;
 
+ protected:
+  // A hidden window lets go of the run it showed: the log alone keeps outputs, within its budget.
+  void hideEvent(QHideEvent* event) override;
+
  private:
   // Fills the list from the log, keeping the selected run selected.
   void Fill();

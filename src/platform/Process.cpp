@@ -218,7 +218,12 @@ class ChildWatch {
   bool Cut() const {
     return total_ > kKeptOutputBytes || kept_.find('\0') < std::min(kept_.size(), kKeptOutputBytes);
   }
-  std::string Log(size_t logBytes) const { return kept_.substr(0, logBytes); }
+  // The first logBytes bytes it printed: the buffer itself when it holds no more, so that a
+  // large log is never copied.
+  std::string TakeLog(size_t logBytes) {
+    if (kept_.size() > logBytes) return kept_.substr(0, logBytes);
+    return std::move(kept_);
+  }
 
  private:
   // Enough for the largest pipe an unprivileged process can have.
@@ -237,8 +242,12 @@ class ChildWatch {
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
       total_ += static_cast<size_t>(n);
-      size_t room = keptBytes_ - kept_.size();
-      kept_.append(buffer_.data(), std::min(room, static_cast<size_t>(n)));
+      const size_t taken = std::min(keptBytes_ - kept_.size(), static_cast<size_t>(n));
+      // Past the head the buffer takes all that it may keep at once: growing by doubling could
+      // take nearly twice that, and holds two buffers while it copies.
+      if (kept_.size() + taken > kept_.capacity())
+        kept_.reserve(kept_.size() + taken <= kKeptOutputBytes ? kKeptOutputBytes : keptBytes_);
+      kept_.append(buffer_.data(), taken);
       return true;
     }
     if (n == 0 || errno != EAGAIN) outputClosed_ = true;
@@ -393,7 +402,7 @@ ProcessRun RunningProcess::Finish() {
   run.printedBytes = watch_->PrintedBytes();
   run.output = watch_->Head();
   run.cut = watch_->Cut();
-  run.log = watch_->Log(logBytes_);
+  run.log = watch_->TakeLog(logBytes_);
   run.stopped = watch_->Stopped();
   return run;
 }

@@ -31,7 +31,8 @@ struct ProcessRun {
   bool cut = false;
   // How many bytes it printed in all.
   size_t printedBytes = 0;
-  // The first logBytes bytes it printed, zero bytes included (see RunProcess).
+  // The first logBytes bytes it printed, zero bytes included (see RunProcess), in a buffer no
+  // larger than that when it is larger than the head.
   std::string log;
   // Whether RequestStop ended the run.
   bool stopped = false;

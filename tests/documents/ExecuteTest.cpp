@@ -8,8 +8,10 @@
 #include <memory>
 
 #include "DocumentsTestSupport.h"
+#include "RunLogBudget.h"
 #include "ScriptedUi.h"
 #include "documents/UMagazineReader.h"
+#include "external/RunLog.h"
 #include "external/UExecuter.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -216,6 +218,55 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsStopsEveryRunningEngine) {
   EXPECT_EQ(ui.Messages(), (Texts{"stopped[a.pmg]", "stopped[b.pmg]"}));
   for (const std::string& child : Lines(temp.Read("library/children.txt")))
     EXPECT_FALSE(std::filesystem::exists("/proc/" + child)) << child;
+}
+
+// Runs one after another and side by side, as the command line's --build and --jobs make them,
+// never hold more output than the log's budget: a run's part counts while it reads, the outputs
+// let go free their buffers, and each logged output is the head of what was printed.
+TEST_F(ExecuteTest, ExecuteAllKeepsTheRunLogWithinItsBudget) {
+  constexpr std::size_t kBudget = 8192;
+  constexpr std::size_t kPrinted = 3 * kBudget;
+  constexpr std::size_t kRuns = 3 * 3;
+  program.Write("engines/engine.sh",
+                "head -c " + std::to_string(kPrinted) + " /dev/zero | tr '\\0' x\nsleep 0.1\n");
+  RunLogBudget budget(kBudget);
+  std::size_t mostHeld = 0;
+  std::size_t mostOutputs = 0;
+  std::size_t mostRoom = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    const std::size_t outputs = HeldOutputBytes(EngineRunLog());
+    mostHeld = std::max(mostHeld, EngineRunLog().HeldBytes());
+    mostOutputs = std::max(mostOutputs, outputs);
+    mostRoom = std::max(mostRoom, EngineRunLog().HeldBytes() - outputs);
+  });
+  poll.start(5);
+  for (std::size_t jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    mostRoom = 0;
+    for (std::size_t round = 0; round < kRuns / 3; ++round)
+      EXPECT_TRUE(host.Library.ExecuteAll(static_cast<int>(jobs)));
+    const std::deque<EngineRun>& runs = EngineRunLog().Runs();
+    ASSERT_GE(runs.size(), kRuns);
+    // The runs of one batch read their outputs at the same time.
+    for (std::size_t batch = 0; batch < kRuns; batch += jobs) {
+      std::size_t together = 0;
+      for (std::size_t i = batch; i < batch + jobs; ++i) together += runs[i].output.size();
+      EXPECT_LE(together, kBudget) << "batch " << batch;
+    }
+    for (std::size_t i = 0; i < kRuns; ++i) {
+      EXPECT_EQ(runs[i].printedBytes, kPrinted);
+      EXPECT_EQ(runs[i].output, std::string(runs[i].output.size(), 'x'));
+    }
+    // While a run read, its room was spoken for.
+    EXPECT_EQ(mostRoom, kBudget);
+    // The first of the newest batch took the budget while it ran, and keeps it.
+    EXPECT_EQ(runs[jobs - 1].output.size(), kBudget);
+    EXPECT_LE(HeldOutputBytes(EngineRunLog()), kBudget);
+  }
+  EXPECT_LE(mostHeld, kBudget);
+  EXPECT_LE(mostOutputs, kBudget);
+  EXPECT_GT(mostHeld, 0u);
 }
 
 TEST_F(ExecuteTest, ExecuteAllSucceedsWhenEveryRunDoes) {

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <functional>
 
 #include "ProgramStart.h"
+#include "RunLogBudget.h"
 #include "documents/ULibraryReader.h"
 #include "external/RunLog.h"
 #include "forms/UFrmMain.h"
@@ -63,7 +65,7 @@ class MainCommands : public testing::Test {
         "main_lib_progress=%d / %d  %s\r\nmain_lib_summary=summary %d/%d %s\r\n"
         "main_quit_running_title=running\r\nmain_quit_running=stop and quit?\r\n"
         "runlog_details=%s|%s|%s|%s|%s|%s|\\n%s%d bytes:\r\nrunlog_result_exit=exit %d\r\n"
-        "runlog_result_stopped=stopped\r\nrunlog_filter=Text|*.txt\r\n");
+        "runlog_result_stopped=stopped\r\nrunlog_filter=Text|*.txt\r\nrunlog_cut=cut %d\r\n");
     folder.WriteVersion(
         "appliname=A\r\nhomepage=https://home.example/\r\nemail=me@home.example\r\n");
     Executable("editor.sh", kEditor);
@@ -485,4 +487,51 @@ TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
   // The close button hides the window; the log stays.
   QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
   EXPECT_FALSE(FrmRunLog->isVisible());
+}
+
+// Runs from the window keep the log within its budget, and the run log window follows it: while
+// engines run it never shows an output that the log has let go, and closed it lets go of the run
+// it showed.
+TEST_F(MainCommands, TheRunLogWindowShowsNoOutputThatTheLogLetGo) {
+  constexpr std::size_t kBudget = 8192;
+  folder.dir.Write("engine.sh", "head -c 24576 /dev/zero | tr '\\0' x\nsleep 0.2\n");
+  RunLogBudget budget(kBudget);
+  StartWithLibrary();
+  QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  FrmMain->main_menu_e_runlog->trigger();
+  ASSERT_TRUE(FrmRunLog->isVisible());
+  const EngineRun& shown = EngineRunLog().Runs().front();
+  ASSERT_EQ(shown.output.size(), kBudget);
+  const QString output(64, QLatin1Char('x'));
+  ASSERT_TRUE(FrmRunLog->EdRunText->toPlainText().contains(output));
+
+  bool stale = false;
+  std::size_t mostHeld = 0;
+  std::size_t mostOutputs = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    stale = stale || (shown.output.empty() && FrmRunLog->EdRunText->toPlainText().contains(output));
+    mostHeld = std::max(mostHeld, EngineRunLog().HeldBytes());
+    mostOutputs = std::max(mostOutputs, HeldOutputBytes(EngineRunLog()));
+  });
+  poll.start(10);
+  for (int round = 0; round < 2; ++round)
+    QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  poll.stop();
+  EXPECT_TRUE(shown.output.empty());
+  EXPECT_FALSE(stale);
+  EXPECT_LE(mostHeld, kBudget);
+  EXPECT_LE(mostOutputs, kBudget);
+  EXPECT_GT(mostHeld, 0u);
+
+  QTreeWidget* list = FrmRunLog->LsRuns;
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(EngineRunLog().Runs().size()));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->topLevelItem(0)).center());
+  const QString newest = FrmRunLog->EdRunText->toPlainText();
+  EXPECT_TRUE(newest.contains(output));
+  EXPECT_TRUE(newest.endsWith(QStringLiteral("\ncut 16384"))) << newest.right(40).toStdString();
+  QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
+  EXPECT_FALSE(FrmRunLog->isVisible());
+  EXPECT_TRUE(FrmRunLog->EdRunText->document()->isEmpty());
 }

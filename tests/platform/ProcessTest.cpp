@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,13 +192,13 @@ TEST(ProcessTest, DetachedProgramRunsInItsOwnSessionAndIsReaped) {
       << "left a zombie";
 }
 
-// The run's whole output goes to its log up to the length asked for; the message's head and the
-// count of every byte stay as they were.
+// The run's whole output goes to its log up to the length asked for, in a buffer no larger than
+// that (or than the message's head); the head and the count of every byte stay as they were.
 TEST(ProcessTest, LogKeepsTheOutputUpToItsLength) {
   const struct {
     size_t logBytes;
     size_t logged;
-  } cases[] = {{0, 0}, {10, 10}, {size_t{16} << 20, 5000000}};
+  } cases[] = {{0, 0}, {10, 10}, {3000000, 3000000}, {size_t{16} << 20, 5000000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.logBytes);
     platform::ProcessRun run = platform::RunProcess(
@@ -205,6 +206,7 @@ TEST(ProcessTest, LogKeepsTheOutputUpToItsLength) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.printedBytes, 5000000u);
     EXPECT_EQ(run.log, std::string(c.logged, 'x'));
+    EXPECT_LE(run.log.capacity(), std::max(c.logBytes, platform::kKeptOutputBytes));
     EXPECT_EQ(run.output, std::string(4095, 'x'));
     EXPECT_TRUE(run.cut);
     EXPECT_FALSE(run.stopped);
