@@ -348,8 +348,8 @@ TEST_F(RegReaderTest, HostileStoresAreReadInLinearTimeOrRefusedWithTheLimitTheyP
        "[Cls]\n@=\"x\"\n" +
            lines(20000, [](size_t i) { return "[.e" + std::to_string(i) + "]\n@=\"Cls\""; }),
        ""},
-      {"20 000 values in one key",
-       "[Cls]\n" + lines(20000, [](size_t i) { return "\"v" + std::to_string(i) + "\"=\"x\""; }),
+      {"50 000 values in one key",
+       "[Cls]\n" + lines(50000, [](size_t i) { return "\"v" + std::to_string(i) + "\"=\"x\""; }),
        ""},
       {"one key more than a store may have",
        lines(100001, [](size_t i) { return "[k" + std::to_string(i) + "]"; }),
