@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "external/UExecuter.h"
+#include "platform/Paths.h"
 #include "platform/ShellNotify.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
@@ -37,6 +38,28 @@ constexpr std::int32_t kBrowserFlags = 8;
 
 std::string ProgramFile() { return IniReader->AppDir + IniReader->ExeName; }
 
+// What the user reads for an error: a store beyond a limit is told in the language's words.
+std::string Reason(const platform::EError& error) {
+  using platform::TRegistry;
+  using TLimit = platform::ERegistryLimitError::TLimit;
+  const auto* beyond = dynamic_cast<const platform::ERegistryLimitError*>(&error);
+  if (beyond == nullptr) return error.what();
+  const struct {
+    TLimit limit;
+    const char* message;
+    long long maximum;
+  } kLimits[] = {
+      {TLimit::StoreBytes, "reg_error_storesize",
+       static_cast<long long>(TRegistry::kMaxStoreBytes >> 20)},
+      {TLimit::KeyDepth, "reg_error_keydepth", static_cast<long long>(TRegistry::kMaxKeyDepth)},
+      {TLimit::Keys, "reg_error_keycount", static_cast<long long>(TRegistry::kMaxKeys)},
+  };
+  for (const auto& row : kLimits)
+    if (row.limit == beyond->Limit())
+      return MessageText(row.message, {platform::ShownPath(beyond->Path()), row.maximum});
+  return error.what();
+}
+
 // The program or the editor in quotes, then the file in quotes.
 std::string CommandText(Command command) {
   const std::string program =
@@ -48,43 +71,47 @@ std::string CommandText(Command command) {
 
 }  // namespace
 
-void TRegReader::Register() {
-  // A key that cannot be opened raises, so that no value goes into the key opened before it.
-  auto open = [this](const std::string& key) { registry_.OpenKey(key, true); };
+bool TRegReader::Register() {
   try {
+    // Read once: the keys are written one after another, and no other writer comes between.
+    platform::TRegistry registry(registry_.StorePath(), platform::TStoreReading::Once);
+    // A key that cannot be opened raises, so that no value goes into the key opened before it.
+    auto open = [&registry](const std::string& key) { registry.OpenKey(key, true); };
     for (const FileType& type : kFileTypes) {
       if (type.description == nullptr) continue;
       const std::string classKey = type.classKey;
       open(type.extension);
-      registry_.WriteString("", classKey);
+      registry.WriteString("", classKey);
       open(classKey);
-      registry_.WriteString("", type.description);
-      registry_.WriteInteger("EditFlags", kEditFlags);
-      registry_.WriteInteger("BrowserFlags", kBrowserFlags);
+      registry.WriteString("", type.description);
+      registry.WriteInteger("EditFlags", kEditFlags);
+      registry.WriteInteger("BrowserFlags", kBrowserFlags);
       open(classKey + "\\shell");
-      registry_.WriteString("", "open");
+      registry.WriteString("", "open");
       const std::pair<const char*, Command> verbs[] = {{"open", type.open}, {"edit", type.edit}};
       for (const auto& [verb, command] : verbs) {
         if (command == Command::None) continue;
         open(classKey + "\\shell\\" + verb);
         open(classKey + "\\shell\\" + verb + "\\command");
-        registry_.WriteString("", CommandText(command));
+        registry.WriteString("", CommandText(command));
       }
-      registry_.CloseKey();
+      registry.CloseKey();
     }
-    NotifyShell();
+    if (NotifyShell()) return true;
   } catch (const platform::EError& error) {
-    registry_.CloseKey();
-    throw platform::EError(MessageText("reg_error_register", {std::string(error.what())}));
+    throw platform::EError(MessageText("reg_error_register", {Reason(error)}));
   }
+  platform::Ui().ShowMessage(MessageText("reg_stopped_register"));
+  return false;
 }
 
-void TRegReader::Unregister() {
+bool TRegReader::Unregister() {
   std::vector<std::string> failures;
   auto fail = [&](const platform::EError& error) {
+    const std::string reason = Reason(error);
     for (const std::string& known : failures)
-      if (known == error.what()) return;
-    failures.push_back(error.what());
+      if (known == reason) return;
+    failures.push_back(reason);
   };
   for (const FileType& type : kFileTypes) {
     for (const char* key : {type.extension, type.classKey}) {
@@ -95,19 +122,23 @@ void TRegReader::Unregister() {
       }
     }
   }
+  bool notified = true;
   try {
-    NotifyShell();
+    notified = NotifyShell();
   } catch (const platform::EError& error) {
     fail(error);
   }
-  if (failures.empty()) return;
-  std::string text;
-  for (const std::string& failure : failures) text += (text.empty() ? "" : "\r\n") + failure;
-  platform::Ui().ShowMessage(MessageText("reg_error_unregister", {text}));
+  if (!failures.empty()) {
+    std::string text;
+    for (const std::string& failure : failures) text += (text.empty() ? "" : "\r\n") + failure;
+    platform::Ui().ShowMessage(MessageText("reg_error_unregister", {text}));
+  }
+  if (!notified) platform::Ui().ShowMessage(MessageText("reg_stopped_unregister"));
+  return notified;
 }
 
-void TRegReader::NotifyShell() {
-  platform::NotifyAssociationsChanged(
+bool TRegReader::NotifyShell() {
+  return platform::NotifyAssociationsChanged(
       registry_.StorePath(),
       {"pelorinwebbuilder", ProgramFile(), IniReader->AppDir + "PelorinWebBuilder.png"});
 }

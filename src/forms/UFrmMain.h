@@ -267,7 +267,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void UpdateCommands();
   // Runs an engine run with the window's input blocked and its commands refused; Esc stops the
   // run. False when the user chose to quit meanwhile: the window has closed, nothing is to be
-  // reported.
+  // reported. An error of the run is raised on, after the window has closed if it was to.
   bool WhileEngineRuns(const std::function<void()>& run);
   // Closing during a run: asks whether to stop the run and quit.
   void AskToStopAndQuit();

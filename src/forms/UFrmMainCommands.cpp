@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <algorithm>
+#include <exception>
 
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
@@ -142,13 +143,19 @@ bool TFrmMain::WhileEngineRuns(const std::function<void()>& run) {
       window.running_ = false;
     }
   };
+  // A run that failed still ends in the quit that was asked for; its error is reported after.
+  std::exception_ptr failure;
   {
     RunningState running(*this);
-    run();
+    try {
+      run();
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
-  if (!quitAfterRun_) return true;
-  close();
-  return false;
+  if (quitAfterRun_) close();
+  if (failure) std::rethrow_exception(failure);
+  return !quitAfterRun_;
 }
 
 void TFrmMain::AskToStopAndQuit() {
@@ -264,11 +271,13 @@ void TFrmMain::main_menu_b_versionClick() { FrmVersion->exec(); }
 // The desktop's databases are refreshed by child processes, waited for in an event loop: the
 // window takes no command meanwhile.
 void TFrmMain::main_menu_registryClick() {
-  if (WhileEngineRuns([] { RegReader->Register(); }))
+  bool done = false;
+  if (WhileEngineRuns([&] { done = RegReader->Register(); }) && done)
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_register"));
 }
 
 void TFrmMain::main_menu_del_registryClick() {
-  if (WhileEngineRuns([] { RegReader->Unregister(); }))
+  bool done = false;
+  if (WhileEngineRuns([&] { done = RegReader->Unregister(); }) && done)
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_delete"));
 }

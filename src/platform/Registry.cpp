@@ -1,8 +1,11 @@
 #include "platform/Registry.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
@@ -97,15 +100,70 @@ bool Unescape(const std::string& line, size_t& pos, std::string& text) {
 
 }  // namespace
 
+ERegistryLimitError::ERegistryLimitError(const std::string& path, TLimit limit)
+    : ERegistryException("The registry store " + ShownPath(path) +
+                         " is beyond the limits of a store and is left as it is"),
+      path_(path),
+      limit_(limit) {}
+
+// Children and values are found by their folded names, so that a key with many of either costs
+// no search among them.
 struct TRegistry::Key {
   std::string name;
   std::vector<Value> values;
   std::vector<std::unique_ptr<Key>> keys;
+  std::unordered_map<std::string, size_t> valueAt;
+  std::unordered_map<std::string, size_t> keyAt;
+
+  Key() = default;
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  // Frees the keys below without recursion, so that no depth of keys can exhaust the stack: each
+  // key hands its children to the work list before it goes.
+  ~Key() {
+    std::vector<std::unique_ptr<Key>> work = std::move(keys);
+    while (!work.empty()) {
+      std::unique_ptr<Key> key = std::move(work.back());
+      work.pop_back();
+      for (auto& child : key->keys) work.push_back(std::move(child));
+      key->keys.clear();
+    }
+  }
 
   Key* Child(const std::string& childName) const {
-    for (const auto& key : keys)
-      if (SameText(key->name, childName)) return key.get();
-    return nullptr;
+    const auto found = keyAt.find(FoldCase(childName));
+    return found == keyAt.end() ? nullptr : keys[found->second].get();
+  }
+  Key& AddChild(const std::string& childName) {
+    keyAt.emplace(FoldCase(childName), keys.size());
+    keys.push_back(std::make_unique<Key>());
+    keys.back()->name = childName;
+    return *keys.back();
+  }
+  // False when there is no such child.
+  bool RemoveChild(const std::string& childName) {
+    const auto found = keyAt.find(FoldCase(childName));
+    if (found == keyAt.end()) return false;
+    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(found->second));
+    keyAt.clear();
+    for (size_t i = 0; i < keys.size(); ++i) keyAt.emplace(FoldCase(keys[i]->name), i);
+    return true;
+  }
+
+  const Value* FindValue(const std::string& valueName) const {
+    const auto found = valueAt.find(FoldCase(valueName));
+    return found == valueAt.end() ? nullptr : &values[found->second];
+  }
+  // A value of the same name keeps its place and its spelling.
+  void SetValue(Value value) {
+    const auto [place, added] = valueAt.emplace(FoldCase(value.name), values.size());
+    if (added) {
+      values.push_back(std::move(value));
+      return;
+    }
+    Value& same = values[place->second];
+    value.name = std::move(same.name);
+    same = std::move(value);
   }
 };
 
@@ -114,25 +172,35 @@ class TRegistry::Store {
  public:
   explicit Store(std::string path) : path_(std::move(path)) {
     std::string bytes;
+    // The size is looked at before reading, so that a huge file costs nothing; and again after,
+    // for one that grew meanwhile.
+    struct stat st;
+    if (::stat(NativePath(path_).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      CheckSize(static_cast<std::uint64_t>(st.st_size));
     try {
       if (!ReadWholeFile(path_, bytes)) return;
     } catch (const EError& error) {
       throw ERegistryException("The registry store cannot be read: " + std::string(error.what()));
     }
+    CheckSize(bytes.size());
     Parse(bytes);
   }
 
   const Key* Find(const std::vector<std::string>& names) const { return Walk(root_, names); }
   Key* Find(const std::vector<std::string>& names) { return Walk(root_, names); }
 
+  // Raises ERegistryLimitError for a key deeper than kMaxKeyDepth or one key more than kMaxKeys.
   Key& Create(const std::vector<std::string>& names) {
+    if (names.size() > kMaxKeyDepth)
+      throw ERegistryLimitError(path_, ERegistryLimitError::TLimit::KeyDepth);
     Key* key = &root_;
     for (const std::string& name : names) {
       Key* child = key->Child(name);
       if (child == nullptr) {
-        key->keys.push_back(std::make_unique<Key>());
-        child = key->keys.back().get();
-        child->name = name;
+        if (keyCount_ == kMaxKeys)
+          throw ERegistryLimitError(path_, ERegistryLimitError::TLimit::Keys);
+        ++keyCount_;
+        child = &key->AddChild(name);
       }
       key = child;
     }
@@ -142,18 +210,13 @@ class TRegistry::Store {
   // False when the key is not there.
   bool Remove(const std::vector<std::string>& names) {
     Key* parent = names.size() == 1 ? &root_ : Find({names.begin(), names.end() - 1});
-    if (parent == nullptr) return false;
-    auto found = std::find_if(parent->keys.begin(), parent->keys.end(),
-                              [&](const auto& key) { return SameText(key->name, names.back()); });
-    if (found == parent->keys.end()) return false;
-    parent->keys.erase(found);
-    return true;
+    return parent != nullptr && parent->RemoveChild(names.back());
   }
 
-  // Raises ERegistryException with the action that failed and the system's reason.
+  // Raises ERegistryException with the action that failed and the system's reason, and
+  // ERegistryLimitError for a store that would be larger than kMaxStoreBytes.
   void Save(const std::string& action) const {
-    std::string text = kHeader;
-    for (const auto& key : root_.keys) Write(*key, "", text);
+    const std::string text = Text();
     try {
       ForceDirectories(NativePath(ExtractFileDir(path_)));
       WriteWholeFile(path_, text);
@@ -171,8 +234,41 @@ class TRegistry::Store {
     return key;
   }
 
-  static void Write(const Key& key, const std::string& above, std::string& text) {
-    const std::string path = above.empty() ? key.name : above + "\\" + key.name;
+  void CheckSize(std::uint64_t size) const {
+    if (size > kMaxStoreBytes)
+      throw ERegistryLimitError(path_, ERegistryLimitError::TLimit::StoreBytes);
+  }
+
+  // Every key below the root in order, each with its path; without recursion, and given up as
+  // soon as the text is too large to be read back.
+  std::string Text() const {
+    std::string text = kHeader;
+    std::string path;
+    struct Level {
+      const Key* key;
+      size_t next;      // the child to write next
+      size_t pathSize;  // the path's length above the key
+    };
+    std::vector<Level> levels{{&root_, 0, 0}};
+    while (!levels.empty()) {
+      Level& level = levels.back();
+      if (level.next == level.key->keys.size()) {
+        path.resize(level.pathSize);
+        levels.pop_back();
+        continue;
+      }
+      const Key& key = *level.key->keys[level.next++];
+      const size_t above = path.size();
+      if (levels.size() > 1) path += '\\';
+      path += key.name;
+      AddSection(key, path, text);
+      CheckSize(text.size());
+      levels.push_back({&key, 0, above});
+    }
+    return text;
+  }
+
+  static void AddSection(const Key& key, const std::string& path, std::string& text) {
     text += "\n[" + path + "]\n";
     for (const Value& value : key.values) {
       text += value.name.empty() ? std::string("@") : Escaped(value.name);
@@ -186,7 +282,6 @@ class TRegistry::Store {
         text += '\n';
       }
     }
-    for (const auto& child : key.keys) Write(*child, path, text);
   }
 
   [[noreturn]] void Fail(int lineNumber) const {
@@ -207,11 +302,13 @@ class TRegistry::Store {
       if (line.empty() || line.front() == ';') continue;
       if (line.front() == '[') {
         if (line.size() < 3 || line.back() != ']') Fail(lineNumber);
+        std::vector<std::string> names;
         try {
-          key = &Create(KeyNames(line.substr(1, line.size() - 2)));
+          names = KeyNames(line.substr(1, line.size() - 2));
         } catch (const ERegistryException&) {
           Fail(lineNumber);
         }
+        key = &Create(names);
         continue;
       }
       if (key == nullptr) Fail(lineNumber);
@@ -234,17 +331,13 @@ class TRegistry::Store {
       } else if (!Unescape(line, pos, value.text) || pos != line.size()) {
         Fail(lineNumber);
       }
-      auto same = std::find_if(key->values.begin(), key->values.end(),
-                               [&](const Value& v) { return SameText(v.name, value.name); });
-      if (same != key->values.end())
-        *same = std::move(value);
-      else
-        key->values.push_back(std::move(value));
+      key->SetValue(std::move(value));
     }
   }
 
   std::string path_;
   Key root_;
+  size_t keyCount_ = 0;
 };
 
 std::string TRegistry::StorePath() const {
@@ -256,13 +349,30 @@ std::string TRegistry::StorePath() const {
   }
 }
 
+std::shared_ptr<TRegistry::Store> TRegistry::Read() const {
+  if (kept_) return kept_;
+  auto store = std::make_shared<Store>(StorePath());
+  if (reading_ == TStoreReading::Once) kept_ = store;
+  return store;
+}
+
+void TRegistry::Save(const Store& store, const std::string& action) {
+  try {
+    store.Save(action);
+  } catch (const EError&) {
+    // What was kept has a change that the file has not.
+    kept_.reset();
+    throw;
+  }
+}
+
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   const std::vector<std::string> names = KeyNames(key);
-  Store store(StorePath());
-  if (store.Find(names) == nullptr) {
+  const auto store = Read();
+  if (store->Find(names) == nullptr) {
     if (!canCreate) return false;
-    store.Create(names);
-    store.Save("The key " + Quoted(key) + " cannot be created");
+    store->Create(names);
+    Save(*store, "The key " + Quoted(key) + " cannot be created");
   }
   current_ = key;
   return true;
@@ -271,28 +381,18 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
 const TRegistry::Value* TRegistry::FindValue(const Store& store, const std::string& name) const {
   if (!current_) return nullptr;
   const Key* key = store.Find(KeyNames(*current_));
-  if (key == nullptr) return nullptr;
-  for (const Value& value : key->values)
-    if (SameText(value.name, name)) return &value;
-  return nullptr;
+  return key == nullptr ? nullptr : key->FindValue(name);
 }
 
 void TRegistry::WriteValue(Value value) {
   const std::string action = "Failed to set data for " + Quoted(value.name) + " in the key " +
                              Quoted(current_.value_or(""));
   if (!current_) throw ERegistryException(action + ": no key is open");
-  Store store(StorePath());
-  Key* key = store.Find(KeyNames(*current_));
+  const auto store = Read();
+  Key* key = store->Find(KeyNames(*current_));
   if (key == nullptr) throw ERegistryException(action + ": the key is no longer there");
-  auto same = std::find_if(key->values.begin(), key->values.end(),
-                           [&](const Value& v) { return SameText(v.name, value.name); });
-  if (same != key->values.end()) {
-    value.name = same->name;
-    *same = std::move(value);
-  } else {
-    key->values.push_back(std::move(value));
-  }
-  store.Save(action);
+  key->SetValue(std::move(value));
+  Save(*store, action);
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
@@ -304,19 +404,17 @@ void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
 }
 
 bool TRegistry::ValueExists(const std::string& name) const {
-  const Store store(StorePath());
-  return FindValue(store, name) != nullptr;
+  return FindValue(*Read(), name) != nullptr;
 }
 
 TRegDataType TRegistry::GetDataType(const std::string& name) const {
-  const Store store(StorePath());
-  const Value* value = FindValue(store, name);
+  const Value* value = FindValue(*Read(), name);
   return value == nullptr ? TRegDataType::rdUnknown : value->type;
 }
 
 std::string TRegistry::ReadString(const std::string& name) const {
-  const Store store(StorePath());
-  const Value* value = FindValue(store, name);
+  const auto store = Read();
+  const Value* value = FindValue(*store, name);
   if (value == nullptr) return "";
   if (value->type != TRegDataType::rdString)
     throw ERegistryException("Invalid data type for " + Quoted(name));
@@ -324,8 +422,8 @@ std::string TRegistry::ReadString(const std::string& name) const {
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) const {
-  const Store store(StorePath());
-  const Value* value = FindValue(store, name);
+  const auto store = Read();
+  const Value* value = FindValue(*store, name);
   if (value == nullptr || value->type != TRegDataType::rdInteger)
     throw ERegistryException("Invalid data type for " + Quoted(name));
   return static_cast<std::int32_t>(value->number);
@@ -333,8 +431,8 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) const {
 
 std::vector<std::string> TRegistry::GetKeyNames() const {
   std::vector<std::string> names;
-  const Store store(StorePath());
-  if (const Key* key = current_ ? store.Find(KeyNames(*current_)) : store.Find({}))
+  const auto store = Read();
+  if (const Key* key = current_ ? store->Find(KeyNames(*current_)) : store->Find({}))
     for (const auto& child : key->keys) names.push_back(child->name);
   return names;
 }
@@ -342,21 +440,21 @@ std::vector<std::string> TRegistry::GetKeyNames() const {
 std::vector<std::string> TRegistry::GetValueNames() const {
   std::vector<std::string> names;
   if (!current_) return names;
-  const Store store(StorePath());
-  if (const Key* key = store.Find(KeyNames(*current_)))
+  const auto store = Read();
+  if (const Key* key = store->Find(KeyNames(*current_)))
     for (const Value& value : key->values) names.push_back(value.name);
   return names;
 }
 
 bool TRegistry::KeyExists(const std::string& key) const {
-  return Store(StorePath()).Find(KeyNames(key)) != nullptr;
+  return Read()->Find(KeyNames(key)) != nullptr;
 }
 
 bool TRegistry::DeleteKey(const std::string& key) {
-  Store store(StorePath());
-  if (!store.Remove(KeyNames(key))) return false;
-  store.Save("The key " + Quoted(key) + " cannot be deleted");
-  if (current_ && store.Find(KeyNames(*current_)) == nullptr) current_.reset();
+  const auto store = Read();
+  if (!store->Remove(KeyNames(key))) return false;
+  Save(*store, "The key " + Quoted(key) + " cannot be deleted");
+  if (current_ && store->Find(KeyNames(*current_)) == nullptr) current_.reset();
   return true;
 }
 

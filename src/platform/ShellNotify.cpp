@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -77,8 +78,10 @@ std::vector<Verb> VerbsOf(TRegistry& registry, const std::string& classKey) {
 }
 
 std::vector<FileClass> ClassesOf(const std::string& storePath) {
-  TRegistry registry(storePath);
+  // Read once: a store of many extensions would otherwise be read once for each of them.
+  TRegistry registry(storePath, TStoreReading::Once);
   std::vector<FileClass> classes;
+  std::unordered_map<std::string, size_t> classAt;  // by folded key
   for (const std::string& extension : registry.GetKeyNames()) {
     if (!IsExtensionKey(extension)) continue;
     const std::string classKey = StringValue(registry, extension);
@@ -88,18 +91,15 @@ std::vector<FileClass> ClassesOf(const std::string& storePath) {
     } catch (const ERegistryException&) {
       continue;  // no key can have that name
     }
-    FileClass* known = nullptr;
-    for (FileClass& fileClass : classes)
-      if (SameText(fileClass.key, classKey)) known = &fileClass;
-    if (known == nullptr) {
+    const auto [place, added] = classAt.emplace(FoldCase(classKey), classes.size());
+    if (added) {
       const std::string description = StringValue(registry, classKey);
       classes.push_back({classKey,
                          Utf8(description.empty() ? classKey : description),
                          {},
                          VerbsOf(registry, classKey)});
-      known = &classes.back();
     }
-    known->globs.push_back(std::string("*").append(Utf8(extension)));
+    classes[place->second].globs.push_back(std::string("*").append(Utf8(extension)));
     registry.CloseKey();
   }
   return classes;
@@ -215,9 +215,11 @@ void RemoveOthers(const std::string& folder, const std::string& prefix, const st
   }
 }
 
+// Runs nothing once a stop came; the tool that a stop ended has not failed.
 void Refresh(const char* tool, const std::string& folder) {
-  if (!IsFolder(folder)) return;
+  if (StopRequested() || !IsFolder(folder)) return;
   const ProcessRun run = RunProcess({tool, folder}, "");
+  if (run.stopped) return;
   if (run.outcome != ProcessRun::Outcome::Ended)
     throw EError(std::string(tool) + " could not be started: " + std::strerror(run.errorCode));
   if (run.exitCode != 0)
@@ -227,7 +229,9 @@ void Refresh(const char* tool, const std::string& folder) {
 
 }  // namespace
 
-void NotifyAssociationsChanged(const std::string& storePath, const DesktopIdentity& identity) {
+bool NotifyAssociationsChanged(const std::string& storePath, const DesktopIdentity& identity) {
+  // A stop from before the notice does not reach it.
+  ClearStop();
   const std::vector<FileClass> classes = ClassesOf(storePath);
   const std::string data = UserDataFolder();
   const std::string packages = data + "mime/packages/";
@@ -259,9 +263,11 @@ void NotifyAssociationsChanged(const std::string& storePath, const DesktopIdenti
     const std::string changed = WithDefaults(old, defaults, prefix);
     if (changed != old) WriteWithFolders(native, changed);
   });
-  failures.Try([&] { Refresh("update-mime-database", data + "mime"); });
-  failures.Try([&] { Refresh("update-desktop-database", applications); });
+  const std::pair<const char*, std::string> tools[] = {{"update-mime-database", data + "mime"},
+                                                       {"update-desktop-database", applications}};
+  for (const auto& tool : tools) failures.Try([&] { Refresh(tool.first, tool.second); });
   failures.ThrowIfAny();
+  return !StopRequested();
 }
 
 }  // namespace platform

@@ -25,7 +25,8 @@ struct DesktopIdentity {
 // then update-mime-database and update-desktop-database refresh the folders.
 //
 // Goes on past a file that cannot be written or a tool that fails, and raises ERegistryException
-// with every failure at the end.
-void NotifyAssociationsChanged(const std::string& storePath, const DesktopIdentity& identity);
+// with every failure at the end. A stop (RequestStop) while a tool runs ends the notice: that tool
+// is stopped and no later one starts; false then.
+bool NotifyAssociationsChanged(const std::string& storePath, const DesktopIdentity& identity);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -320,6 +321,65 @@ TEST_F(RegReaderTest, RemovalGoesOnPastKeysThatCannotBeDeletedAndSaysWhichStayed
   regReader.Unregister();
   EXPECT_TRUE(StoreRows().empty());
   EXPECT_EQ(ui.Messages().size(), 1u);
+}
+
+// Stores no registration writes, made to cost time, memory or stack. Each is either read at the
+// cost of its size, with the registration written beside what it holds, or refused whole with the
+// message of the limit it passes, the file left as it is.
+TEST_F(RegReaderTest, HostileStoresAreReadInLinearTimeOrRefusedWithTheLimitTheyPass) {
+  auto lines = [](size_t count, const std::function<std::string(size_t)>& line) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += line(i) + "\n";
+    return text;
+  };
+  auto deepKey = [](size_t depth) {
+    std::string key = "[Deep";
+    for (size_t i = 1; i < depth; ++i) key += "\\k";
+    return key + "]\n";
+  };
+  const struct {
+    const char* name;
+    std::string store;
+    std::string refusal;  // the message of the limit, or empty for a store that is read
+  } cases[] = {
+      {"a key of 100 000 parts", deepKey(100000), "keydepth[%s][512]"},
+      {"a key of as many parts as a store may have", deepKey(512), ""},
+      {"20 000 extensions side by side",
+       "[Cls]\n@=\"x\"\n" +
+           lines(20000, [](size_t i) { return "[.e" + std::to_string(i) + "]\n@=\"Cls\""; }),
+       ""},
+      {"50 000 values in one key",
+       "[Cls]\n" + lines(50000, [](size_t i) { return "\"v" + std::to_string(i) + "\"=\"x\""; }),
+       ""},
+      {"one key more than a store may have",
+       lines(100001, [](size_t i) { return "[k" + std::to_string(i) + "]"; }),
+       "keycount[%s][100000]"},
+      {"a file larger than a store may be", "; " + std::string(17u << 20, 'x') + "\n",
+       "storesize[%s][16]"},
+  };
+  const std::string store = user.Config() + "PelorinWebBuilder/classes_root.reg";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    user.dir.Write("config/PelorinWebBuilder/classes_root.reg", c.store);
+    ui.shown.clear();
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(regReader.Register());
+      EXPECT_TRUE(platform::TRegistry().KeyExists("PelorinLibrary\\shell\\open\\command"));
+      EXPECT_TRUE(ui.shown.empty());
+      continue;
+    }
+    std::string message = c.refusal;
+    message.replace(message.find("%s"), 2, store);
+    try {
+      regReader.Register();
+      ADD_FAILURE() << "registered";
+    } catch (const platform::EError& error) {
+      EXPECT_EQ(std::string(error.what()), "register[" + message + "]");
+    }
+    EXPECT_TRUE(regReader.Unregister());
+    EXPECT_EQ(ui.Messages(), Rows{"unregister[" + message + "]"});
+    EXPECT_EQ(ReadBytes(store), c.store);
+  }
 }
 
 // Runs a shell command line and returns what it printed on both streams, its last line break
