@@ -13,7 +13,7 @@
 
 #include "FuzzTarget.h"
 #include "TempDir.h"
-#include "forms/UFrmEditLayout.h"
+#include "forms/layout/UFrmEditLayout.h"
 #include "platform/Errors.h"
 #include "settings/UIniFileReader.h"
 

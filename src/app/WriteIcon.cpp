@@ -2,7 +2,7 @@
 // desktop entries of the file types show. Run by the build.
 #include <cstdio>
 
-#include "forms/ProgramLogo.h"
+#include "forms/about/ProgramLogo.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -8,7 +8,7 @@
 
 #include "forms/FileDialogFilter.h"
 #include "forms/ShownMessage.h"
-#include "forms/UFrmRunLog.h"
+#include "forms/runs/UFrmRunLog.h"
 #include "platform/CodePage.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QFont>
 
-#include "forms/ProgramLogo.h"
-#include "forms/UFrmMain.h"
 #include "forms/Windows.h"
+#include "forms/about/ProgramLogo.h"
+#include "forms/main/UFrmMain.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 

@@ -2,15 +2,15 @@
 
 #include <type_traits>
 
-#include "forms/UFrmEditLayout.h"
-#include "forms/UFrmMain.h"
-#include "forms/UFrmNewMagazine.h"
-#include "forms/UFrmProgress.h"
-#include "forms/UFrmRunLog.h"
-#include "forms/UFrmUpdateLibrary.h"
-#include "forms/UFrmUpdateLocation.h"
-#include "forms/UFrmUpdateMagazine.h"
-#include "forms/UFrmVersion.h"
+#include "forms/about/UFrmVersion.h"
+#include "forms/layout/UFrmEditLayout.h"
+#include "forms/main/UFrmMain.h"
+#include "forms/runs/UFrmProgress.h"
+#include "forms/runs/UFrmRunLog.h"
+#include "forms/settings/UFrmNewMagazine.h"
+#include "forms/settings/UFrmUpdateLibrary.h"
+#include "forms/settings/UFrmUpdateLocation.h"
+#include "forms/settings/UFrmUpdateMagazine.h"
 
 namespace {
 

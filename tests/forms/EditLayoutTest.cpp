@@ -17,8 +17,8 @@
 #include "ProgramStart.h"
 #include "WhileModal.h"
 #include "documents/ULibraryReader.h"
-#include "forms/UFrmEditLayout.h"
-#include "forms/UFrmMain.h"
+#include "forms/layout/UFrmEditLayout.h"
+#include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
 #include "settings/UIniFileReader.h"
 

@@ -11,9 +11,9 @@
 #include "ProgramStart.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
-#include "forms/UFrmMain.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/StringGrid.h"
+#include "forms/main/UFrmMain.h"
 
 namespace {
 

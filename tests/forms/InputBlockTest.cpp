@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "forms/InputBlock.h"
+#include "forms/main/InputBlock.h"
 
 TEST(InputBlock, SwallowsInputToTheWindowAndItsMenusButNotToItsDialogs) {
   QMainWindow window;

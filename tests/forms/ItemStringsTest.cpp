@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include "forms/ItemStrings.h"
+#include "forms/main/ItemStrings.h"
 #include "platform/Errors.h"
 
 namespace {

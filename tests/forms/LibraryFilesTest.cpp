@@ -12,9 +12,9 @@
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
 #include "documents/UTreeIniFile.h"
-#include "forms/UFrmMain.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
+#include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
-#include "forms/UFrmMain.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
+#include "forms/main/UFrmMain.h"
 #include "platform/Errors.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "ProgramStart.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
-#include "forms/UFrmMain.h"
-#include "forms/UFrmNewMagazine.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
+#include "forms/main/UFrmMain.h"
+#include "forms/settings/UFrmNewMagazine.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "RunLogBudget.h"
 #include "documents/ULibraryReader.h"
 #include "external/RunLog.h"
-#include "forms/UFrmMain.h"
-#include "forms/UFrmProgress.h"
-#include "forms/UFrmRunLog.h"
 #include "forms/controls/ListBox.h"
+#include "forms/main/UFrmMain.h"
+#include "forms/runs/UFrmProgress.h"
+#include "forms/runs/UFrmRunLog.h"
 #include "platform/Process.h"
 
 namespace {

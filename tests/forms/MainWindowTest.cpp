@@ -10,10 +10,10 @@
 #include <QPushButton>
 
 #include "ProgramStart.h"
-#include "forms/UFrmMain.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
+#include "forms/main/UFrmMain.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "WhileModal.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
-#include "forms/UFrmMain.h"
-#include "forms/UFrmNewMagazine.h"
-#include "forms/UFrmUpdateMagazine.h"
 #include "forms/controls/ListBox.h"
+#include "forms/main/UFrmMain.h"
+#include "forms/settings/UFrmNewMagazine.h"
+#include "forms/settings/UFrmUpdateMagazine.h"
 
 namespace {
 

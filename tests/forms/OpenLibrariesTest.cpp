@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "ProgramStart.h"
-#include "forms/UFrmMain.h"
+#include "forms/main/UFrmMain.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "forms/FileDialogFilter.h"
 #include "forms/QtUiService.h"
 #include "forms/Startup.h"
-#include "forms/UFrmRunLog.h"
+#include "forms/runs/UFrmRunLog.h"
 #include "platform/UiService.h"
 
 namespace {

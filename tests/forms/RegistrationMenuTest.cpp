@@ -9,7 +9,7 @@
 #include "FileSizeLimit.h"
 #include "ProgramStart.h"
 #include "TempUserFolders.h"
-#include "forms/UFrmMain.h"
+#include "forms/main/UFrmMain.h"
 #include "platform/Registry.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include "ProgramStart.h"
 #include "WhileModal.h"
-#include "forms/ProgramLogo.h"
-#include "forms/UFrmMain.h"
-#include "forms/UFrmVersion.h"
+#include "forms/about/ProgramLogo.h"
+#include "forms/about/UFrmVersion.h"
 #include "forms/controls/Image.h"
+#include "forms/main/UFrmMain.h"
 
 namespace {
 

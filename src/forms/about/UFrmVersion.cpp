@@ -1,10 +1,10 @@
-#include "forms/UFrmVersion.h"
+#include "forms/about/UFrmVersion.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 #include "forms/Colors.h"
-#include "forms/ProgramLogo.h"
+#include "forms/about/ProgramLogo.h"
 #include "forms/controls/Image.h"
 #include "platform/CodePage.h"
 #include "settings/UIniFileReader.h"

@@ -1,4 +1,4 @@
-#include "forms/UFrmRunLog.h"
+#include "forms/runs/UFrmRunLog.h"
 
 #include <QDateTime>
 #include <QFile>

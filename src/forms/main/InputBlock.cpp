@@ -1,4 +1,4 @@
-#include "forms/InputBlock.h"
+#include "forms/main/InputBlock.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "forms/UFrmProgress.h"
+#include "forms/runs/UFrmProgress.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

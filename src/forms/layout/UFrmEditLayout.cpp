@@ -1,4 +1,4 @@
-#include "forms/UFrmEditLayout.h"
+#include "forms/layout/UFrmEditLayout.h"
 
 #include <errno.h>
 

@@ -1,4 +1,4 @@
-#include "forms/UFrmUpdateLibrary.h"
+#include "forms/settings/UFrmUpdateLibrary.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "forms/SettingsForm.h"
+#include "forms/settings/SettingsForm.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include "external/UExecuter.h"
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
-#include "forms/UFrmEditLayout.h"
+#include "forms/layout/UFrmEditLayout.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
 #include "platform/UiService.h"

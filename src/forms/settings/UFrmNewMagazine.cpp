@@ -1,4 +1,4 @@
-#include "forms/UFrmNewMagazine.h"
+#include "forms/settings/UFrmNewMagazine.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 #include "documents/UMagazineReader.h"
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
-#include "forms/NameRules.h"
+#include "forms/settings/NameRules.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"

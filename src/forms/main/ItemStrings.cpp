@@ -1,4 +1,4 @@
-#include "forms/ItemStrings.h"
+#include "forms/main/ItemStrings.h"
 
 #include <QByteArray>
 

@@ -1,11 +1,11 @@
-#include "forms/UFrmUpdateLocation.h"
+#include "forms/settings/UFrmUpdateLocation.h"
 
 #include <QLineEdit>
 
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
-#include "forms/NameRules.h"
+#include "forms/settings/NameRules.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/UiService.h"

@@ -1,4 +1,4 @@
-#include "forms/ProgramLogo.h"
+#include "forms/about/ProgramLogo.h"
 
 #include <QPainter>
 #include <QPainterPath>

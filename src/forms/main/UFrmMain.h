@@ -11,7 +11,7 @@
 #include "documents/SettingLevel.h"
 #include "forms/CommandLine.h"
 #include "forms/FormComponents.h"
-#include "forms/ItemStrings.h"
+#include "forms/main/ItemStrings.h"
 
 class QAction;
 class QLabel;

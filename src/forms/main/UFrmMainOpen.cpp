@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "forms/UFrmMain.h"
+#include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"

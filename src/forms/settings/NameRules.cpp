@@ -1,4 +1,4 @@
-#include "forms/NameRules.h"
+#include "forms/settings/NameRules.h"
 
 #include <initializer_list>
 

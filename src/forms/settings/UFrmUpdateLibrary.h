@@ -1,6 +1,6 @@
 #pragma once
 
-#include "forms/SettingsForm.h"
+#include "forms/settings/SettingsForm.h"
 
 class ListBox;
 class QLabel;

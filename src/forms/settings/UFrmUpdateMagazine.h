@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "forms/SettingsForm.h"
+#include "forms/settings/SettingsForm.h"
 
 class TMagazineReader;
 

@@ -1,4 +1,4 @@
-#include "forms/UFrmUpdateMagazine.h"
+#include "forms/settings/UFrmUpdateMagazine.h"
 
 #include "documents/DocumentHost.h"
 #include "documents/UMagazineReader.h"

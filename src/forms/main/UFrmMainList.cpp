@@ -7,10 +7,10 @@
 
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
-#include "forms/UFrmMain.h"
-#include "forms/UFrmNewMagazine.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
+#include "forms/main/UFrmMain.h"
+#include "forms/settings/UFrmNewMagazine.h"
 
 void TFrmMain::ConnectList() {
   const std::pair<QAction*, void (TFrmMain::*)()> items[] = {

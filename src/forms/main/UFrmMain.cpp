@@ -1,4 +1,4 @@
-#include "forms/UFrmMain.h"
+#include "forms/main/UFrmMain.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,13 +18,13 @@
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "forms/QtTranslations.h"
-#include "forms/UFrmEditLayout.h"
-#include "forms/UFrmProgress.h"
-#include "forms/UFrmVersion.h"
 #include "forms/Windows.h"
+#include "forms/about/UFrmVersion.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
+#include "forms/layout/UFrmEditLayout.h"
+#include "forms/runs/UFrmProgress.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
 #include "platform/Errors.h"
