@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 #include "documents/CheckedSave.h"
@@ -321,6 +322,15 @@ void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
 
 namespace {
 
+// The file that a native destination path builds, through every symbolic link on its way, so
+// that a folder and a link to it name one destination. The part that is not there yet counts as
+// spelled; a path whose folders cannot be looked at, too.
+std::string BuiltFile(const std::string& destination) {
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::weakly_canonical(destination, error);
+  return error ? std::filesystem::path(destination).lexically_normal().string() : real.string();
+}
+
 // A magazine of a run of every magazine: its document, what names it, and the file it builds as
 // the file system names it.
 struct RunEntry {
@@ -409,10 +419,7 @@ bool TLibraryReader::ExecuteAll(int jobs) const {
     entry.file = entry.magazine->FileName;
     // Only runs side by side need to know which file each builds.
     if (jobs > 1 && entry.magazine->Readable())
-      entry.destination =
-          std::filesystem::path(platform::NativePath(Dir + entry.magazine->DestinationPath()))
-              .lexically_normal()
-              .string();
+      entry.destination = BuiltFile(platform::NativePath(Dir + entry.magazine->DestinationPath()));
   }
   progress.Start(0, count - 1);
   Finisher finisher{progress};

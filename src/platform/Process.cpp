@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/FileDescriptor.h"
 
@@ -111,48 +112,23 @@ class ChildWatch {
   ChildWatch(const ChildWatch&) = delete;
   ChildWatch& operator=(const ChildWatch&) = delete;
 
-  // Follows the child in the event loop from now on; `wake` is called whenever it may be done.
-  void Arm(std::function<void()> wake) {
-    wake_ = std::move(wake);
-    if (outputNotifier_) return;
-    outputNotifier_ = std::make_unique<QSocketNotifier>(outputFd_, QSocketNotifier::Read);
-    outputNotifier_->setEnabled(!outputClosed_);
-    QObject::connect(outputNotifier_.get(), &QSocketNotifier::activated, [this] {
-      ReadOnce();
-      outputNotifier_->setEnabled(!outputClosed_);
-      Wake();
-    });
-    if (WatchesExit()) {
-      exitNotifier_ = std::make_unique<QSocketNotifier>(exitFd_.Get(), QSocketNotifier::Read);
-      exitNotifier_->setEnabled(!exited_);
-      QObject::connect(exitNotifier_.get(), &QSocketNotifier::activated, [this] {
-        exited_ = true;
-        exitNotifier_->setEnabled(false);
-        Wake();
-      });
-    }
-    killTimer_ = std::make_unique<QTimer>();
-    killTimer_->setSingleShot(true);
-    killTimer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(killTimer_.get(), &QTimer::timeout, [this] {
-      KillGroup();
-      Wake();
-    });
-    if (stopped_ && !killed_)
-      killTimer_->start(static_cast<int>(std::max<qint64>(0, killAt_.remainingTime())));
+  // Follows the child in the event loop from now on; `wake` is called whenever it may be done,
+  // until it is replaced. Gives back the one it replaces. Waits arm through WaitWake only.
+  std::function<void()> Arm(std::function<void()> wake) {
+    Follow();
+    return std::exchange(wake_, std::move(wake));
   }
+  // Gives the wake back to the wait it was taken from, which learns at once if the child is done.
+  void Rearm(std::function<void()> wake) {
+    wake_ = std::move(wake);
+    Wake();
+  }
+  bool Armed() const { return static_cast<bool>(wake_); }
   void Disarm() {
     wake_ = nullptr;
     outputNotifier_.reset();
     exitNotifier_.reset();
     killTimer_.reset();
-  }
-
-  void WaitInEventLoop() {
-    QEventLoop loop;
-    Arm([&loop] { loop.quit(); });
-    if (!Done()) loop.exec();
-    wake_ = nullptr;
   }
 
   // Waits without the event loop, at most the time given (-1: until the end).
@@ -233,6 +209,36 @@ class ChildWatch {
     if (Done() && wake_) wake_();
   }
 
+  // The notifiers and the kill timer, made once; they call Wake from the event loop only.
+  void Follow() {
+    if (outputNotifier_) return;
+    outputNotifier_ = std::make_unique<QSocketNotifier>(outputFd_, QSocketNotifier::Read);
+    outputNotifier_->setEnabled(!outputClosed_);
+    QObject::connect(outputNotifier_.get(), &QSocketNotifier::activated, [this] {
+      ReadOnce();
+      outputNotifier_->setEnabled(!outputClosed_);
+      Wake();
+    });
+    if (WatchesExit()) {
+      exitNotifier_ = std::make_unique<QSocketNotifier>(exitFd_.Get(), QSocketNotifier::Read);
+      exitNotifier_->setEnabled(!exited_);
+      QObject::connect(exitNotifier_.get(), &QSocketNotifier::activated, [this] {
+        exited_ = true;
+        exitNotifier_->setEnabled(false);
+        Wake();
+      });
+    }
+    killTimer_ = std::make_unique<QTimer>();
+    killTimer_->setSingleShot(true);
+    killTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(killTimer_.get(), &QTimer::timeout, [this] {
+      KillGroup();
+      Wake();
+    });
+    if (stopped_ && !killed_)
+      killTimer_->start(static_cast<int>(std::max<qint64>(0, killAt_.remainingTime())));
+  }
+
   // One read; false when the pipe held nothing.
   bool ReadOnce() {
     if (outputClosed_) return false;
@@ -274,6 +280,49 @@ class ChildWatch {
 };
 
 namespace {
+
+// The callback of one wait on every watch it follows, which refers to the wait's own frame. The
+// callbacks end with the wait, on every way out of it: the notifiers stay, and a later event loop
+// (a message box's while other runs go on) must not call into a frame that has returned. A wait
+// nested in another gives each watch back the outer wait's callback.
+class WaitWake {
+ public:
+  // Room for `count` watches, so that arming one never fails once the watch holds the callback.
+  WaitWake(std::function<void()> wake, size_t count) : wake_(std::move(wake)) {
+    armed_.reserve(count);
+  }
+  ~WaitWake() {
+    for (auto armed = armed_.rbegin(); armed != armed_.rend(); ++armed)
+      armed->first->Rearm(std::move(armed->second));
+  }
+  WaitWake(const WaitWake&) = delete;
+  WaitWake& operator=(const WaitWake&) = delete;
+
+  void Arm(ChildWatch& watch) { armed_.emplace_back(&watch, watch.Arm(wake_)); }
+
+ private:
+  std::function<void()> wake_;
+  // Each watch, with the callback it had before.
+  std::vector<std::pair<ChildWatch*, std::function<void()>>> armed_;
+};
+
+// Runs a nested event loop until one of the watches is done; at once when one is. The watches
+// must outlive the wait.
+void WaitInEventLoop(const std::vector<ChildWatch*>& watches) {
+  QEventLoop loop;
+  bool done = false;
+  WaitWake wake(
+      [&] {
+        done = true;
+        loop.quit();
+      },
+      watches.size());
+  for (ChildWatch* watch : watches) {
+    wake.Arm(*watch);
+    done = done || watch->Done();
+  }
+  if (!done) loop.exec();
+}
 
 constexpr int kFirstWaitMs = 5;
 // How long the members of a killed group may take to end.
@@ -382,6 +431,8 @@ RunningProcess::~RunningProcess() {
 
 bool RunningProcess::Done() const { return watch_->Done(); }
 
+bool RunningProcess::Awaited() const { return watch_->Armed(); }
+
 ProcessRun RunningProcess::Finish() {
   finished_ = true;
   ProcessRun run;
@@ -444,16 +495,9 @@ std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& arg
 
 void WaitForAny(const std::vector<RunningProcess*>& processes) {
   if (processes.empty()) return;
-  QEventLoop loop;
-  bool done = false;
-  for (RunningProcess* process : processes) {
-    process->watch_->Arm([&] {
-      done = true;
-      loop.quit();
-    });
-    done = done || process->Done();
-  }
-  if (!done) loop.exec();
+  std::vector<ChildWatch*> watches;
+  for (RunningProcess* process : processes) watches.push_back(process->watch_.get());
+  WaitInEventLoop(watches);
 }
 
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
@@ -464,7 +508,7 @@ ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& w
   // Most engine runs are short: a few milliseconds of waiting that no window notices spare
   // them the event loop's cost.
   process->watch_->WaitBlocking(kFirstWaitMs);
-  if (!process->Done()) process->watch_->WaitInEventLoop();
+  if (!process->Done()) WaitInEventLoop({process->watch_.get()});
   return process->Finish();
 }
 

@@ -66,6 +66,8 @@ class RunningProcess {
 
   // Whether it has ended, and its group let go of the output when it was stopped.
   bool Done() const;
+  // Whether a wait follows it now, to end when it is done; never once that wait has returned.
+  bool Awaited() const;
   // Waits for the end, reaps the process and gives its run; once.
   ProcessRun Finish();
 
@@ -88,7 +90,8 @@ class RunningProcess {
 std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& argv,
                                              const std::string& workingDir, size_t logBytes,
                                              ProcessRun& failure);
-// Runs a nested event loop until one of the processes is done; at once when one is.
+// Runs a nested event loop until one of the processes is done; at once when one is. The
+// processes must outlive the wait.
 void WaitForAny(const std::vector<RunningProcess*>& processes);
 
 // Stops every process that is followed now (RunProcess, StartProcess), and returns at once: its

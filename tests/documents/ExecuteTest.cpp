@@ -197,6 +197,48 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsRunsSideBySideAndReportsInListOrder) {
   }
 }
 
+// A file reached through a symbolic link is the file it links to: the magazine inserted second
+// builds a's file under another name, and the two never run at once. The engine marks the real
+// file it builds.
+TEST_F(ExecuteTest, ExecuteAllWithJobsTakesALinkedDestinationForTheFileItNames) {
+  const struct {
+    const char* name;
+    const char* file;
+    const char* magazine;
+    const char* link;
+    const char* target;
+  } cases[] = {
+      {"a link to the folder", "e.pmg",
+       "File.Article=e.txt\r\nFile.Destination=a.html\r\nDir.Destination=link\\\r\n",
+       "library/link", "office"},
+      {"a link to the file", "f.pmg", "File.Article=f.txt\r\nFile.Destination=alias.html\r\n",
+       "library/office/alias.html", "a.html"},
+  };
+  program.Write("engines/engine.sh",
+                "real=$(realpath -m \"$5\")\nmkdir -p \"$(dirname \"$real\")\"\n"
+                "mkdir \"$real.building\" 2>/dev/null || echo \"$5\" >> overlaps.txt\n"
+                "printf '%s\\n' \"$4\" >> started.txt\nsleep 0.3\nrmdir \"$real.building\"\n");
+  // a's file from an earlier build, for the link to it.
+  temp.Write("library/office/a.html", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* record : {"library/started.txt", "library/overlaps.txt"})
+      std::filesystem::remove(temp.Path() + record);
+    std::filesystem::create_symlink(c.target, temp.Path() + c.link);
+    const std::string file = temp.Write(std::string("library/mag/") + c.file, c.magazine);
+    host.Library.InsertMagazine(1, host.Library.FindMagazine(file));
+    EXPECT_TRUE(host.Library.ExecuteAll(3));
+    EXPECT_FALSE(platform::FileExists(temp.Path() + "library/overlaps.txt"))
+        << temp.Read("library/overlaps.txt");
+    Texts started = Lines(temp.Read("library/started.txt"));
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (Texts{"art/a.txt", "art/c.txt", std::string("art/") + c.file[0] + ".txt",
+                              "art/fail.txt"}));
+    host.Library.DeleteMagazine(1);
+    std::filesystem::remove(temp.Path() + c.link);
+  }
+}
+
 // A stop with several engines running stops them all and starts no other.
 TEST_F(ExecuteTest, ExecuteAllWithJobsStopsEveryRunningEngine) {
   program.Write("engines/engine.sh",

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,12 +14,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ProgramStart.h"
 #include "RunLogBudget.h"
 #include "documents/ULibraryReader.h"
 #include "external/RunLog.h"
+#include "forms/QtUiService.h"
 #include "forms/controls/ListBox.h"
 #include "forms/main/UFrmMain.h"
 #include "forms/runs/UFrmProgress.h"
@@ -315,6 +322,75 @@ TEST_F(MainCommands, JobsOfTheSettingsRunEnginesSideBySide) {
   EXPECT_EQ(folder.ui.Messages(),
             (std::vector<std::string>{"failed: engine broke\n", "summary 2/3 Broken"}));
   EXPECT_EQ(FrmProgress->ProgressBar1->text().toStdString(), "3 / 3  autumn.pmg");
+}
+
+namespace {
+
+// Answers the message boxes of a run as they come, recording their texts: the first stays open
+// until the engine that waits for it has ended, and a second longer, while the event loop of the
+// box runs; OK closes each.
+struct HeldBoxes {
+  HeldBoxes(std::string goFile, std::string endedFile)
+      : go(std::move(goFile)), ended(std::move(endedFile)) {
+    QObject::connect(&poll, &QTimer::timeout, [this] { Look(); });
+    poll.start(20);
+  }
+  void Look() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    if (box != current) {
+      current = box;
+      texts.push_back(box->text().toStdString());
+      if (texts.size() == 1) std::ofstream(go).put('\n');
+    }
+    if (texts.size() == 1) {
+      if (!std::filesystem::exists(ended)) return;
+      if (!held.isValid()) held.start();
+      if (held.elapsed() < 1000) return;
+      endedWhileOpen = true;
+    }
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  }
+  std::string go;
+  std::string ended;
+  QTimer poll;
+  QMessageBox* current = nullptr;
+  QElapsedTimer held;
+  std::vector<std::string> texts;
+  bool endedWhileOpen = false;
+};
+
+}  // namespace
+
+// With several engines at once, a failure's message box left open while another engine ends in
+// its event loop; the run then goes on and ends as usual.
+TEST_F(MainCommands, AMessageBoxOpenWhileOtherEnginesEndLeavesTheRunWhole) {
+  folder.dir.Write("PelorinWebBuilder.ini",
+                   folder.dir.Read("PelorinWebBuilder.ini") + "Jobs=3\r\n");
+  // Autumn's engine ends only once the failure's box is open (bounded, so a box that never
+  // opens cannot hang the test).
+  folder.dir.Write("engine.sh",
+                   "printf '%s\\n' \"$4\" >> runs.txt\n"
+                   "case \"$4\" in\n"
+                   "  *fail*) echo 'engine broke'; exit 1;;\n"
+                   "  *autumn*) i=0; while [ ! -e go ] && [ $i -lt 1000 ]; do sleep 0.01; "
+                   "i=$((i+1)); done; touch autumn.done;;\n"
+                   "  *) sleep 0.2;;\n"
+                   "esac\n");
+  StartWithLibrary();
+  QtUiService boxes;
+  HeldBoxes held(folder.dir.Path() + "lib/go", folder.dir.Path() + "lib/autumn.done");
+  QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  EXPECT_TRUE(held.endedWhileOpen);
+  EXPECT_EQ(held.texts, (std::vector<std::string>{"failed: engine broke\n", "summary 2/3 Broken"}));
+  std::vector<std::string> runs = Runs();
+  std::sort(runs.begin(), runs.end());
+  EXPECT_EQ(runs, (std::vector<std::string>{"article/autumn.txt", "article/fail.txt",
+                                            "spring/spring.txt"}));
+  EXPECT_FALSE(FrmProgress->isVisible());
+  EXPECT_EQ(FrmProgress->ProgressBar1->text().toStdString(), "3 / 3  autumn.pmg");
+  EXPECT_FALSE(FrmMain->Running());
+  EXPECT_TRUE(FrmMain->isVisible());
 }
 
 namespace {

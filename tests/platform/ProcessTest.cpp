@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "TempDir.h"
 #include "WaitUntil.h"
@@ -293,6 +296,90 @@ TEST(ProcessTest, DetachedStartThatFailsGivesTheErrorCode) {
                {garbage, ENOEXEC}};
   for (const auto& c : cases)
     EXPECT_EQ(platform::StartDetached({c.program, "file"}), c.error) << c.program;
+}
+
+// Started in the folder; the script ends by itself after 20 s at most.
+std::unique_ptr<platform::RunningProcess> StartShell(const std::string& script,
+                                                     const std::string& folder) {
+  platform::ProcessRun failure;
+  std::unique_ptr<platform::RunningProcess> process =
+      platform::StartProcess({"/bin/sh", "-c", script}, folder, 0, failure);
+  EXPECT_NE(process, nullptr) << failure.errorCode;
+  return process;
+}
+
+// Ends once the file `go` is there.
+const char* const kUntilGo =
+    "i=0; while [ ! -e go ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done";
+
+// Runs a nested event loop, as a message box does, until the process is done.
+void RunEventLoopUntilDone(platform::RunningProcess& process) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (process.Done()) loop.quit();
+  });
+  poll.start(10);
+  loop.exec();
+}
+
+// A wait that returned for one process leaves nothing armed on the others: one that ends later,
+// while another event loop runs, calls into no frame of the wait.
+TEST(ProcessTest, AWaitsCallbacksEndWithTheWait) {
+  TempDir folder;
+  std::unique_ptr<platform::RunningProcess> quick = StartShell("exit 0", folder.Path());
+  std::unique_ptr<platform::RunningProcess> slow = StartShell(kUntilGo, folder.Path());
+  ASSERT_TRUE(quick && slow);
+  platform::WaitForAny({quick.get(), slow.get()});
+  EXPECT_TRUE(quick->Done());
+  EXPECT_FALSE(slow->Done());
+  EXPECT_FALSE(slow->Awaited());
+  EXPECT_FALSE(quick->Awaited());
+  folder.Write("go", "");
+  RunEventLoopUntilDone(*slow);
+  EXPECT_EQ(slow->Finish().exitCode, 0);
+  EXPECT_EQ(quick->Finish().exitCode, 0);
+}
+
+// A wait nested in another, over one of its processes, hands that process back to the outer
+// wait, which then returns as soon as it ends (here long before `idle` does), also when it ended
+// the nested wait.
+TEST(ProcessTest, AWaitNestedInAnotherLeavesTheOuterWaitItsProcesses) {
+  for (bool sharedEndsNested : {false, true}) {
+    SCOPED_TRACE(sharedEndsNested ? "the shared process ends the nested wait"
+                                  : "another process ends the nested wait");
+    TempDir folder;
+    std::unique_ptr<platform::RunningProcess> shared = StartShell(kUntilGo, folder.Path());
+    std::unique_ptr<platform::RunningProcess> idle = StartShell("sleep 5", folder.Path());
+    ASSERT_TRUE(shared && idle);
+    bool nested = false;
+    QTimer::singleShot(0, [&] {
+      std::vector<platform::RunningProcess*> waited{shared.get()};
+      std::unique_ptr<platform::RunningProcess> quick;
+      if (sharedEndsNested) {
+        folder.Write("go", "");
+      } else {
+        quick = StartShell("exit 0", folder.Path());
+        ASSERT_TRUE(quick);
+        waited.push_back(quick.get());
+      }
+      platform::WaitForAny(waited);
+      nested = true;
+      EXPECT_TRUE(shared->Awaited());
+      if (quick) {
+        EXPECT_FALSE(quick->Awaited());
+        EXPECT_EQ(quick->Finish().exitCode, 0);
+        folder.Write("go", "");
+      }
+    });
+    platform::WaitForAny({shared.get(), idle.get()});
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(shared->Done());
+    EXPECT_FALSE(idle->Done());
+    EXPECT_FALSE(shared->Awaited());
+    EXPECT_FALSE(idle->Awaited());
+    EXPECT_EQ(shared->Finish().exitCode, 0);
+  }
 }
 
 }  // namespace
