@@ -408,7 +408,9 @@ bool TRegistry::ValueExists(const std::string& name) const {
 }
 
 TRegDataType TRegistry::GetDataType(const std::string& name) const {
-  const Value* value = FindValue(*Read(), name);
+  // The store read afresh lives as long as the value is looked at.
+  const auto store = Read();
+  const Value* value = FindValue(*store, name);
   return value == nullptr ? TRegDataType::rdUnknown : value->type;
 }
 
