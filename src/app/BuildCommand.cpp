@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "documents/DocumentHost.h"
-#include "documents/ProgressView.h"
+#include "external/ProgressView.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"

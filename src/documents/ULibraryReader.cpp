@@ -1,22 +1,18 @@
 #include "documents/ULibraryReader.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 #include <vector>
 
 #include "documents/CheckedSave.h"
 #include "documents/DocumentHost.h"
-#include "documents/ProgressView.h"
 #include "documents/ResolveStep.h"
 #include "documents/SettingKeys.h"
 #include "documents/UMagazineReader.h"
-#include "external/RunLog.h"
+#include "external/RunScheduler.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
@@ -320,178 +316,27 @@ void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
 // ---------------------------------------------------------------------------------------------
 // The engine run of every magazine.
 
-namespace {
-
-// The file that a native destination path builds, through every symbolic link on its way, so
-// that a folder and a link to it name one destination. The part that is not there yet counts as
-// spelled; a path whose folders cannot be looked at, too.
-std::string BuiltFile(const std::string& destination) {
-  std::error_code error;
-  std::filesystem::path real = std::filesystem::weakly_canonical(destination, error);
-  return error ? std::filesystem::path(destination).lexically_normal().string() : real.string();
-}
-
-// A magazine of a run of every magazine: its document, what names it, and the file it builds as
-// the file system names it.
-struct RunEntry {
-  TMagazineReader* magazine = nullptr;
-  std::string name;
-  std::string file;
-  std::string destination;
-  std::unique_ptr<EngineStart> started;
-  bool reported = false;
-};
-
-// The ended run of an entry, reported: its message, the progress view; it counts as built or
-// failed.
-class RunTally {
- public:
-  RunTally(ProgressView& progress, int count) : progress_(progress), count_(count) {}
-
-  // Builds or finishes the entry and reports it.
-  EngineResult Report(int index, RunEntry& entry, const std::function<EngineResult()>& run) {
-    const std::size_t logged = EngineRunLog().Runs().size();
-    const EngineResult result = run();
-    progress_.MagazineEnded(
-        entry.name, entry.file, result,
-        EngineRunLog().Runs().size() > logged ? &EngineRunLog().Runs().front() : nullptr);
-    if (result == EngineResult::Built) ++built_;
-    if (result == EngineResult::Failed) failed_ += (failed_.empty() ? "" : ", ") + entry.name;
-    progress_.SetPosition(index);
-    return result;
-  }
-  void ShowStep(int number, const std::string& name) {
-    progress_.ShowStep(MessageText("main_lib_progress", {static_cast<long long>(number),
-                                                         static_cast<long long>(count_), name}));
-  }
-  // True when every magazine was built; otherwise the summary, unless the run was stopped.
-  bool Close(bool stopped) const {
-    if (built_ == count_) return true;
-    if (!stopped)
-      platform::Ui().ShowMessage(
-          MessageText("main_lib_summary",
-                      {static_cast<long long>(built_), static_cast<long long>(count_), failed_}));
-    return false;
-  }
-
- private:
-  ProgressView& progress_;
-  int count_;
-  int built_ = 0;
-  std::string failed_;
-};
-
-// An entry without a document (which LoadMagazines never makes) counts as a failed run.
-EngineResult BuildAlone(RunEntry& entry) {
-  return entry.magazine != nullptr ? entry.magazine->Build() : EngineResult::Failed;
-}
-
-}  // namespace
-
 bool TLibraryReader::ExecuteAll(int jobs) const {
   // The documents listed now: nothing that happens to the list while the engine runs changes
   // what is run, and no document goes while it runs.
-  std::vector<std::shared_ptr<TMagazineReader>> magazines;
-  if (MagazineList != nullptr) {
-    magazines.reserve(static_cast<std::size_t>(MagazineList->Count()));
-    for (int i = 0; i < MagazineList->Count(); ++i)
-      magazines.push_back(std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i)));
-  }
-  if (magazines.empty()) return true;
-
-  ProgressView& progress = Host().Progress();
-  // A stop from an earlier run does not reach this one, nor this one's the next.
-  platform::ClearStop();
-  struct Finisher {
-    ProgressView& view;
-    ~Finisher() {
-      view.Finish();
-      platform::ClearStop();
-    }
-  };
-  const int count = static_cast<int>(magazines.size());
-  std::vector<RunEntry> entries(magazines.size());
-  for (std::size_t i = 0; i < magazines.size(); ++i) {
-    RunEntry& entry = entries[i];
-    entry.magazine = magazines[i].get();
-    if (entry.magazine == nullptr) continue;
-    entry.name = entry.magazine->GetDisplayName();
-    entry.file = entry.magazine->FileName;
-    // Only runs side by side need to know which file each builds.
-    if (jobs > 1 && entry.magazine->Readable())
-      entry.destination = BuiltFile(platform::NativePath(Dir + entry.magazine->DestinationPath()));
-  }
-  progress.Start(0, count - 1);
-  Finisher finisher{progress};
-  progress.SetPosition(0);
-  RunTally tally(progress, count);
-
-  if (jobs <= 1) {
-    for (int i = 0; i < count; ++i) {
-      RunEntry& entry = entries[static_cast<std::size_t>(i)];
-      // A stop that came as the last run ended stops the one that would have started.
-      if (platform::StopRequested()) {
-        platform::Ui().ShowMessage(MessageText("exec_stopped", {entry.name}));
-        return false;
+  std::vector<RunScheduler::Entry> entries;
+  const int count = MagazineList != nullptr ? MagazineList->Count() : 0;
+  for (int i = 0; i < count; ++i) {
+    auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
+    RunScheduler::Entry entry;
+    // An entry without a document (which LoadMagazines never makes) counts as a failed run.
+    entry.build = [] { return EngineResult::Failed; };
+    if (magazine) {
+      entry.name = magazine->GetDisplayName();
+      entry.file = magazine->FileName;
+      entry.build = [magazine] { return magazine->Build(); };
+      if (magazine->Readable()) {
+        entry.job = [magazine] { return magazine->Job(); };
+        entry.destination = platform::NativePath(Dir + magazine->DestinationPath());
       }
-      tally.ShowStep(i + 1, entry.name);
-      if (tally.Report(i, entry, [&] { return BuildAlone(entry); }) == EngineResult::Stopped)
-        return false;
     }
-    return tally.Close(false);
+    entries.push_back(std::move(entry));
   }
-
-  if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
-  // Up to `jobs` engines at once, started in list order; a magazine waits for every earlier one
-  // that builds the same file. Each is reported in list order once it has ended, so the messages
-  // read as those of one run after another.
-  auto mayStart = [&](int index) {
-    const RunEntry& entry = entries[static_cast<std::size_t>(index)];
-    if (entry.started || entry.destination.empty()) return false;
-    for (int earlier = 0; earlier < index; ++earlier) {
-      const RunEntry& other = entries[static_cast<std::size_t>(earlier)];
-      if (!other.reported && other.destination == entry.destination &&
-          (!other.started || !other.started->Done()))
-        return false;
-    }
-    return true;
-  };
-  bool stopped = false;
-  tally.ShowStep(0, entries.front().name);
-  for (int next = 0; next < count;) {
-    std::vector<platform::RunningProcess*> running;
-    for (const RunEntry& entry : entries)
-      if (entry.started && entry.started->process && !entry.started->Done())
-        running.push_back(entry.started->process.get());
-    for (int i = next;
-         i < count && !platform::StopRequested() && static_cast<int>(running.size()) < jobs; ++i) {
-      if (!mayStart(i)) continue;
-      RunEntry& entry = entries[static_cast<std::size_t>(i)];
-      entry.started = Executer->Start(entry.magazine->Job());
-      if (entry.started->process) running.push_back(entry.started->process.get());
-    }
-    RunEntry& head = entries[static_cast<std::size_t>(next)];
-    const bool runsAlone = head.destination.empty();
-    if (!runsAlone && !head.started) {
-      // Not started before the stop: it never runs.
-      if (platform::StopRequested()) {
-        stopped = true;
-        head.reported = true;
-        ++next;
-        continue;
-      }
-    } else if (runsAlone || head.started->Done()) {
-      const EngineResult result = tally.Report(next, head, [&] {
-        return runsAlone ? BuildAlone(head) : Executer->Finish(*head.started);
-      });
-      stopped = stopped || result == EngineResult::Stopped;
-      head.started.reset();
-      head.reported = true;
-      ++next;
-      tally.ShowStep(next, head.name);
-      continue;
-    }
-    platform::WaitForAny(running);
-  }
-  return tally.Close(stopped) && !stopped;
+  if (entries.empty()) return true;
+  return RunScheduler(Host().Progress()).Run(std::move(entries), jobs);
 }

@@ -5,7 +5,7 @@
 struct EngineRun;
 enum class EngineResult;
 
-// What ExecuteAll drives while it runs every magazine: the progress window implements
+// What a RunScheduler drives while it runs every magazine: the progress window implements
 // it and shows itself non-modally between Start and Finish.
 class ProgressView {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/ProgressView.h"
+#include "external/ProgressView.h"
 #include "forms/DialogForm.h"
 
 class QProgressBar;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "external/ProgressView.h"
+#include "external/UExecuter.h"
+
+// A run of every magazine: the engine runs one after another, or up to `jobs` at once, started
+// in list order; a magazine waits for every earlier one that builds the same file. Each ended
+// run is reported in list order, so that the messages, the progress view and the result read
+// as those of one run after another. A stop ends the run: what has not started never does.
+class RunScheduler {
+ public:
+  // One magazine of the run.
+  struct Entry {
+    std::string name;  // as the progress and the messages name it
+    std::string file;  // the magazine's file name
+    // Runs the magazine's engine to its end and reports it, as a run of one magazine does.
+    std::function<EngineResult()> build;
+    // Side by side only: the engine's job, and the native path of the file it builds. A
+    // magazine without a job (one that cannot be built) runs alone through `build`.
+    std::function<EngineJob()> job;
+    std::string destination;
+  };
+
+  explicit RunScheduler(ProgressView& progress);
+
+  // True when every magazine was built; otherwise the summary has been shown, unless the run
+  // was stopped. Nothing to run is true without showing the progress.
+  bool Run(std::vector<Entry> entries, int jobs);
+
+ private:
+  struct Slot;
+  bool RunOneAfterAnother(std::vector<Slot>& slots);
+  bool RunSideBySide(std::vector<Slot>& slots, int jobs);
+  EngineResult Report(int index, Slot& slot, const std::function<EngineResult()>& run);
+  void ShowStep(int number, const std::string& name);
+  bool Close(bool stopped) const;
+
+  ProgressView& progress_;
+  int count_ = 0;
+  int built_ = 0;
+  std::string failed_;
+};
