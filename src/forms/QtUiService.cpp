@@ -22,9 +22,11 @@ void SetUp(QMessageBox& box, const std::string& caption, const std::string& text
 }
 
 QMessageBox::StandardButton Ask(const std::string& caption, const std::string& text,
-                                QMessageBox::StandardButtons buttons) {
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
   QMessageBox box(QMessageBox::NoIcon, QString(), QString(), buttons, QApplication::activeWindow());
   SetUp(box, caption, text);
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -55,6 +57,11 @@ void QtUiService::ShowRunFailure(const std::string& text) {
 
 bool QtUiService::AskYesNo(const std::string& caption, const std::string& text) {
   return Ask(caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtUiService::AskYesNoDefaultNo(const std::string& caption, const std::string& text) {
+  return Ask(caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 bool QtUiService::AskOkCancel(const std::string& caption, const std::string& text) {

@@ -15,6 +15,7 @@ class QtUiService : public platform::UiService {
   // With a button that opens the run log on the newest run.
   void ShowRunFailure(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  bool AskYesNoDefaultNo(const std::string& caption, const std::string& text) override;
   bool AskOkCancel(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
   std::optional<std::string> ChooseFileToSave(const std::string& filter) override;

@@ -18,6 +18,10 @@ class UiService {
   // Two-button questions with a caption of their own; true for Yes and OK.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
   virtual bool AskOkCancel(const std::string& caption, const std::string& text) = 0;
+  // A Yes/No question whose default button (Enter) is No: for a step that is seldom meant.
+  virtual bool AskYesNoDefaultNo(const std::string& caption, const std::string& text) {
+    return AskYesNo(caption, text);
+  }
   // The open-file dialog with a filter such as "Library File (.plb)|*.PLB"; the chosen path as
   // the file system spells it (native), or nullopt when cancelled.
   virtual std::optional<std::string> ChooseFileToOpen(const std::string& filter) = 0;

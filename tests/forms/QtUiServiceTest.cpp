@@ -94,6 +94,30 @@ TEST(QtUiService, QuestionsCarryTheirOwnCaptionAndReportTheAnswer) {
   }
 }
 
+// Enter answers a question with its default button: Yes, except where No is asked for.
+TEST(QtUiService, EnterGivesTheQuestionsDefaultAnswer) {
+  QtUiService ui;
+  struct Case {
+    const char* name;
+    bool expected;
+    std::function<bool()> ask;
+  } cases[] = {
+      {"yes/no", true, [] { return platform::Ui().AskYesNo("Q", "text"); }},
+      {"yes/no, default no", false, [] { return platform::Ui().AskYesNoDefaultNo("Q", "text"); }},
+  };
+  for (const Case& c : cases) {
+    QTimer::singleShot(0, [] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) {
+        ADD_FAILURE() << "no message box was shown";
+        return;
+      }
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(c.ask(), c.expected) << c.name;
+  }
+}
+
 // The installed Japanese language file gives Qt's own buttons in Japanese; the English one
 // leaves them as Qt has them.
 TEST(QtUiService, QtsOwnTextsFollowTheLanguageFile) {

@@ -10,18 +10,19 @@ void ScriptedUi::ShowMessage(const std::string& text) {
 }
 
 bool ScriptedUi::AskYesNo(const std::string& caption, const std::string& text) {
-  shown.push_back({"yesno", caption, text});
-  if (answers.empty()) {
-    ADD_FAILURE() << "unexpected question: " << text;
-    return false;
-  }
-  bool answer = answers.front();
-  answers.pop_front();
-  return answer;
+  return NextAnswer("yesno", caption, text);
+}
+
+bool ScriptedUi::AskYesNoDefaultNo(const std::string& caption, const std::string& text) {
+  return NextAnswer("yesno-default-no", caption, text);
 }
 
 bool ScriptedUi::AskOkCancel(const std::string& caption, const std::string& text) {
-  shown.push_back({"okcancel", caption, text});
+  return NextAnswer("okcancel", caption, text);
+}
+
+bool ScriptedUi::NextAnswer(const char* kind, const std::string& caption, const std::string& text) {
+  shown.push_back({kind, caption, text});
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
     return false;

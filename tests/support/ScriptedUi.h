@@ -12,7 +12,7 @@
 class ScriptedUi : public platform::UiService {
  public:
   struct Shown {
-    std::string kind;  // "message", "yesno", "okcancel", "open", "save"
+    std::string kind;  // "message", "yesno", "yesno-default-no", "okcancel", "open", "save"
     std::string caption;
     std::string text;
   };
@@ -22,6 +22,7 @@ class ScriptedUi : public platform::UiService {
 
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  bool AskYesNoDefaultNo(const std::string& caption, const std::string& text) override;
   bool AskOkCancel(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
   // Takes its answer from `files` as the open dialog does; recorded as "save".
@@ -37,4 +38,5 @@ class ScriptedUi : public platform::UiService {
 
  private:
   std::optional<std::string> NextFile(const char* kind, const std::string& filter);
+  bool NextAnswer(const char* kind, const std::string& caption, const std::string& text);
 };
