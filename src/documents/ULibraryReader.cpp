@@ -186,20 +186,23 @@ void TLibraryReader::RenameEntriesOf(const TMagazineReader& magazine, const std:
     if (MagazineList->Object(i).get() == &magazine) MagazineList->Put(i, newName);
 }
 
-std::shared_ptr<TMagazineReader> TLibraryReader::FindMagazine(const std::string& path) const {
+std::shared_ptr<TMagazineReader> TLibraryReader::ListedMagazine(const std::string& path) const {
   std::shared_ptr<TMagazineReader> found;
-  if (MagazineList != nullptr) {
-    for (int i = 0; i < MagazineList->Count(); ++i) {
-      auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
-      if (!magazine) continue;
-      const std::string& dir = magazine->Dir;
-      const std::string& name = magazine->FileName;
-      if (path.size() == dir.size() + name.size() && path.compare(0, dir.size(), dir) == 0 &&
-          path.compare(dir.size(), name.size(), name) == 0)
-        found = magazine;  // the last match wins
-    }
+  if (MagazineList == nullptr) return found;
+  for (int i = 0; i < MagazineList->Count(); ++i) {
+    auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
+    if (!magazine) continue;
+    const std::string& dir = magazine->Dir;
+    const std::string& name = magazine->FileName;
+    if (path.size() == dir.size() + name.size() && path.compare(0, dir.size(), dir) == 0 &&
+        path.compare(dir.size(), name.size(), name) == 0)
+      found = magazine;  // the last match wins
   }
-  if (found) return found;
+  return found;
+}
+
+std::shared_ptr<TMagazineReader> TLibraryReader::FindMagazine(const std::string& path) const {
+  if (std::shared_ptr<TMagazineReader> listed = ListedMagazine(path)) return listed;
   auto magazine = std::make_shared<TMagazineReader>();
   magazine->LoadFromFile(path);
   return magazine;

@@ -93,7 +93,9 @@ class TLibraryReader {
   // shows the same name keeps it. No list: nothing changes.
   void RenameEntriesOf(const TMagazineReader& magazine, const std::string& newName);
   // The listed document whose Dir + FileName equals the path byte for byte (the last such
-  // entry), or a new document loaded from the path and in no list yet.
+  // entry), or nullptr.
+  std::shared_ptr<TMagazineReader> ListedMagazine(const std::string& path) const;
+  // The listed document of the path, or a new document loaded from the path and in no list yet.
   std::shared_ptr<TMagazineReader> FindMagazine(const std::string& path) const;
   void InsertMagazine(int index, std::shared_ptr<TMagazineReader> magazine);
   void MoveMagazine(int from, int to);

@@ -134,6 +134,12 @@ std::string FromUnicode(const QString& text) {
   return FromUtf8Converter().Convert(view, "?");
 }
 
+std::optional<std::string> FromUnicodeExact(const QString& text) {
+  std::string bytes = FromUnicode(text);
+  if (ToUnicode(bytes) != text) return std::nullopt;
+  return bytes;
+}
+
 QString ToShownUnicode(std::string_view bytes, std::size_t most) {
   if (bytes.size() <= most) return ToUnicode(bytes);
   std::size_t end = 0;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ const std::string& CodePage();
 
 QString ToUnicode(std::string_view bytes);
 std::string FromUnicode(const QString& text);
+// FromUnicode of a text that the code page holds whole; nullopt when a character would become
+// another one.
+std::optional<std::string> FromUnicodeExact(const QString& text);
 
 // How much of a text a widget is given: a widget lays out all of its text, so a name of
 // megabytes would take it seconds. Longer texts are shown cut, with "…"; the text itself, in the

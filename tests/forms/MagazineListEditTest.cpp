@@ -221,13 +221,44 @@ TEST_F(MagazineListEdit, TheChooserMovesAnEntryToThePositionPicked) {
   EXPECT_EQ(Saved(), before);
 }
 
-TEST_F(MagazineListEdit, AListedFileAddedAgainIsASecondEntryOfTheSameDocument) {
+// A second entry of a file is asked about, No being the default: No leaves the dialog open for
+// another name, Yes adds the entry.
+TEST_F(MagazineListEdit, AListedFileIsAddedAgainOnlyWhenTheUserSaysYes) {
+  program.dir.Write("test.lng", "[Message]\r\nnewmag_ask_listed=%s (%s) again?\r\n");
   Open({"A"});
+  const std::string before = Saved();
+  program.ui.answers = {false};
+  Answer({TypeName("A"), Escape});
+  Choose(0, FrmMain->main_pop_append);
+  ASSERT_EQ(program.ui.shown.size(), 1u);
+  EXPECT_EQ(program.ui.shown[0].kind, "yesno-default-no");
+  EXPECT_EQ(program.ui.shown[0].text, program.dir.Path() + "lib/magazine/A.pmg (A) again?");
+  EXPECT_EQ(shown, (Texts{"FrmNewMagazine", "FrmNewMagazine"}));  // still open after No
+  EXPECT_EQ(Entries(), (Texts{"A"}));
+  EXPECT_EQ(Saved(), before);
+
+  program.ui.answers = {true};
   Answer({TypeName("A"), Escape});
   Choose(0, FrmMain->main_pop_append);
   ASSERT_EQ(Entries(), (Texts{"A", "A"}));
   EXPECT_EQ(FrmMain->Library->GetMagazine(0), FrmMain->Library->GetMagazine(1));
   EXPECT_EQ(StoredMagazines(Saved()), (Texts{"A.pmg", "A.pmg"}));
+}
+
+// A file that cannot be read is reported when OK is pressed; Esc afterwards adds nothing and says
+// nothing more.
+TEST_F(MagazineListEdit, EscapeAfterARefusedFileAddsNothing) {
+  Open({"A"});
+  std::filesystem::create_directories(program.dir.Path() + "lib/magazine/folder.pmg");
+  const std::string before = Saved();
+  Answer({TypeName("folder"), Escape});
+  Choose(0, FrmMain->main_pop_append);
+  EXPECT_EQ(shown, (Texts{"FrmNewMagazine", "FrmNewMagazine"}));
+  ASSERT_EQ(program.ui.Messages().size(), 1u);
+  EXPECT_NE(program.ui.Messages()[0].find("folder.pmg"), std::string::npos);
+  EXPECT_EQ(Entries(), (Texts{"A"}));
+  EXPECT_EQ(Saved(), before);
+  EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(0));
 }
 
 // A magazine in a subfolder of the magazine folder is stored with that folder, so that the

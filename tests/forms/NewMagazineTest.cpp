@@ -53,7 +53,8 @@ class NewMagazineDialog : public testing::Test {
     program.WriteVersion("");
     program.dir.Write("test.lng",
                       "[Message]\r\nnewmag_fillall=fill all\r\nnewmag_error_equals=no equals\r\n"
-                      "newmag_error_linebreak=no line break\r\n");
+                      "newmag_error_linebreak=no line break\r\n"
+                      "newmag_error_codepage=not in %s\r\n");
     program.dir.Write("lib/library.plb", "Dir.Magazine=mag\\\r\nFile.Magazine=spring.pmg\r\n");
     program.dir.Write("lib/mag/spring.pmg", "Name=Spring\r\n");
     program.Start({program.dir.Path() + "lib/library.plb"});
@@ -81,13 +82,17 @@ TEST_F(NewMagazineDialog, EnterWithANameHandsBackItsDocument) {
   // Nothing is written: a new magazine's file comes with its settings.
   EXPECT_FALSE(std::filesystem::exists(program.dir.Path() + "lib/mag/autumn.pmg"));
 
-  // A file that the list holds already is the list's document.
+  EXPECT_TRUE(program.ui.shown.empty());
+
+  // A file that the list holds already is the list's document, once the user wants it twice.
+  program.ui.answers = {true};
   Show([] {
     QTest::keyClicks(FrmNewMagazine->EdFileName, "spring");
     QTest::mouseClick(FrmNewMagazine->newmag_bt_ok, Qt::LeftButton);
   });
   EXPECT_EQ(FrmNewMagazine->Magazine, FrmMain->Library->GetMagazine(0));
-  EXPECT_TRUE(program.ui.shown.empty());
+  ASSERT_EQ(program.ui.shown.size(), 1u);
+  EXPECT_EQ(program.ui.shown[0].kind, "yesno-default-no");
 }
 
 TEST_F(NewMagazineDialog, AnEmptyNameIsAskedForAndEscapeCancels) {
@@ -121,7 +126,7 @@ TEST_F(NewMagazineDialog, AnEmptyNameIsAskedForAndEscapeCancels) {
 
 // A name that the library's list cannot hold as it is typed: nothing is added or saved, and the
 // library reads back with its one magazine.
-TEST_F(NewMagazineDialog, ANameWithAnEqualsSignOrALineBreakIsRefusedAndTheDialogStays) {
+TEST_F(NewMagazineDialog, ANameThatTheLibraryCannotHoldIsRefusedAndTheDialogStays) {
   const std::string library = program.dir.Path() + "lib/library.plb";
   const std::string before = ReadBytes(library);
   const struct {
@@ -132,6 +137,9 @@ TEST_F(NewMagazineDialog, ANameWithAnEqualsSignOrALineBreakIsRefusedAndTheDialog
       {"=", "no equals"},
       {"a\nb", "no line break"},
       {"a\rb.pmg", "no line break"},
+      // Written as the code page holds it, the name would be "caf?.pmg".
+      {"café", "not in CP932"},
+      {"a=é", "not in CP932"},
   };
   // Were a name taken, the new magazine's settings would open next: closed, the test goes on.
   QTimer closer;

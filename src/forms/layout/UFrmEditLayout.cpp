@@ -316,14 +316,14 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
   }
   std::vector<std::string> values;
   for (size_t i = 0; i < Pairs.size(); ++i) {
-    const QString text = Pairs[i].PictureEdit->text();
-    values.push_back(platform::FromUnicode(text));
     // A character that the code page cannot hold would be written as another one.
-    if (platform::ToUnicode(values.back()) != text) {
+    std::optional<std::string> value = platform::FromUnicodeExact(Pairs[i].PictureEdit->text());
+    if (!value) {
       QLabel* label = findChild<QLabel*>(QString::fromLatin1(kValues[i].column.label));
       throw platform::EError(IniReader->ReadMessage(
           "edlayout_error_codepage", {platform::FromUnicode(label->text()), platform::CodePage()}));
     }
+    values.push_back(std::move(*value));
   }
   // The skeleton is read first, so that a missing one leaves the style sheet as it was.
   std::string skeleton;

@@ -187,8 +187,7 @@ std::optional<std::string> SettingsForm<Document>::Text(std::size_t row) const {
     // In the file a line break would end the value and make the rest keys of their own.
     refusal = IniReader->ReadMessage("update_error_linebreak", {label});
   } else {
-    std::string bytes = platform::FromUnicode(text);
-    if (platform::ToUnicode(bytes) == text) return bytes;
+    if (std::optional<std::string> bytes = platform::FromUnicodeExact(text)) return bytes;
     // Written as the code page holds it, the value would silently be another one.
     refusal = IniReader->ReadMessage("update_error_codepage", {label, platform::CodePage()});
   }

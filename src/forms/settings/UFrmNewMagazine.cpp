@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
+#include <string>
 
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
@@ -70,19 +72,39 @@ std::string TFrmNewMagazine::MagazinePath(const std::string& libraryDir,
 }
 
 void TFrmNewMagazine::newmag_bt_okClick() {
-  const std::string name = platform::FromUnicode(EdFileName->text());
-  if (name.empty()) {
+  const QString typed = EdFileName->text();
+  if (typed.isEmpty()) {
     platform::Ui().ShowMessage(IniReader->ReadMessage("newmag_fillall"));
     return;
   }
-  if (const char* refusal = MagazineNameRefusal(name)) {
-    platform::Ui().ShowMessage(IniReader->ReadMessage(refusal));
+  // A character that the code page cannot hold would name another file.
+  const std::optional<std::string> name = platform::FromUnicodeExact(typed);
+  std::string refusal;
+  if (!name)
+    refusal = IniReader->ReadMessage("newmag_error_codepage", {platform::CodePage()});
+  else if (const char* key = MagazineNameRefusal(*name))
+    refusal = IniReader->ReadMessage(key);
+  if (!refusal.empty()) {
+    platform::Ui().ShowMessage(refusal);
     EdFileName->setFocus();
     return;
   }
-  Accepted = true;
   TLibraryReader& library = Host().OpenLibrary();
-  Magazine = library.FindMagazine(MagazinePath(library.Dir, library.GetDirMagazine(), name));
+  const std::string path = MagazinePath(library.Dir, library.GetDirMagazine(), *name);
+  // A second entry of a file is built twice by a run of every magazine: seldom what is meant.
+  std::shared_ptr<TMagazineReader> magazine = library.ListedMagazine(path);
+  if (magazine && !platform::Ui().AskYesNoDefaultNo(
+                      IniReader->ReadMessage("newmag_title_listed"),
+                      IniReader->ReadMessage("newmag_ask_listed", {platform::ShownPath(path),
+                                                                   magazine->GetDisplayName()}))) {
+    EdFileName->setFocus();
+    return;
+  }
+  if (!magazine) magazine = library.FindMagazine(path);
+  // Accepted only with a document: a file that cannot be read leaves the dialog open, and Esc
+  // then adds nothing.
+  Magazine = std::move(magazine);
+  Accepted = true;
   accept();
 }
 
