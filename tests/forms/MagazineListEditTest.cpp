@@ -288,4 +288,60 @@ TEST_F(MagazineListEdit, AFailedSaveIsReportedAndTheListKeepsTheFilesOrder) {
   EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(1));
 }
 
+// The highlighted entry, the magazine shown and the magazine the commands act on are one, also
+// after a change that could not be saved (taken back) and after one that found the file changed
+// by another program (the user keeps that file, which is read again).
+struct HighlightCase {
+  const char* name;
+  QAction* TFrmMain::*command;
+  int row;
+  bool changedElsewhere;
+  Texts entries;  // the list afterwards
+  const char* current;
+};
+
+void PrintTo(const HighlightCase& c, std::ostream* os) { *os << c.name; }
+
+class ListHighlight : public MagazineListEdit, public testing::WithParamInterface<HighlightCase> {};
+
+TEST_P(ListHighlight, IsTheCurrentMagazineAfterAChangeThatDidNotStand) {
+  const HighlightCase& c = GetParam();
+  Open({"A", "B", "C"});
+  // The entry to act on is made current first, away from the first one.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(c.row)).center());
+  if (c.changedElsewhere) {
+    program.dir.Write("lib/library.plb",
+                      "Name=Lib\r\nDir.Magazine=magazine\\\r\nFile.Magazine=C.pmg\r\n"
+                      "File.Magazine=B.pmg\r\nFile.Magazine=A.pmg\r\n; changed elsewhere\r\n");
+    program.ui.answers = {false};
+    Choose(c.row, FrmMain->*c.command);
+  } else {
+    FileSizeLimit limit;
+    Choose(c.row, FrmMain->*c.command);
+  }
+  EXPECT_EQ(Entries(), c.entries);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  const int row = list->row(list->selectedItems().front());
+  EXPECT_EQ(list->item(row)->text().toStdString(), c.current);
+  EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(row));
+  EXPECT_EQ(FrmMain->EdMagazine->text().toStdString(), c.current);
+}
+
+const Texts kKept = {"A", "B", "C"};
+const Texts kReadAgain = {"C", "B", "A"};
+
+INSTANTIATE_TEST_SUITE_P(
+    MagazineListEdit, ListHighlight,
+    testing::Values(
+        HighlightCase{"UpNotSaved", &TFrmMain::main_pop_up, 2, false, kKept, "C"},
+        HighlightCase{"DownNotSaved", &TFrmMain::main_pop_down, 1, false, kKept, "B"},
+        HighlightCase{"DeleteNotSaved", &TFrmMain::main_pop_delete, 1, false, kKept, "B"},
+        HighlightCase{"UpReadAgain", &TFrmMain::main_pop_up, 2, true, kReadAgain, "C"},
+        HighlightCase{"DownReadAgain", &TFrmMain::main_pop_down, 1, true, kReadAgain, "C"},
+        HighlightCase{"DeleteReadAgain", &TFrmMain::main_pop_delete, 1, true, kReadAgain, "C"}),
+    [](const testing::TestParamInfo<HighlightCase>& param) {
+      return std::string(param.param.name);
+    });
+
 }  // namespace

@@ -244,6 +244,12 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   int SelectedMagazineIndex() const;
   // Asks for a magazine, puts it in the list at the index and opens its settings.
   void AddMagazineAt(int index);
+  // Runs a change of the magazine list made on the entry at `before`, and then makes the entry at
+  // `after` current (none when there is no such entry), so that the highlight is always the
+  // magazine that the grid and the commands act on. A change that failed was taken back: the
+  // entry at `before` is current again and the failure is raised on. False when the library was
+  // read again meanwhile and shows its own current magazine.
+  bool ChangeMagazineList(const std::function<void()>& change, int before, int after);
   // Whether a library has been shown, whose lists the commands change.
   bool LibraryShown() const;
   // The name that the new-location command proposes.
@@ -289,6 +295,9 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   bool quitAfterRun_ = false;
   CommandLine commandLine_;
   bool shown_ = false;
+  // Counts the showings of a library, so that a change of the list knows when the library was
+  // read again under it.
+  unsigned libraryShows_ = 0;
   std::unique_ptr<TIniFileReader> iniReader_;
   std::unique_ptr<TExecuter> executer_;
   std::unique_ptr<TRegReader> regReader_;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QStringList>
+#include <functional>
 
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
@@ -53,10 +54,9 @@ void TFrmMain::AddMagazineAt(int index) {
   FrmNewMagazine->exec();
   if (!FrmNewMagazine->Accepted) return;
   std::shared_ptr<TMagazineReader> magazine = FrmNewMagazine->Magazine;
-  Library->InsertMagazine(index, magazine);
-  LsMagazine->setCurrentRow(index);
-  CurrentMagazine = magazine;
-  UpdateCommands();
+  if (!ChangeMagazineList([&] { Library->InsertMagazine(index, magazine); },
+                          SelectedMagazineIndex(), index))
+    return;
   // The new magazine gets its settings at once; the dialog shows it when it closes.
   main_bt_edit_magazineClick();
 }
@@ -64,31 +64,42 @@ void TFrmMain::AddMagazineAt(int index) {
 void TFrmMain::main_pop_deleteClick() {
   const int index = SelectedMagazineIndex();
   if (index < 0) return;
-  Library->DeleteMagazine(index);
-  if (index < LsMagazine->count()) {
-    SelectMagazineAt(index);
-  } else if (index > 0) {
-    SelectMagazineAt(index - 1);
-  } else {
-    // The last magazine went: nothing of it stays current or on screen.
-    CurrentMagazine = nullptr;
-    ClearMagazine();
-    UpdateCommands();
-  }
+  // The entry that followed the deleted one, else the new last one.
+  const int after = index + 1 < LsMagazine->count() ? index : index - 1;
+  ChangeMagazineList([&] { Library->DeleteMagazine(index); }, index, after);
 }
 
 void TFrmMain::main_pop_upClick() {
   const int index = SelectedMagazineIndex();
   if (index <= 0) return;
-  Library->MoveMagazine(index, index - 1);
-  LsMagazine->setCurrentRow(index - 1);
+  ChangeMagazineList([&] { Library->MoveMagazine(index, index - 1); }, index, index - 1);
 }
 
 void TFrmMain::main_pop_downClick() {
   const int index = SelectedMagazineIndex();
   if (index < 0 || index >= LsMagazine->count() - 1) return;
-  Library->MoveMagazine(index, index + 1);
-  LsMagazine->setCurrentRow(index + 1);
+  ChangeMagazineList([&] { Library->MoveMagazine(index, index + 1); }, index, index + 1);
+}
+
+bool TFrmMain::ChangeMagazineList(const std::function<void()>& change, int before, int after) {
+  const unsigned shows = libraryShows_;
+  try {
+    change();
+  } catch (...) {
+    SelectMagazineAt(before);
+    throw;
+  }
+  if (libraryShows_ != shows) return false;
+  if (after >= 0 && after < LsMagazine->count()) {
+    SelectMagazineAt(after);
+  } else {
+    // The last magazine went: nothing of it stays current or on screen.
+    LsMagazine->setCurrentRow(-1);
+    CurrentMagazine = nullptr;
+    ClearMagazine();
+    UpdateCommands();
+  }
+  return true;
 }
 
 void TFrmMain::main_pop_gotoClick() {
@@ -111,6 +122,5 @@ void TFrmMain::CbListMagazineChange() {
   CbListMagazine->lineEdit()->setModified(false);
   CbListMagazine->hide();
   if (to < 0 || from < 0) return;
-  Library->MoveMagazine(from, to);
-  LsMagazine->setCurrentRow(to);
+  ChangeMagazineList([&] { Library->MoveMagazine(from, to); }, from, to);
 }

@@ -68,6 +68,7 @@ void TFrmMain::OpenLibraryFile(const std::string& path) {
 }
 
 void TFrmMain::ShowLibrary() {
+  ++libraryShows_;
   CurrentLocation = nullptr;
   CurrentMagazine = nullptr;
   UpdateCommands();
