@@ -101,6 +101,18 @@ class MagazineListEdit : public testing::Test {
   }
   static void Escape(QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }
 
+  // Picks the position from the list of the shown chooser with the mouse.
+  static void Pick(int position) {
+    ComboBox* chooser = FrmMain->CbListMagazine;
+    chooser->showPopup();
+    QAbstractItemView* view = chooser->view();
+    // A press soon after the one that opened the list would count as a double click.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint point = view->visualRect(view->model()->index(position, 0)).center();
+    QTest::mouseMove(view->viewport(), point);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+  }
+
   ProgramStart program;
   ListBox* list = nullptr;
   Texts shown;
@@ -191,12 +203,7 @@ TEST_F(MagazineListEdit, TheChooserMovesAnEntryToThePositionPicked) {
   ASSERT_TRUE(chooser->isVisible());
   EXPECT_EQ(chooser->geometry(), list->visualItemRect(list->item(0)));
   EXPECT_EQ(chooser->currentIndex(), 0);
-  chooser->showPopup();
-  QAbstractItemView* view = chooser->view();
-  QTest::qWait(QApplication::doubleClickInterval() + 50);
-  const QPoint point = view->visualRect(view->model()->index(3, 0)).center();
-  QTest::mouseMove(view->viewport(), point);
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+  Pick(3);
   EXPECT_FALSE(chooser->isVisible());
   EXPECT_EQ(Entries(), (Texts{"B", "C", "D", "A", "E"}));
   EXPECT_EQ(list->currentRow(), 3);
@@ -298,6 +305,8 @@ struct HighlightCase {
   bool changedElsewhere;
   Texts entries;  // the list afterwards
   const char* current;
+  const char* typed = nullptr;  // the new magazine's name, for insert
+  int position = -1;            // the position picked, for the chooser
 };
 
 void PrintTo(const HighlightCase& c, std::ostream* os) { *os << c.name; }
@@ -310,15 +319,21 @@ TEST_P(ListHighlight, IsTheCurrentMagazineAfterAChangeThatDidNotStand) {
   // The entry to act on is made current first, away from the first one.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(c.row)).center());
+  // Were a new magazine's settings opened, the dialog would be left over: the test fails.
+  if (c.typed != nullptr) Answer({TypeName(c.typed)});
+  const auto act = [&] {
+    Choose(c.row, FrmMain->*c.command);
+    if (c.position >= 0) Pick(c.position);
+  };
   if (c.changedElsewhere) {
     program.dir.Write("lib/library.plb",
                       "Name=Lib\r\nDir.Magazine=magazine\\\r\nFile.Magazine=C.pmg\r\n"
                       "File.Magazine=B.pmg\r\nFile.Magazine=A.pmg\r\n; changed elsewhere\r\n");
     program.ui.answers = {false};
-    Choose(c.row, FrmMain->*c.command);
+    act();
   } else {
     FileSizeLimit limit;
-    Choose(c.row, FrmMain->*c.command);
+    act();
   }
   EXPECT_EQ(Entries(), c.entries);
   ASSERT_EQ(list->selectedItems().size(), 1);
@@ -337,9 +352,15 @@ INSTANTIATE_TEST_SUITE_P(
         HighlightCase{"UpNotSaved", &TFrmMain::main_pop_up, 2, false, kKept, "C"},
         HighlightCase{"DownNotSaved", &TFrmMain::main_pop_down, 1, false, kKept, "B"},
         HighlightCase{"DeleteNotSaved", &TFrmMain::main_pop_delete, 1, false, kKept, "B"},
+        HighlightCase{"ChooserNotSaved", &TFrmMain::main_pop_goto, 1, false, kKept, "B", nullptr,
+                      0},
         HighlightCase{"UpReadAgain", &TFrmMain::main_pop_up, 2, true, kReadAgain, "C"},
         HighlightCase{"DownReadAgain", &TFrmMain::main_pop_down, 1, true, kReadAgain, "C"},
-        HighlightCase{"DeleteReadAgain", &TFrmMain::main_pop_delete, 1, true, kReadAgain, "C"}),
+        HighlightCase{"DeleteReadAgain", &TFrmMain::main_pop_delete, 1, true, kReadAgain, "C"},
+        HighlightCase{"InsertReadAgain", &TFrmMain::main_pop_insert, 1, true, kReadAgain, "C",
+                      "new"},
+        HighlightCase{"ChooserReadAgain", &TFrmMain::main_pop_goto, 1, true, kReadAgain, "C",
+                      nullptr, 2}),
     [](const testing::TestParamInfo<HighlightCase>& param) {
       return std::string(param.param.name);
     });
