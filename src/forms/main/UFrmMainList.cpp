@@ -86,15 +86,16 @@ bool TFrmMain::ChangeMagazineList(const std::function<void()>& change, int befor
   try {
     change();
   } catch (...) {
+    // Taken back: the entry the change was made on holds the current magazine again.
     SelectMagazineAt(before);
     throw;
   }
+  // Read again, the library has made its own magazine current.
   if (libraryShows_ != shows) return false;
   if (after >= 0 && after < LsMagazine->count()) {
     SelectMagazineAt(after);
   } else {
     // The last magazine went: nothing of it stays current or on screen.
-    LsMagazine->setCurrentRow(-1);
     CurrentMagazine = nullptr;
     ClearMagazine();
     UpdateCommands();
