@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need; does nothing when all
-# are present. --pictures adds the browser that tools/screenshots.sh --docs pictures a built
-# page with.
+# Installs the Debian packages that building, running, packaging and testing need; does nothing
+# when all are present. --pictures adds the browser that tools/screenshots.sh --docs pictures a
+# built page with.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev fonts-ipafont-gothic googletest
   libgtest-dev libbenchmark-dev perl xdg-utils libc-bin qt6-translations-l10n
-  shared-mime-info desktop-file-utils libfile-mimeinfo-perl)
+  shared-mime-info desktop-file-utils libfile-mimeinfo-perl qt6-svg-dev dpkg-dev file lintian
+  appstream)
 if [ "${1:-}" = "--pictures" ]; then packages+=(chromium); fi
 
 missing=()

@@ -62,14 +62,37 @@ int CommandResult(const platform::ProcessRun& run, std::string& output) {
   return run.exitCode;
 }
 
+void ReportHandOver(int result) {
+  if (!platform::ShellSucceeded(result)) {
+    ShowMessage("exec_error_notexecute", {static_cast<long long>(result)});
+  }
+}
+
+// Reports the outcome that a hand-over gives later.
+platform::ShellDone LaterReport() {
+  return [](int later) {
+    // Comes from the event loop, so no error may leave it.
+    platform::Guarded([&] {
+      if (IniReader != nullptr) ReportHandOver(later);
+    });
+  };
+}
+
+// With the desktop's editor for plain text.
+void EditWithDesktopEditor(const std::string& path) {
+  const int result = platform::OpenWithTextEditor(path, LaterReport());
+  // Neither a desktop editor nor xdg-open: naming an editor in the settings is what is left.
+  if (result == platform::kShellNoAssociation) {
+    ShowMessage("exec_error_noeditor");
+  } else {
+    ReportHandOver(result);
+  }
+}
+
 }  // namespace
 
 void TExecuter::EditFile(const std::string& path) const {
   std::string editor = IniReader->ReadSetting(ProgramSetting::EditorPath);
-  if (editor.empty()) {
-    ShowMessage("exec_error_noeditor");
-    return;
-  }
   if (!platform::FileExists(path)) {
     if (!platform::Ui().AskYesNo(
             MessageText("exec_title_filenotfound"),
@@ -77,6 +100,10 @@ void TExecuter::EditFile(const std::string& path) const {
       return;
     }
     platform::CreateEmptyFile(path);
+  }
+  if (editor.empty()) {
+    EditWithDesktopEditor(path);
+    return;
   }
   int result = platform::StartProgram(ProgramPath(editor), path);
   if (platform::ShellSucceeded(result)) return;
@@ -99,22 +126,11 @@ void TExecuter::EditProgramSettings(const std::string& path) const {
       return;
     }
   }
-  OpenDocument(path);
+  EditWithDesktopEditor(path);
 }
 
 void TExecuter::OpenDocument(const std::string& target) const {
-  auto report = [](int result) {
-    if (!platform::ShellSucceeded(result)) {
-      ShowMessage("exec_error_notexecute", {static_cast<long long>(result)});
-    }
-  };
-  int result = platform::OpenWithDefaultHandler(target, [report](int later) {
-    // Comes from the event loop, so no error may leave it.
-    platform::Guarded([&] {
-      if (IniReader != nullptr) report(later);
-    });
-  });
-  report(result);
+  ReportHandOver(platform::OpenWithDefaultHandler(target, LaterReport()));
 }
 
 std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {

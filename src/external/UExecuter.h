@@ -47,10 +47,10 @@ class TExecuter {
  public:
   // Opens the file in the editor named by "EditorPath", offering to create a missing file. A
   // relative EditorPath or PerlPath with a folder lies in the program folder; a bare name is
-  // found through PATH.
+  // found through PATH. An empty EditorPath is the desktop's editor for plain text.
   void EditFile(const std::string& path) const;
   // The program's own settings file in the editor; when EditorPath is empty or names no program,
-  // with the desktop's default handler, so that the setting can always be made.
+  // in the desktop's editor for plain text, so that the setting can always be made.
   void EditProgramSettings(const std::string& path) const;
   // Opens a file, folder or address with the desktop's default handler.
   void OpenDocument(const std::string& target) const;

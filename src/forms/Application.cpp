@@ -9,6 +9,8 @@
 int RunApplication(int argc, char** argv, const std::string& programFile,
                    const std::function<int()>& whenShown) {
   QApplication application(argc, argv);
+  // The installed launcher, so that the desktop groups the windows under it.
+  QGuiApplication::setDesktopFileName(PWB_DESKTOP_ID);
   QtUiService ui;
   // QApplication has taken its own options out of the arguments.
   CommandLine commandLine{programFile, {}};

@@ -77,6 +77,80 @@ std::string ExecArgument(const std::string& item) {
   return DesktopString(exec);
 }
 
+std::optional<std::string> DesktopEntryValue(const std::string& entry, const std::string& key) {
+  bool inGroup = false;
+  for (size_t start = 0; start < entry.size();) {
+    size_t end = entry.find('\n', start);
+    if (end == std::string::npos) end = entry.size();
+    std::string_view line(entry.data() + start, end - start);
+    start = end + 1;
+    if (line.starts_with('[')) {
+      inGroup = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!inGroup || !line.starts_with(key)) continue;
+    line.remove_prefix(key.size());
+    const size_t equals = line.find_first_not_of(' ');
+    if (equals == std::string_view::npos || line[equals] != '=') continue;
+    line.remove_prefix(equals + 1);
+    while (line.starts_with(' ')) line.remove_prefix(1);
+    return std::string(line);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> ExecCommand(const std::string& exec, const std::string& file) {
+  std::string text;
+  for (size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] != '\\' || i + 1 == exec.size()) {
+      text += exec[i];
+      continue;
+    }
+    const char escaped = exec[++i];
+    text += escaped == 's'   ? ' '
+            : escaped == 'n' ? '\n'
+            : escaped == 't' ? '\t'
+            : escaped == 'r' ? '\r'
+                             : escaped;
+  }
+  std::vector<std::string> argv;
+  bool fileTaken = false;
+  std::string item;
+  bool inItem = false;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted && c == '"') {
+      quoted = false;
+    } else if (quoted && c == '\\' && i + 1 < text.size()) {
+      item += text[++i];
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\n')) {
+      if (inItem) argv.push_back(item);
+      item.clear();
+      inItem = false;
+    } else if (!quoted && c == '"') {
+      quoted = inItem = true;
+    } else if (c == '%' && i + 1 < text.size()) {
+      // Field codes and "%%" count inside quotes too: ExecArgument doubles "%" in both.
+      const char code = text[++i];
+      const bool takesFile = code == 'f' || code == 'F' || code == 'u' || code == 'U';
+      if (code == '%') item += '%';
+      if (takesFile) item += file;
+      fileTaken = fileTaken || takesFile;
+      // A dropped code alone leaves no item behind.
+      inItem = inItem || takesFile || code == '%';
+    } else {
+      item += c;
+      inItem = true;
+    }
+  }
+  if (quoted) return {};
+  if (inItem) argv.push_back(item);
+  if (argv.empty()) return {};
+  if (!fileTaken) argv.push_back(file);
+  return argv;
+}
+
 std::string DesktopString(const std::string& text) {
   std::string out;
   for (char c : text) {

@@ -6,10 +6,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/DesktopFiles.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/TextFile.h"
+#include "platform/UserFolders.h"
 
 namespace platform {
 namespace {
@@ -57,7 +64,52 @@ int ShellResultOfStartError(int error) {
   }
 }
 
+// The folders that desktop entries are installed in, the user's first.
+std::vector<std::string> ApplicationFolders() {
+  std::vector<std::string> folders;
+  try {
+    folders.push_back(UserDataFolder() + "applications/");
+  } catch (const EError&) {
+    // Without a home folder there are the system's entries alone.
+  }
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  const std::string list = dirs != nullptr && dirs[0] != 0 ? dirs : "/usr/local/share:/usr/share";
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = std::min(list.find(':', start), list.size());
+    const std::string folder = list.substr(start, end - start);
+    if (folder.starts_with('/')) folders.push_back(folder + "/applications/");
+    start = end + 1;
+  }
+  return folders;
+}
+
+// The command of the desktop's text editor for the native file, or empty.
+std::vector<std::string> TextEditorCommand(const std::string& native) {
+  if (FindProgram("xdg-mime").empty()) return {};
+  const ProcessRun run = RunProcess({"xdg-mime", "query", "default", "text/plain"}, "");
+  if (run.outcome != ProcessRun::Outcome::Ended || run.exitCode != 0) return {};
+  const std::string id = run.output.substr(0, run.output.find_first_of("\r\n"));
+  // A name with a folder in it would reach outside the applications folders.
+  if (!id.ends_with(".desktop") || id.find('/') != std::string::npos) return {};
+  for (const std::string& folder : ApplicationFolders()) {
+    const std::optional<std::string> path = FromNativePathExact(folder + id);
+    std::string entry;
+    if (!path || !ReadWholeFile(*path, entry)) continue;
+    const std::optional<std::string> exec = DesktopEntryValue(entry, "Exec");
+    return exec ? ExecCommand(*exec, native) : std::vector<std::string>{};
+  }
+  return {};
+}
+
 }  // namespace
+
+int OpenWithTextEditor(const std::string& path, ShellDone done) {
+  if (FileExists(path)) {
+    const std::vector<std::string> command = TextEditorCommand(NativePath(ExpandFileName(path)));
+    if (!command.empty() && StartDetached(command) == 0) return kShellSucceeded;
+  }
+  return OpenWithDefaultHandler(path, std::move(done));
+}
 
 int OpenWithDefaultHandler(const std::string& target, ShellDone done) {
   QString handed;

@@ -22,6 +22,12 @@ using ShellDone = std::function<void(int result)>;
 // later, from the event loop.
 int OpenWithDefaultHandler(const std::string& target, ShellDone done);
 
+// Opens an existing file with the desktop's default handler for plain text, whatever its own
+// type: the desktop entry that "xdg-mime query default text/plain" names, found in the
+// applications folders of the data folders, started detached. Without one, or when it cannot
+// start, the file goes to OpenWithDefaultHandler, whose results and `done` this gives.
+int OpenWithTextEditor(const std::string& path, ShellDone done);
+
 // Starts the program with the path as its one argument, detached.
 int StartProgram(const std::string& program, const std::string& path);
 

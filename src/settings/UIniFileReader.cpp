@@ -8,16 +8,31 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "platform/UserFolders.h"
 
 TIniFileReader* IniReader = nullptr;
 
 TIniFileReader::TIniFileReader() : TIniFileReader(platform::NativeProgramFile()) {}
+
+namespace {
+
+// Without a home folder there are the program's settings alone.
+std::string UserSettingsNative() {
+  try {
+    return platform::ProgramConfigFolder() + TIniFileReader::kSettingsFileName;
+  } catch (const platform::EError&) {
+    return std::string();
+  }
+}
+
+}  // namespace
 
 TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
   // The settings name the code page, so the folder they lie in is found before it is known:
   // under UTF-8 a native path is a text of the code page as it is.
   platform::SetCodePage("UTF-8");
   AppDir = platform::ExtractFileDir(nativeProgramFile);
+  userSettingsNative_ = UserSettingsNative();
   OpenSettings(kSettingsFileName);
   // The code page is chosen before any other text is read.
   platform::SetCodePage(ReadSetting(ProgramSetting::CodePage));
@@ -40,6 +55,8 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
 void TIniFileReader::OpenSettings(const std::string& fileName) {
   SettingsFileName = fileName;
   SettingsFile = std::make_unique<platform::TIniFile>(AppDir + fileName);
+  UserSettingsFile = std::make_unique<platform::TIniFile>(
+      userSettingsNative_.empty() ? std::string() : platform::CodePagePath(userSettingsNative_));
 }
 
 void TIniFileReader::OpenLanguage(const std::string& fileName) {
@@ -65,8 +82,34 @@ void TIniFileReader::LoadVersionInfo(const std::string& fileName) {
 
 std::string TIniFileReader::ReadSetting(ProgramSetting setting) const {
   const ProgramSettingRow& row = ProgramSettingOf(setting);
-  const std::string value = SettingsFile->ReadString(kSettingsSection, row.key, "");
+  // A key that the user's file has wins even when empty: an empty EditorPath there asks for
+  // the desktop's editor whatever the program's file names.
+  const std::string value = UserSettingsFile->ReadValue(kSettingsSection, row.key)
+                                .value_or(SettingsFile->ReadString(kSettingsSection, row.key, ""));
   return value.empty() ? row.defaultValue : value;
+}
+
+std::string TIniFileReader::EditableSettingsFile() const {
+  const std::string defaults = AppDir + SettingsFileName;
+  if (userSettingsNative_.empty()) return defaults;
+  const std::string own = UserSettingsFile->FileName();
+  if (platform::FileExists(own)) return own;
+  // Every line a comment, so that the new file changes nothing until a key is taken in.
+  std::string text;
+  const std::string header =
+      ReadMessage("main_settings_user_header", {platform::ShownPath(defaults)});
+  for (size_t start = 0; start <= header.size();) {
+    size_t end = header.find("\r\n", start);
+    if (end == std::string::npos) end = header.size();
+    text += "; " + header.substr(start, end - start) + "\r\n";
+    start = end + 2;
+  }
+  text += std::string("[") + kSettingsSection + "]\r\n";
+  for (const ProgramSettingRow& row : ProgramSettings())
+    text += std::string(";") + row.key + "=" +
+            SettingsFile->ReadString(kSettingsSection, row.key, "") + "\r\n";
+  platform::WriteWithFolders(userSettingsNative_, text);
+  return own;
 }
 
 std::string TIniFileReader::ProgramFilePath(ProgramSetting setting) const {

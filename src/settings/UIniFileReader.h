@@ -9,13 +9,15 @@
 #include "settings/ProgramSettings.h"
 #include "settings/TranslatableForm.h"
 
-// The program's settings file, its language file and its version file, all beside the program.
+// The program's settings file, its language file and its version file, all beside the program;
+// and the user's own settings file, whose keys override those of the program's one by one.
 class TIniFileReader {
  public:
   // Reads the files beside the running program.
   TIniFileReader();
   // Reads the files beside the given program file, a native path (tests use a temporary program
-  // folder). Raises platform::EError when the code page of the settings cannot hold the path.
+  // folder). Raises platform::EError when the code page of the settings cannot hold the path or
+  // the user's settings file.
   explicit TIniFileReader(const std::string& nativeProgramFile);
 
   void OpenSettings(const std::string& fileName);
@@ -23,8 +25,13 @@ class TIniFileReader {
   // Raises the file-open error when the version file is missing or unreadable.
   void LoadVersionInfo(const std::string& fileName);
 
-  // The value as written, or the setting's default when it is missing or empty.
+  // The value as written in the user's settings file, else in the program's; the setting's
+  // default when the one that has the key leaves it empty, or neither has it.
   std::string ReadSetting(ProgramSetting setting) const;
+  // The file that "Edit builder settings" opens: the user's settings file, written first as a
+  // commented copy of the program's keys when it is missing; the program's own file when no home
+  // folder is known. Raises platform::EInOutError when it cannot be written.
+  std::string EditableSettingsFile() const;
   // A setting that names a file in the program folder, as a path.
   std::string ProgramFilePath(ProgramSetting setting) const;
   // How many engines a run of every magazine starts at once: 1 for a value that is no number.
@@ -38,6 +45,8 @@ class TIniFileReader {
   std::string SettingsFileName;
   std::string LanguageFileName;
   std::unique_ptr<platform::TIniFile> SettingsFile;
+  // In the user's configuration folder; a file at an empty path when no home folder is known.
+  std::unique_ptr<platform::TIniFile> UserSettingsFile;
   std::unique_ptr<platform::TIniFile> LanguageFile;
   std::vector<std::string> VersionInfo;
   std::string AppDir;
@@ -45,6 +54,10 @@ class TIniFileReader {
 
   static constexpr const char* kSettingsSection = "PelorinWebBuilder";
   static constexpr const char* kSettingsFileName = "PelorinWebBuilder.ini";
+
+ private:
+  // Native; empty when no home folder is known.
+  std::string userSettingsNative_;
 };
 
 // The one reader, created when the main window is first shown.

@@ -4,6 +4,7 @@
 
 #include "ScriptedUi.h"
 #include "SettingsFolder.h"
+#include "TempUserFolders.h"
 #include "WaitUntil.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
@@ -30,11 +31,55 @@ class ExecuterEditTest : public testing::Test {
   std::string editor;
 };
 
-TEST_F(ExecuterEditTest, NoEditorSet) {
-  program.WriteSettings({});
-  executer.EditFile(program.Dir() + "missing.txt");
+// An empty EditorPath is the desktop's editor for plain text: the entry that xdg-mime names as
+// its default, else xdg-open; with neither, the setting is what the message asks for.
+TEST_F(ExecuterEditTest, WithoutAnEditorSetTheDesktopsTextEditorOpensTheFile) {
+  TempUserFolders user;
+  const std::string tools = program.Dir() + "tools/";
+  program.Write(
+      "tools/xdg-mime",
+      "#!/bin/sh\n[ \"$*\" = 'query default text/plain' ] && cat \"$(dirname \"$0\")/default\"\n");
+  std::filesystem::permissions(tools + "xdg-mime", std::filesystem::perms::owner_all);
+  program.Install("xdg-open", "tools/xdg-open");
+  program.Write("tools/exit_code", "0");
+  user.dir.Write("data/applications/text.editor.desktop",
+                 "[Desktop Action new]\nExec=/bin/false\n[Desktop Entry]\nName=Editor\n"
+                 "Exec = \"" +
+                     editor + "\" %f\n");
+  const std::string savedPath = getenv("PATH");
+  setenv("PATH", (tools + ":" + savedPath).c_str(), 1);
+  program.WriteSettings({{"EditorPath", ""}});
+  const std::string path = program.Write("my docs/dictionary.txt", "words");
+
+  struct Case {
+    const char* what;
+    std::string named;  // what xdg-mime prints
+    const char* record;
+    std::string recorded;
+  };
+  const Case cases[] = {
+      {"the default entry", "text.editor.desktop\n", "editor folder/editor_record.txt",
+       path + "\n5\n"},
+      {"no default", "", "tools/opened.txt", path + "\n"},
+      {"a default that is not installed", "gone.desktop\n", "tools/opened.txt", path + "\n"},
+      {"a name with a folder", "../applications/text.editor.desktop\n", "tools/opened.txt",
+       path + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.Write("tools/default", c.named);
+    std::filesystem::remove(program.Dir() + c.record);
+    executer.EditFile(path);
+    const std::string record = program.Dir() + c.record;
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(record); }));
+    EXPECT_EQ(ReadBytes(record), c.recorded);
+    EXPECT_TRUE(ui.shown.empty());
+  }
+
+  setenv("PATH", (program.Dir() + "editor folder").c_str(), 1);
+  executer.EditFile(path);
+  setenv("PATH", savedPath.c_str(), 1);
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{"noeditor"});
-  EXPECT_EQ(ui.shown.size(), 1u);
 }
 
 TEST_F(ExecuterEditTest, ExistingFileWithSpacesReachesTheEditorAsOneArgument) {

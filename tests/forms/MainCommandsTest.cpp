@@ -149,6 +149,7 @@ TEST_F(MainCommands, HandOverTheEffectivePathsOfTheCurrentMagazineAndTheProgramF
   StartWithLibrary();
   const std::string lib = folder.dir.Path() + "lib/";
   const std::string app = folder.dir.Path();
+  const std::string ownSettings = folder.user.Config() + "PelorinWebBuilder/PelorinWebBuilder.ini";
   auto click = [](QPushButton* button) { return [button] { button->click(); }; };
   auto trigger = [](QAction* item) { return [item] { item->trigger(); }; };
   struct Case {
@@ -188,8 +189,7 @@ TEST_F(MainCommands, HandOverTheEffectivePathsOfTheCurrentMagazineAndTheProgramF
       {"home page", trigger(FrmMain->main_menu_official_page), "bin/opened.txt",
        "https://home.example/"},
       {"e-mail", trigger(FrmMain->main_menu_email), "bin/opened.txt", "mailto:me@home.example"},
-      {"settings", trigger(FrmMain->main_menu_b_setting), "edited.txt",
-       app + "PelorinWebBuilder.ini"},
+      {"settings", trigger(FrmMain->main_menu_b_setting), "edited.txt", ownSettings},
       {"sources", trigger(FrmMain->main_menu_b_develop), "bin/opened.txt", app + "src/"},
       {"engine settings", trigger(FrmMain->main_menu_e_setting), "edited.txt", app + "engine.ini"},
       {"engine script", trigger(FrmMain->main_menu_e_develop), "edited.txt", app + "engine.sh"},
@@ -218,7 +218,7 @@ TEST_F(MainCommands, ARunOfTheCurrentMagazineReportsItsDisplayName) {
 
 // Without a working editor the settings that name it still open, with the desktop's opener.
 TEST_F(MainCommands, TheProgramSettingsOpenWithoutAWorkingEditor) {
-  const std::string settings = folder.dir.Path() + "PelorinWebBuilder.ini";
+  const std::string settings = folder.user.Config() + "PelorinWebBuilder/PelorinWebBuilder.ini";
   for (const std::string& editor : {folder.dir.Path() + "no-editor.sh", std::string()}) {
     SCOPED_TRACE(editor);
     std::string text = folder.dir.Read("PelorinWebBuilder.ini");
@@ -230,6 +230,36 @@ TEST_F(MainCommands, TheProgramSettingsOpenWithoutAWorkingEditor) {
     EXPECT_TRUE(folder.ui.Messages().empty());
     folder.startup.reset();
   }
+}
+
+// The user's own file is made on first use with nothing in force, and a key taken in there
+// overrides the program's file at the next command.
+TEST_F(MainCommands, EditBuilderSettingsOpensTheUsersOwnFileWhoseKeysOverride) {
+  const std::string own = folder.user.Config() + "PelorinWebBuilder/PelorinWebBuilder.ini";
+  StartWithLibrary();
+  EXPECT_EQ(Handed([] { FrmMain->main_menu_b_setting->trigger(); }, "edited.txt"), own);
+  const std::string copy = folder.user.dir.Read("config/PelorinWebBuilder/PelorinWebBuilder.ini");
+  EXPECT_NE(copy.find("\r\n;EditorPath=" + folder.dir.Path() + "editor.sh\r\n"), std::string::npos);
+
+  Executable("own/editor.sh", kEditor);
+  folder.user.dir.Write("config/PelorinWebBuilder/PelorinWebBuilder.ini",
+                        copy + "EditorPath=" + folder.dir.Path() + "own/editor.sh\r\n");
+  EXPECT_EQ(Handed([] { FrmMain->main_bt_edit_article->click(); }, "own/edited.txt"),
+            folder.dir.Path() + "lib/spring/spring.txt");
+  EXPECT_TRUE(folder.ui.shown.empty());
+}
+
+// A user's file that cannot be made is reported, and nothing opens.
+TEST_F(MainCommands, AUsersSettingsFileThatCannotBeMadeIsReported) {
+  StartWithLibrary();
+  // After the start, which keeps the recent libraries in the same folder.
+  std::filesystem::remove_all(folder.user.Config() + "PelorinWebBuilder");
+  folder.user.dir.Write("config/PelorinWebBuilder", "a file where the folder belongs");
+  FrmMain->main_menu_b_setting->trigger();
+  EXPECT_FALSE(std::filesystem::exists(folder.dir.Path() + "edited.txt"));
+  ASSERT_EQ(folder.ui.Messages().size(), 1u);
+  EXPECT_NE(folder.ui.Messages()[0].find("PelorinWebBuilder"), std::string::npos)
+      << folder.ui.Messages()[0];
 }
 
 TEST_F(MainCommands, ALibraryRunWithAFailureRunsAllWithTheWindowBlockedAndReportsNoSuccess) {

@@ -37,9 +37,10 @@ const std::vector<Layer>& Layers() {
       {"forms",
        {"platform", "settings", "external", "documents", "forms/controls", "forms"},
        {"QtCore", "QtGui", "QtWidgets"}},
+      // QtSvg for the build's icon writer alone, so the program itself does not link it.
       {"app",
        {"platform", "settings", "external", "documents", "forms/controls", "forms", "app"},
-       {"QtCore", "QtGui", "QtWidgets"}},
+       {"QtCore", "QtGui", "QtWidgets", "QtSvg"}},
   };
   return layers;
 }
@@ -144,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"WidgetsWithModule", "platform", "#include <QtWidgets/QWidget>", false},
         RuleCase{"GuiBelowForms", "documents", "#include <QImage>", false},
         RuleCase{"WidgetsInForms", "forms", "#include <QWidget>", true},
+        RuleCase{"SvgInTheProgramFolder", "app", "#include <QSvgGenerator>", true},
+        RuleCase{"SvgBelowTheProgramFolder", "forms", "#include <QSvgGenerator>", false},
         RuleCase{"SpacedDirective", "external", "  #  include \"forms/UFrmMain.h\"", false}),
     [](const testing::TestParamInfo<RuleCase>& row) { return std::string(row.param.name); });
 

@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "NotAFile.h"
 #include "TempDir.h"
+#include "TempUserFolders.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -80,6 +81,8 @@ class IniFileReaderTest : public ::testing::Test {
   }
 
   TempDir dir;
+  // Keeps the real user's own settings out of every reader.
+  TempUserFolders user;
 };
 
 TEST_F(IniFileReaderTest, OpensTheFilesBesideTheProgram) {
@@ -99,6 +102,76 @@ TEST_F(IniFileReaderTest, SettingsAreReadAfreshButTheLanguageIsChosenOnce) {
   dir.Write("PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nLang=Other.lng\r\nEditorPath=vi\r\n");
   EXPECT_EQ(reader.ReadSetting(ProgramSetting::EditorPath), "vi");
   EXPECT_EQ(reader.ReadCaption("bt_ok", "default"), "OK");
+}
+
+// The user's own file, beside the program's: each key of the user's file wins, also when empty;
+// the others come from the program's file.
+TEST_F(IniFileReaderTest, TheUsersFileOverridesKeyByKey) {
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=lang\\Test.lng\r\nEditorPath=/bin/ed\r\n"
+            "PerlPath=/usr/bin/perl\r\nJobs=4\r\n");
+  struct Case {
+    const char* what;
+    std::optional<std::string> own;  // the user's file; nullopt: none
+    std::string editor, perl, jobs;
+  };
+  const Case cases[] = {
+      {"no file of the user's", std::nullopt, "/bin/ed", "/usr/bin/perl", "4"},
+      {"one key", "[PelorinWebBuilder]\r\nEditorPath=vi\r\n", "vi", "/usr/bin/perl", "4"},
+      {"keys in other letters", "[pelorinwebbuilder]\r\neditorpath=vi\r\n", "vi", "/usr/bin/perl",
+       "4"},
+      {"empty values", "[PelorinWebBuilder]\r\nEditorPath=\r\nJobs=\r\n", "", "/usr/bin/perl", "1"},
+      {"commented keys", "[PelorinWebBuilder]\r\n;EditorPath=vi\r\n;Jobs=2\r\n", "/bin/ed",
+       "/usr/bin/perl", "4"},
+      {"another section", "[Other]\r\nEditorPath=vi\r\n", "/bin/ed", "/usr/bin/perl", "4"},
+  };
+  const std::string own = user.Config() + "PelorinWebBuilder/PelorinWebBuilder.ini";
+  TIniFileReader reader(Program());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Read afresh: the same reader sees every change of the user's file.
+    std::filesystem::remove(own);
+    if (c.own) user.dir.Write("config/PelorinWebBuilder/PelorinWebBuilder.ini", *c.own);
+    EXPECT_EQ(reader.ReadSetting(ProgramSetting::EditorPath), c.editor);
+    EXPECT_EQ(reader.ReadSetting(ProgramSetting::PerlPath), c.perl);
+    EXPECT_EQ(reader.ReadSetting(ProgramSetting::Jobs), c.jobs);
+  }
+}
+
+// Without XDG_CONFIG_HOME the user's file is in ~/.config; its Lang chooses the language.
+TEST_F(IniFileReaderTest, TheUsersFileIsInTheHomeFolderWithoutXdgConfigHome) {
+  unsetenv("XDG_CONFIG_HOME");
+  user.dir.Write(".config/PelorinWebBuilder/PelorinWebBuilder.ini",
+                 "[PelorinWebBuilder]\r\nLang=lang\\Own.lng\r\n");
+  dir.Write("lang/Own.lng", "[Caption]\r\nbt_ok=own\r\n");
+  TIniFileReader reader(Program());
+  EXPECT_EQ(reader.LanguageFileName, "lang\\Own.lng");
+  EXPECT_EQ(reader.ReadCaption("bt_ok", "default"), "own");
+}
+
+// The file to edit is the user's, made on first use as the program's keys commented out, so
+// that it changes nothing until the user takes a key in; once there it is left as it is.
+TEST_F(IniFileReaderTest, TheEditableSettingsFileIsTheUsersCommentedCopy) {
+  WriteLanguage("[Message]\r\nmain_settings_user_header=over %s\\nsecond\r\n");
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=lang\\Test.lng\r\nEditorPath=/bin/ed\r\n");
+  TIniFileReader reader(Program());
+  const std::string own = user.Config() + "PelorinWebBuilder/PelorinWebBuilder.ini";
+  EXPECT_EQ(reader.EditableSettingsFile(), own);
+  const std::string text = user.dir.Read("config/PelorinWebBuilder/PelorinWebBuilder.ini");
+  EXPECT_EQ(text.substr(0, text.find("[")),
+            "; over " + dir.Path() + "PelorinWebBuilder.ini\r\n; second\r\n");
+  for (const ProgramSettingRow& row : ProgramSettings())
+    EXPECT_NE(text.find(std::string("\r\n;") + row.key + "="), std::string::npos) << row.key;
+  EXPECT_NE(text.find("\r\n;Lang=lang\\Test.lng\r\n;CodePage=\r\n;EditorPath=/bin/ed\r\n"),
+            std::string::npos);
+  EXPECT_EQ(reader.ReadSetting(ProgramSetting::EditorPath), "/bin/ed");
+
+  user.dir.Write("config/PelorinWebBuilder/PelorinWebBuilder.ini",
+                 "[PelorinWebBuilder]\r\nEditorPath=vi\r\n");
+  EXPECT_EQ(reader.EditableSettingsFile(), own);
+  EXPECT_EQ(user.dir.Read("config/PelorinWebBuilder/PelorinWebBuilder.ini"),
+            "[PelorinWebBuilder]\r\nEditorPath=vi\r\n");
 }
 
 TEST_F(IniFileReaderTest, CodePageSettingIsAppliedBeforeTheLanguageIsRead) {

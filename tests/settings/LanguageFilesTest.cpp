@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CaptionKeys.h"
+#include "TempUserFolders.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "settings/UIniFileReader.h"
@@ -87,6 +88,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"main_error_codepage", {kText, kText}},
     {"main_reg_register", {}},
     {"main_reg_delete", {}},
+    {"main_settings_user_header", {kText}},
     {"reg_error_register", {kText}},
     {"reg_error_unregister", {kText}},
     {"reg_error_storesize", {kText, kNumber}},
@@ -179,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Installed, LanguageFileTest,
                          ::testing::Values("Japanese.lng", "English.lng"), FileLabel);
 
 TEST(InstalledSettingsTest, JapaneseInCp932IsTheDefault) {
+  TempUserFolders user;
   TIniFileReader reader(std::string(PWB_APPDIR) + "/PelorinWebBuilder4");
   EXPECT_EQ(reader.LanguageFileName, "Japanese.lng");
   EXPECT_EQ(platform::CodePage(), "CP932");
@@ -187,9 +190,11 @@ TEST(InstalledSettingsTest, JapaneseInCp932IsTheDefault) {
   EXPECT_EQ(platform::ToUnicode(reader.ReadMessage("main_loc_new_notfound", {std::string("x")})),
             QString::fromUtf8("ロケーション「x」はありません。\r\n新しく作成しますか？"));
   using S = ProgramSetting;
-  for (S setting : {S::EditorPath, S::PerlPath, S::Engine, S::EngineSetting, S::Document,
-                    S::WebDocument, S::SrcPath})
+  for (S setting :
+       {S::PerlPath, S::Engine, S::EngineSetting, S::Document, S::WebDocument, S::SrcPath})
     EXPECT_NE(reader.ReadSetting(setting), "") << ProgramSettingOf(setting).key;
+  // No editor that a fresh desktop may lack: the desktop's own editor for text.
+  EXPECT_EQ(reader.ReadSetting(S::EditorPath), "");
 }
 
 }  // namespace

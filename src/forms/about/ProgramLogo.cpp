@@ -63,14 +63,18 @@ QImage ProgramLogo() {
   return image;
 }
 
-QImage ProgramIconImage(int size) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
+void DrawProgramIcon(QPainter& painter, int size) {
   const qreal scale = static_cast<qreal>(size) / kLogoWidth;
   painter.translate(0, (size - kLogoHeight * scale) / 2);
   painter.scale(scale, scale);
   Draw(painter);
+}
+
+QImage ProgramIconImage(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  DrawProgramIcon(painter, size);
   return image;
 }
 

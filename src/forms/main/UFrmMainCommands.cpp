@@ -243,7 +243,7 @@ void TFrmMain::main_menu_emailClick() {
 }
 
 void TFrmMain::main_menu_b_settingClick() {
-  Executer->EditProgramSettings(IniReader->AppDir + IniReader->SettingsFileName);
+  Executer->EditProgramSettings(IniReader->EditableSettingsFile());
 }
 
 void TFrmMain::main_menu_b_developClick() {

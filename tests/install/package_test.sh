@@ -1,0 +1,71 @@
+#!/bin/bash
+# Builds the Debian package from the build folder, checks its files, validates what the desktop
+# reads from it, and builds the example library with the program unpacked from it.
+# Usage: package_test.sh BUILD_FOLDER PROGRAM_FOLDER (the program folder below /usr).
+set -euo pipefail
+build=$1
+appdir=/usr/$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+debs=("$work"/out/pelorinwebbuilder_*_"$(dpkg --print-architecture)".deb)
+[ -f "${debs[0]}" ] || fail "no package named pelorinwebbuilder_<version>_<arch>.deb"
+deb=${debs[0]}
+
+lintian --fail-on error "$deb" || fail "lintian reports errors"
+dpkg-deb -c "$deb" >"$work/contents"
+# Paths without the leading "." and folders' trailing "/".
+awk '{print $6}' "$work/contents" | sed -e 's|^\.||' -e 's|/$||' | sort >"$work/files"
+id=io.github.pelorin.PelorinWebBuilder
+required=(
+  "$appdir/PelorinWebBuilder" "$appdir/PelorinWebBuilder.ini" "$appdir/English.lng"
+  "$appdir/Japanese.lng" "$appdir/version.txt" "$appdir/layout_skelton.css"
+  "$appdir/PelorinWebBuilder.png" "$appdir/doc/manual.html" "$appdir/engine/engine.ini"
+  "$appdir/engine/sample_engine.pl" /usr/bin/PelorinWebBuilder
+  "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml"
+  "/usr/share/mime/packages/$id.xml" /usr/share/man/man1/PelorinWebBuilder.1.gz
+  /usr/share/doc/pelorinwebbuilder/copyright /usr/share/doc/pelorinwebbuilder/changelog.gz
+  /usr/share/pelorinwebbuilder/examples/sample.plb
+  "/usr/share/icons/hicolor/scalable/apps/$id.svg"
+  /usr/share/icons/hicolor/scalable/mimetypes/application-x-pelorinlibrary.svg)
+for size in 16 32 48 64 128 256; do
+  required+=("/usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+    "/usr/share/icons/hicolor/${size}x$size/mimetypes/application-x-pelorinlibrary.png")
+done
+for file in "${required[@]}"; do grep -qxF "$file" "$work/files" || fail "missing $file"; done
+# Everything lies in /usr, nothing in /usr/local, and no test or tool program came along.
+grep -v -e '^/usr$' -e '^/usr/' -e '^$' "$work/files" && fail "files outside /usr"
+grep -e '^/usr/local' -e '_tests$' -e '_bench$' -e 'pwb_' -e '/\.git' "$work/files" &&
+  fail "stray files"
+grep -q "^lrwxrwxrwx .* \./usr/bin/PelorinWebBuilder -> \.\./" "$work/contents" ||
+  fail "/usr/bin/PelorinWebBuilder is no relative link"
+grep -q "^-rwxr-xr-x .* \.$appdir/engine/sample_engine.pl$" "$work/contents" ||
+  fail "the engine lost its run bit"
+for dependency in perl xdg-utils shared-mime-info desktop-file-utils fonts-ipafont-gothic \
+  qt6-translations-l10n libqt6widgets6; do
+  dpkg-deb -f "$deb" Depends | grep -q "$dependency" || fail "no dependency on $dependency"
+done
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+file -L "$root$appdir/PelorinWebBuilder" | grep -q "stripped" &&
+  ! file -L "$root$appdir/PelorinWebBuilder" | grep -q "not stripped" || fail "not stripped"
+desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "launcher"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo"
+mkdir -p "$work/mime/packages"
+cp "$root/usr/share/mime/packages/$id.xml" "$work/mime/packages/"
+XDG_DATA_HOME=$work update-mime-database "$work/mime" >"$work/mime.log" 2>&1 && [ ! -s "$work/mime.log" ] ||
+  { cat "$work/mime.log"; fail "MIME package"; }
+grep -q "^application/x-pelorinlibrary text/plain$" "$work/mime/subclasses" || fail "subclass"
+
+# The installed program finds its files beside itself through the link; the user's own folders
+# are empty ones.
+examples=$root/usr/share/pelorinwebbuilder/examples
+HOME=$work/home XDG_CONFIG_HOME=$work/home/config "$root/usr/bin/PelorinWebBuilder" \
+  --build "$examples/sample.plb" >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log"; fail "--build of the example library"; }
+ls "$examples"/public/*.html >/dev/null 2>&1 || fail "no pages built"
+echo "package $(basename "$deb"): $(wc -l <"$work/files") entries"
