@@ -1,6 +1,7 @@
 #include "external/UExecuter.h"
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "external/EngineOutput.h"
@@ -44,14 +45,38 @@ std::string OutputText(const std::string& output) {
   return utf8 ? platform::FromUnicode(*utf8) : output;
 }
 
-// RunCommand's result and output for a run.
-int CommandResult(const platform::ProcessRun& run, std::string& output) {
+// Why the program could not be started, as the language file words it.
+std::string StartFailureReason(const std::string& program, int errorCode) {
+  struct Reason {
+    platform::StartFailure failure;
+    const char* key;
+  };
+  static constexpr Reason kReasons[] = {
+      {platform::StartFailure::NotFound, "exec_reason_notfound"},
+      {platform::StartFailure::NotExecutable, "exec_reason_notexecutable"},
+      {platform::StartFailure::Denied, "exec_reason_denied"},
+  };
+  const platform::StartFailure failure = platform::StartFailureOf(program, errorCode);
+  for (const Reason& reason : kReasons)
+    if (reason.failure == failure) return MessageText(reason.key);
+  return MessageText("exec_reason_other",
+                     {static_cast<long long>(errorCode), std::string(std::strerror(errorCode))});
+}
+
+// RunCommand's result and output for a run of `command`, whose program PerlPath names.
+int CommandResult(const platform::ProcessRun& run, const std::vector<std::string>& command,
+                  std::string& output) {
   if (run.outcome == platform::ProcessRun::Outcome::NoPipe) {
     output = MessageText("exec_error_failpipe");
     return kNotRun;
   }
   if (run.outcome == platform::ProcessRun::Outcome::NotStarted) {
-    output = MessageText("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
+    const std::string program = command.empty() ? std::string() : command.front();
+    output =
+        MessageText("exec_error_program", {platform::ShownPath(platform::FromNativePath(program)),
+                                           StartFailureReason(program, run.errorCode),
+                                           ProgramSettingOf(ProgramSetting::PerlPath).key,
+                                           std::string(TIniFileReader::kSettingsFileName)});
     return kNotRun;
   }
   if (run.printed) output = OutputText(run.output);
@@ -60,6 +85,11 @@ int CommandResult(const platform::ProcessRun& run, std::string& output) {
   if (run.signal != 0)
     AddNote(output, MessageText("exec_note_signal", {static_cast<long long>(run.signal)}));
   return run.exitCode;
+}
+
+// A failure of a magazine in a run of every magazine names the magazine.
+std::string JobText(const EngineJob& job, const std::string& text) {
+  return job.everyMagazine ? MessageText("exec_error_magazine", {job.magazine, text}) : text;
 }
 
 }  // namespace
@@ -103,8 +133,12 @@ void TExecuter::EditProgramSettings(const std::string& path) const {
 }
 
 void TExecuter::OpenDocument(const std::string& target) const {
-  auto report = [](int result) {
-    if (!platform::ShellSucceeded(result)) {
+  auto report = [target](int result) {
+    if (result == platform::kShellFileNotFound) {
+      ShowMessage("exec_error_filenotfound", {platform::ShownPath(target)});
+    } else if (result == platform::kShellNoAssociation) {
+      ShowMessage("exec_error_noopener", {platform::ShownPath(target)});
+    } else if (!platform::ShellSucceeded(result)) {
       ShowMessage("exec_error_notexecute", {static_cast<long long>(result)});
     }
   };
@@ -148,7 +182,7 @@ EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged, platform:
                                RunLog::Room room, double seconds) const {
   logged.seconds = seconds;
   std::string output;
-  const int result = CommandResult(run, output);
+  const int result = CommandResult(run, logged.argv, output);
   logged.exitCode = result;
   logged.signal = run.signal;
   logged.printedBytes = run.printedBytes;
@@ -159,13 +193,18 @@ EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged, platform:
   const EngineRun::End end = logged.end;
   EngineRunLog().Add(std::move(logged), std::move(room));
 
-  // A stopped run is never reported as built, whatever its exit code.
+  // A stopped run is never reported as built, whatever its exit code. Only a run of every
+  // magazine has later magazines that the stop kept from starting.
   if (end == EngineRun::End::Stopped) {
-    ShowMessage("exec_stopped", {job.magazine.empty() ? job.destination : job.magazine});
+    ShowMessage(job.everyMagazine ? "exec_stopped" : "exec_stopped_one",
+                {job.magazine.empty() ? job.destination : job.magazine});
     return EngineResult::Stopped;
   }
   if (result == 0) return EngineResult::Built;
-  platform::Ui().ShowRunFailure(MessageText("exec_error_emessage", {output}));
+  // The engine's own report only of an engine that ran: one that never started has its reason.
+  platform::Ui().ShowRunFailure(JobText(job, end == EngineRun::End::NotStarted
+                                                 ? output
+                                                 : MessageText("exec_error_emessage", {output})));
   return EngineResult::Failed;
 }
 
@@ -173,7 +212,7 @@ EngineResult TExecuter::Build(const EngineJob& job) const {
   EngineRun logged;
   const std::string refusal = Prepare(job, logged);
   if (!refusal.empty()) {
-    ShowMessage(refusal);
+    platform::Ui().ShowMessage(JobText(job, MessageText(refusal)));
     return EngineResult::Failed;
   }
   RunLog::Room room = EngineRunLog().MakeRoom();
@@ -198,7 +237,7 @@ std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job) const {
 
 EngineResult TExecuter::Finish(EngineStart& started) const {
   if (!started.refusal.empty()) {
-    ShowMessage(started.refusal);
+    platform::Ui().ShowMessage(JobText(started.job, MessageText(started.refusal)));
     return EngineResult::Failed;
   }
   platform::ProcessRun run = started.process ? started.process->Finish() : started.failure;
@@ -233,7 +272,8 @@ std::string TExecuter::GetEngineVersion() const {
 
 int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& command,
                           const std::string& workingDir) const {
-  return CommandResult(platform::RunProcess(command, platform::NativePath(workingDir)), output);
+  return CommandResult(platform::RunProcess(command, platform::NativePath(workingDir)), command,
+                       output);
 }
 
 // Never against the folder the program is started in, which is a library's for an engine run.

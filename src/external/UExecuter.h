@@ -21,6 +21,9 @@ struct EngineJob {
   std::string location;
   std::string layoutCss;
   std::string designCss;
+  // Part of a run of every magazine: its messages name the magazine, and a stop of it also
+  // keeps every later magazine from starting.
+  bool everyMagazine = false;
 };
 
 enum class EngineResult { Built, Failed, Stopped };
@@ -70,8 +73,9 @@ class TExecuter {
   // Runs the argument vector (program first, each item as the process receives it) in the
   // working directory and returns its exit code, or 99 when it could not be started; `output`
   // gets what it printed (at most 4095 bytes, up to the first zero byte; valid UTF-8 as UTF-8)
-  // or the failure text, and is left alone when nothing was printed. Output that was cut, and
-  // the signal that ended the process, are noted on lines of their own after it.
+  // or the failure text, and is left alone when nothing was printed. Every command run here
+  // begins with the interpreter, so a program that cannot be started is named as PerlPath's. Output
+  // that was cut, and the signal that ended the process, are noted on lines of their own after it.
   int RunCommand(std::string& output, const std::vector<std::string>& command,
                  const std::string& workingDir) const;
   // A program that the settings name: a path with a folder is relative to the program folder,
