@@ -413,7 +413,10 @@ std::string FindProgram(const std::string& name) {
 StartFailure StartFailureOf(const std::string& name, int errorCode) {
   const std::string program = FindProgram(name);
   struct stat st;
-  if (program.empty() || ::stat(program.c_str(), &st) != 0) return StartFailure::NotFound;
+  if (program.empty()) return StartFailure::NotFound;
+  // A folder on the way that may not be searched hides whether the program is there.
+  if (::stat(program.c_str(), &st) != 0)
+    return errno == EACCES ? StartFailure::Denied : StartFailure::NotFound;
   // A folder, or a file that no one may run, whatever the system's code for it.
   if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
     return StartFailure::NotExecutable;
