@@ -87,6 +87,16 @@ int CommandResult(const platform::ProcessRun& run, const std::vector<std::string
   return run.exitCode;
 }
 
+// The message for an engine script that is not there, or nothing: the interpreter would start
+// and only say in its own words that it found no script.
+std::string MissingEngineText() {
+  const std::string script = IniReader->ProgramFilePath(ProgramSetting::Engine);
+  if (platform::FileExists(script)) return std::string();
+  return MessageText("exec_error_noengine",
+                     {platform::ShownPath(script), ProgramSettingOf(ProgramSetting::Engine).key,
+                      std::string(TIniFileReader::kSettingsFileName)});
+}
+
 // A failure of a magazine in a run of every magazine names the magazine.
 std::string JobText(const EngineJob& job, const std::string& text) {
   return job.everyMagazine ? MessageText("exec_error_magazine", {job.magazine, text}) : text;
@@ -153,12 +163,13 @@ void TExecuter::OpenDocument(const std::string& target) const {
 
 std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {
   std::string perlPath = IniReader->ReadSetting(ProgramSetting::PerlPath);
-  if (perlPath.empty()) return "exec_error_noperl";
+  if (perlPath.empty()) return MessageText("exec_error_noperl");
   for (const std::string* required : {&job.workingDir, &job.dictionary, &job.cover, &job.page,
                                       &job.article, &job.destination, &job.location}) {
-    if (required->empty()) return "exec_error_shortargs";
+    if (required->empty()) return MessageText("exec_error_shortargs");
   }
-  if (job.layoutCss.empty() && !job.designCss.empty()) return "exec_error_shortargs";
+  if (job.layoutCss.empty() && !job.designCss.empty()) return MessageText("exec_error_shortargs");
+  if (std::string missing = MissingEngineText(); !missing.empty()) return missing;
 
   // The paths that the engine opens turn native. The location name and the style sheet names
   // are texts that the engine writes into its pages, so they stay bytes of the code page.
@@ -212,7 +223,7 @@ EngineResult TExecuter::Build(const EngineJob& job) const {
   EngineRun logged;
   const std::string refusal = Prepare(job, logged);
   if (!refusal.empty()) {
-    platform::Ui().ShowMessage(JobText(job, MessageText(refusal)));
+    platform::Ui().ShowMessage(JobText(job, refusal));
     return EngineResult::Failed;
   }
   RunLog::Room room = EngineRunLog().MakeRoom();
@@ -237,7 +248,7 @@ std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job) const {
 
 EngineResult TExecuter::Finish(EngineStart& started) const {
   if (!started.refusal.empty()) {
-    platform::Ui().ShowMessage(JobText(started.job, MessageText(started.refusal)));
+    platform::Ui().ShowMessage(JobText(started.job, started.refusal));
     return EngineResult::Failed;
   }
   platform::ProcessRun run = started.process ? started.process->Finish() : started.failure;
@@ -263,6 +274,7 @@ std::string TExecuter::GetEngineVersion() const {
     ShowMessage("exec_error_noperl");
     return std::string();
   }
+  if (std::string missing = MissingEngineText(); !missing.empty()) return missing;
   std::vector<std::string> argv = EngineCommand(perlPath);
   argv.push_back("-version");
   std::string output;

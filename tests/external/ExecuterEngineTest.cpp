@@ -174,6 +174,22 @@ TEST_F(ExecuterEngineTest, AnInterpreterThatCannotBeStartedIsNamedWithItsSetting
   EXPECT_EQ(executer.RunCommand(output, {program.Dir() + "no-perl"}, program.Dir()), 99);
 }
 
+// A missing engine script is named with its setting before the interpreter would start.
+TEST_F(ExecuterEngineTest, AMissingEngineScriptIsNamedWithItsSetting) {
+  for (const char* engine : {"engines/none.sh", "engines"}) {
+    SCOPED_TRACE(engine);
+    UseEngine("/bin/sh", engine);
+    ui.shown.clear();
+    const size_t logged = EngineRunLog().Runs().size();
+    const std::string text =
+        "noengine[" + program.Dir() + engine + "][Engine][PelorinWebBuilder.ini]";
+    EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{text});
+    EXPECT_EQ(executer.GetEngineVersion(), text);
+    EXPECT_EQ(EngineRunLog().Runs().size(), logged) << "nothing was started";
+  }
+}
+
 TEST_F(ExecuterEngineTest, VersionQueryRunsInTheProgramFolder) {
   EXPECT_EQ(executer.GetEngineVersion(), "sample engine 1.0\n");
   EXPECT_EQ(Recorded(program.Dir()), std::filesystem::canonical(program.Dir()).string() + "\n" +

@@ -37,6 +37,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"exec_reason_notexecutable", {}},
     {"exec_reason_denied", {}},
     {"exec_reason_other", {kNumber, kText}},
+    {"exec_error_noengine", {kText, kText, kText}},
     {"exec_error_noopener", {kText}},
     {"exec_error_magazine", {kText, kText}},
     {"exec_error_failpipe", {}},
