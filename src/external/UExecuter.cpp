@@ -1,5 +1,7 @@
 #include "external/UExecuter.h"
 
+#include <errno.h>
+
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -63,6 +65,32 @@ std::string StartFailureReason(const std::string& program, int errorCode) {
                      {static_cast<long long>(errorCode), std::string(std::strerror(errorCode))});
 }
 
+// The program (native), the setting that names it and why it could not be started.
+std::string ProgramNotStartedText(const std::string& program, int errorCode,
+                                  ProgramSetting setting) {
+  return MessageText("exec_error_program",
+                     {platform::ShownPath(platform::FromNativePath(program)),
+                      StartFailureReason(program, errorCode), ProgramSettingOf(setting).key,
+                      std::string(TIniFileReader::kSettingsFileName)});
+}
+
+// The message for an editor that the shell could not start, other than one not found; a result
+// that tells no reason keeps its code.
+std::string EditorFailureText(const std::string& editor, int result) {
+  struct Cause {
+    int result;
+    int errorCode;
+  };
+  static constexpr Cause kCauses[] = {{platform::kShellPathNotFound, ENOTDIR},
+                                      {platform::kShellAccessDenied, EACCES},
+                                      {platform::kShellBadFormat, ENOEXEC}};
+  for (const Cause& cause : kCauses)
+    if (cause.result == result)
+      return ProgramNotStartedText(platform::NativePath(TExecuter::ProgramPath(editor)),
+                                   cause.errorCode, ProgramSetting::EditorPath);
+  return MessageText("exec_error_noexecute", {static_cast<long long>(result)});
+}
+
 // RunCommand's result and output for a run of `command`, whose program PerlPath names.
 int CommandResult(const platform::ProcessRun& run, const std::vector<std::string>& command,
                   std::string& output) {
@@ -71,12 +99,8 @@ int CommandResult(const platform::ProcessRun& run, const std::vector<std::string
     return kNotRun;
   }
   if (run.outcome == platform::ProcessRun::Outcome::NotStarted) {
-    const std::string program = command.empty() ? std::string() : command.front();
-    output =
-        MessageText("exec_error_program", {platform::ShownPath(platform::FromNativePath(program)),
-                                           StartFailureReason(program, run.errorCode),
-                                           ProgramSettingOf(ProgramSetting::PerlPath).key,
-                                           std::string(TIniFileReader::kSettingsFileName)});
+    output = ProgramNotStartedText(command.empty() ? std::string() : command.front(), run.errorCode,
+                                   ProgramSetting::PerlPath);
     return kNotRun;
   }
   if (run.printed) output = OutputText(run.output);
@@ -125,7 +149,7 @@ void TExecuter::EditFile(const std::string& path) const {
     ShowMessage("exec_error_editornotfound",
                 {platform::ShownPath(editor), std::string(TIniFileReader::kSettingsFileName)});
   } else {
-    ShowMessage("exec_error_noexecute", {static_cast<long long>(result)});
+    platform::Ui().ShowMessage(EditorFailureText(editor, result));
   }
 }
 
@@ -135,7 +159,7 @@ void TExecuter::EditProgramSettings(const std::string& path) const {
     const int result = platform::StartProgram(ProgramPath(editor), path);
     if (platform::ShellSucceeded(result)) return;
     if (result != platform::kShellFileNotFound) {
-      ShowMessage("exec_error_noexecute", {static_cast<long long>(result)});
+      platform::Ui().ShowMessage(EditorFailureText(editor, result));
       return;
     }
   }
