@@ -14,6 +14,8 @@
 bool SaveChecked(const std::string& path, platform::FileStamp& stamp,
                  const std::function<platform::FileStamp()>& write);
 
-// Runs `write`. A file in a folder that takes no new file is left as it was, and the error then
-// says why and what the user can do, in the user's language.
-platform::FileStamp WriteDocumentFile(const std::function<platform::FileStamp()>& write);
+// Runs `write`, which writes the file at `path` that the user saves, once the folders of the path
+// that are missing have been made. A file in a folder that takes no new file is left as it was,
+// and the error then says why and what the user can do, in the user's language.
+platform::FileStamp WriteDocumentFile(const std::string& path,
+                                      const std::function<platform::FileStamp()>& write);

@@ -332,9 +332,9 @@ bool TLibraryReader::ExecuteAll(int jobs) const {
     if (magazine) {
       entry.name = magazine->GetDisplayName();
       entry.file = magazine->FileName;
-      entry.build = [magazine] { return magazine->Build(); };
+      entry.build = [magazine] { return magazine->Build(true); };
       if (magazine->Readable()) {
-        entry.job = [magazine] { return magazine->Job(); };
+        entry.job = [magazine] { return magazine->Job(true); };
         entry.destination = platform::NativePath(Dir + magazine->DestinationPath());
       }
     }

@@ -174,9 +174,10 @@ std::string TMagazineReader::DesignCSSPath() { return Path(InheritedSetting::Des
 // ---------------------------------------------------------------------------------------------
 // The engine run of one magazine.
 
-EngineJob TMagazineReader::Job() {
+EngineJob TMagazineReader::Job(bool everyMagazine) {
   DocumentHost& host = Host();
   EngineJob job;
+  job.everyMagazine = everyMagazine;
   // Arguments 7 and 8 first: only the file names that the style sheets resolve, with the
   // magazine's folder slot and levels as they stand and a file slot of their own that starts
   // empty.
@@ -195,13 +196,13 @@ EngineJob TMagazineReader::Job() {
   return job;
 }
 
-EngineResult TMagazineReader::Build() {
+EngineResult TMagazineReader::Build(bool everyMagazine) {
   if (!Readable()) {
     platform::Ui().ShowMessage(UnreadableText());
     return EngineResult::Failed;
   }
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
-  return Executer->Build(Job());
+  return Executer->Build(Job(everyMagazine));
 }
 
 bool TMagazineReader::Execute() { return Build() == EngineResult::Built; }

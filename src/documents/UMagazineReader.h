@@ -105,11 +105,12 @@ class TMagazineReader : public platform::TObject {
   std::string LayoutCSSPath();
   std::string DesignCSSPath();
 
-  // The engine run of this magazine under the selected location, in the open library's folder.
-  EngineJob Job();
+  // The engine run of this magazine under the selected location, in the open library's folder;
+  // `everyMagazine` when it is part of a run of every magazine.
+  EngineJob Job(bool everyMagazine = false);
   // Runs the engine for this magazine through Executer. An unreadable document is not run: the
   // user is told, and it failed.
-  EngineResult Build();
+  EngineResult Build(bool everyMagazine = false);
   // Whether Build built it.
   bool Execute();
 

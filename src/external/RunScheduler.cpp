@@ -54,9 +54,9 @@ bool RunScheduler::Run(std::vector<Entry> entries, int jobs) {
     if (jobs > 1 && slot.entry.job) slot.builtFile = BuiltFile(slot.entry.destination);
     slots.push_back(std::move(slot));
   }
-  progress_.Start(0, count_ - 1);
+  // The bar counts as the text does: "2 / 4" is half full.
+  progress_.Start(0, count_);
   Finisher finisher{progress_};
-  progress_.SetPosition(0);
   return jobs <= 1 ? RunOneAfterAnother(slots) : RunSideBySide(slots, jobs);
 }
 
@@ -69,7 +69,7 @@ bool RunScheduler::RunOneAfterAnother(std::vector<Slot>& slots) {
       return false;
     }
     ShowStep(i + 1, slot.entry.name);
-    if (Report(i, slot, slot.entry.build) == EngineResult::Stopped) return false;
+    if (Report(slot, slot.entry.build) == EngineResult::Stopped) return false;
   }
   return Close(false);
 }
@@ -112,9 +112,8 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
         continue;
       }
     } else if (runsAlone || head.started->Done()) {
-      const EngineResult result = Report(next, head, [&] {
-        return runsAlone ? head.entry.build() : Executer->Finish(*head.started);
-      });
+      const EngineResult result = Report(
+          head, [&] { return runsAlone ? head.entry.build() : Executer->Finish(*head.started); });
       stopped = stopped || result == EngineResult::Stopped;
       head.started.reset();
       head.reported = true;
@@ -127,7 +126,7 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
   return Close(stopped) && !stopped;
 }
 
-EngineResult RunScheduler::Report(int index, Slot& slot, const std::function<EngineResult()>& run) {
+EngineResult RunScheduler::Report(Slot& slot, const std::function<EngineResult()>& run) {
   const std::size_t logged = EngineRunLog().Runs().size();
   const EngineResult result = run();
   progress_.MagazineEnded(
@@ -135,13 +134,13 @@ EngineResult RunScheduler::Report(int index, Slot& slot, const std::function<Eng
       EngineRunLog().Runs().size() > logged ? &EngineRunLog().Runs().front() : nullptr);
   if (result == EngineResult::Built) ++built_;
   if (result == EngineResult::Failed) failed_ += (failed_.empty() ? "" : ", ") + slot.entry.name;
-  progress_.SetPosition(index);
   return result;
 }
 
 void RunScheduler::ShowStep(int number, const std::string& name) {
   progress_.ShowStep(MessageText(
       "main_lib_progress", {static_cast<long long>(number), static_cast<long long>(count_), name}));
+  progress_.SetPosition(number);
 }
 
 bool RunScheduler::Close(bool stopped) const {

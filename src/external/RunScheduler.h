@@ -35,7 +35,8 @@ class RunScheduler {
   struct Slot;
   bool RunOneAfterAnother(std::vector<Slot>& slots);
   bool RunSideBySide(std::vector<Slot>& slots, int jobs);
-  EngineResult Report(int index, Slot& slot, const std::function<EngineResult()>& run);
+  EngineResult Report(Slot& slot, const std::function<EngineResult()>& run);
+  // The text "number / count  name" and the bar at number of count.
   void ShowStep(int number, const std::string& name);
   bool Close(bool stopped) const;
 

@@ -1,6 +1,9 @@
 #include "external/UExecuter.h"
 
+#include <errno.h>
+
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "external/EngineOutput.h"
@@ -44,14 +47,60 @@ std::string OutputText(const std::string& output) {
   return utf8 ? platform::FromUnicode(*utf8) : output;
 }
 
-// RunCommand's result and output for a run.
-int CommandResult(const platform::ProcessRun& run, std::string& output) {
+// Why the program could not be started, as the language file words it.
+std::string StartFailureReason(const std::string& program, int errorCode) {
+  struct Reason {
+    platform::StartFailure failure;
+    const char* key;
+  };
+  static constexpr Reason kReasons[] = {
+      {platform::StartFailure::NotFound, "exec_reason_notfound"},
+      {platform::StartFailure::NotExecutable, "exec_reason_notexecutable"},
+      {platform::StartFailure::Denied, "exec_reason_denied"},
+  };
+  const platform::StartFailure failure = platform::StartFailureOf(program, errorCode);
+  for (const Reason& reason : kReasons)
+    if (reason.failure == failure) return MessageText(reason.key);
+  return MessageText("exec_reason_other",
+                     {static_cast<long long>(errorCode), std::string(std::strerror(errorCode))});
+}
+
+// The program (native), the setting that names it and why it could not be started.
+std::string ProgramNotStartedText(const std::string& program, int errorCode,
+                                  ProgramSetting setting) {
+  return MessageText("exec_error_program",
+                     {platform::ShownPath(platform::FromNativePath(program)),
+                      StartFailureReason(program, errorCode), ProgramSettingOf(setting).key,
+                      std::string(TIniFileReader::kSettingsFileName)});
+}
+
+// The message for an editor that the shell could not start, other than one not found; a result
+// that tells no reason keeps its code.
+std::string EditorFailureText(const std::string& editor, int result) {
+  struct Cause {
+    int result;
+    int errorCode;
+  };
+  static constexpr Cause kCauses[] = {{platform::kShellPathNotFound, ENOTDIR},
+                                      {platform::kShellAccessDenied, EACCES},
+                                      {platform::kShellBadFormat, ENOEXEC}};
+  for (const Cause& cause : kCauses)
+    if (cause.result == result)
+      return ProgramNotStartedText(platform::NativePath(TExecuter::ProgramPath(editor)),
+                                   cause.errorCode, ProgramSetting::EditorPath);
+  return MessageText("exec_error_noexecute", {static_cast<long long>(result)});
+}
+
+// RunCommand's result and output for a run of `command`, whose program PerlPath names.
+int CommandResult(const platform::ProcessRun& run, const std::vector<std::string>& command,
+                  std::string& output) {
   if (run.outcome == platform::ProcessRun::Outcome::NoPipe) {
     output = MessageText("exec_error_failpipe");
     return kNotRun;
   }
   if (run.outcome == platform::ProcessRun::Outcome::NotStarted) {
-    output = MessageText("exec_error_notexecute", {static_cast<long long>(run.errorCode)});
+    output = ProgramNotStartedText(command.empty() ? std::string() : command.front(), run.errorCode,
+                                   ProgramSetting::PerlPath);
     return kNotRun;
   }
   if (run.printed) output = OutputText(run.output);
@@ -62,31 +111,50 @@ int CommandResult(const platform::ProcessRun& run, std::string& output) {
   return run.exitCode;
 }
 
-void ReportHandOver(int result) {
-  if (!platform::ShellSucceeded(result)) {
+void ReportHandOver(int result, const std::string& target) {
+  if (result == platform::kShellFileNotFound) {
+    ShowMessage("exec_error_filenotfound", {platform::ShownPath(target)});
+  } else if (result == platform::kShellNoAssociation) {
+    ShowMessage("exec_error_noopener", {platform::ShownPath(target)});
+  } else if (!platform::ShellSucceeded(result)) {
     ShowMessage("exec_error_notexecute", {static_cast<long long>(result)});
   }
 }
 
 // Reports the outcome that a hand-over gives later.
-platform::ShellDone LaterReport() {
-  return [](int later) {
+platform::ShellDone LaterReport(const std::string& target) {
+  return [target](int later) {
     // Comes from the event loop, so no error may leave it.
     platform::Guarded([&] {
-      if (IniReader != nullptr) ReportHandOver(later);
+      if (IniReader != nullptr) ReportHandOver(later, target);
     });
   };
 }
 
 // With the desktop's editor for plain text.
 void EditWithDesktopEditor(const std::string& path) {
-  const int result = platform::OpenWithTextEditor(path, LaterReport());
+  const int result = platform::OpenWithTextEditor(path, LaterReport(path));
   // Neither a desktop editor nor xdg-open: naming an editor in the settings is what is left.
   if (result == platform::kShellNoAssociation) {
     ShowMessage("exec_error_noeditor");
   } else {
-    ReportHandOver(result);
+    ReportHandOver(result, path);
   }
+}
+
+// The message for an engine script that is not there, or nothing: the interpreter would start
+// and only say in its own words that it found no script.
+std::string MissingEngineText() {
+  const std::string script = IniReader->ProgramFilePath(ProgramSetting::Engine);
+  if (platform::FileExists(script)) return std::string();
+  return MessageText("exec_error_noengine",
+                     {platform::ShownPath(script), ProgramSettingOf(ProgramSetting::Engine).key,
+                      std::string(TIniFileReader::kSettingsFileName)});
+}
+
+// A failure of a magazine in a run of every magazine names the magazine.
+std::string JobText(const EngineJob& job, const std::string& text) {
+  return job.everyMagazine ? MessageText("exec_error_magazine", {job.magazine, text}) : text;
 }
 
 }  // namespace
@@ -112,7 +180,7 @@ void TExecuter::EditFile(const std::string& path) const {
     ShowMessage("exec_error_editornotfound",
                 {platform::ShownPath(editor), std::string(TIniFileReader::kSettingsFileName)});
   } else {
-    ShowMessage("exec_error_noexecute", {static_cast<long long>(result)});
+    platform::Ui().ShowMessage(EditorFailureText(editor, result));
   }
 }
 
@@ -122,7 +190,7 @@ void TExecuter::EditProgramSettings(const std::string& path) const {
     const int result = platform::StartProgram(ProgramPath(editor), path);
     if (platform::ShellSucceeded(result)) return;
     if (result != platform::kShellFileNotFound) {
-      ShowMessage("exec_error_noexecute", {static_cast<long long>(result)});
+      platform::Ui().ShowMessage(EditorFailureText(editor, result));
       return;
     }
   }
@@ -130,17 +198,18 @@ void TExecuter::EditProgramSettings(const std::string& path) const {
 }
 
 void TExecuter::OpenDocument(const std::string& target) const {
-  ReportHandOver(platform::OpenWithDefaultHandler(target, LaterReport()));
+  ReportHandOver(platform::OpenWithDefaultHandler(target, LaterReport(target)), target);
 }
 
 std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {
   std::string perlPath = IniReader->ReadSetting(ProgramSetting::PerlPath);
-  if (perlPath.empty()) return "exec_error_noperl";
+  if (perlPath.empty()) return MessageText("exec_error_noperl");
   for (const std::string* required : {&job.workingDir, &job.dictionary, &job.cover, &job.page,
                                       &job.article, &job.destination, &job.location}) {
-    if (required->empty()) return "exec_error_shortargs";
+    if (required->empty()) return MessageText("exec_error_shortargs");
   }
-  if (job.layoutCss.empty() && !job.designCss.empty()) return "exec_error_shortargs";
+  if (job.layoutCss.empty() && !job.designCss.empty()) return MessageText("exec_error_shortargs");
+  if (std::string missing = MissingEngineText(); !missing.empty()) return missing;
 
   // The paths that the engine opens turn native. The location name and the style sheet names
   // are texts that the engine writes into its pages, so they stay bytes of the code page.
@@ -164,7 +233,7 @@ EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged, platform:
                                RunLog::Room room, double seconds) const {
   logged.seconds = seconds;
   std::string output;
-  const int result = CommandResult(run, output);
+  const int result = CommandResult(run, logged.argv, output);
   logged.exitCode = result;
   logged.signal = run.signal;
   logged.printedBytes = run.printedBytes;
@@ -175,13 +244,18 @@ EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged, platform:
   const EngineRun::End end = logged.end;
   EngineRunLog().Add(std::move(logged), std::move(room));
 
-  // A stopped run is never reported as built, whatever its exit code.
+  // A stopped run is never reported as built, whatever its exit code. Only a run of every
+  // magazine has later magazines that the stop kept from starting.
   if (end == EngineRun::End::Stopped) {
-    ShowMessage("exec_stopped", {job.magazine.empty() ? job.destination : job.magazine});
+    ShowMessage(job.everyMagazine ? "exec_stopped" : "exec_stopped_one",
+                {job.magazine.empty() ? job.destination : job.magazine});
     return EngineResult::Stopped;
   }
   if (result == 0) return EngineResult::Built;
-  platform::Ui().ShowRunFailure(MessageText("exec_error_emessage", {output}));
+  // The engine's own report only of an engine that ran: one that never started has its reason.
+  platform::Ui().ShowRunFailure(JobText(job, end == EngineRun::End::NotStarted
+                                                 ? output
+                                                 : MessageText("exec_error_emessage", {output})));
   return EngineResult::Failed;
 }
 
@@ -189,7 +263,7 @@ EngineResult TExecuter::Build(const EngineJob& job) const {
   EngineRun logged;
   const std::string refusal = Prepare(job, logged);
   if (!refusal.empty()) {
-    ShowMessage(refusal);
+    platform::Ui().ShowMessage(JobText(job, refusal));
     return EngineResult::Failed;
   }
   RunLog::Room room = EngineRunLog().MakeRoom();
@@ -214,7 +288,7 @@ std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job) const {
 
 EngineResult TExecuter::Finish(EngineStart& started) const {
   if (!started.refusal.empty()) {
-    ShowMessage(started.refusal);
+    platform::Ui().ShowMessage(JobText(started.job, started.refusal));
     return EngineResult::Failed;
   }
   platform::ProcessRun run = started.process ? started.process->Finish() : started.failure;
@@ -240,6 +314,7 @@ std::string TExecuter::GetEngineVersion() const {
     ShowMessage("exec_error_noperl");
     return std::string();
   }
+  if (std::string missing = MissingEngineText(); !missing.empty()) return missing;
   std::vector<std::string> argv = EngineCommand(perlPath);
   argv.push_back("-version");
   std::string output;
@@ -249,7 +324,8 @@ std::string TExecuter::GetEngineVersion() const {
 
 int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& command,
                           const std::string& workingDir) const {
-  return CommandResult(platform::RunProcess(command, platform::NativePath(workingDir)), output);
+  return CommandResult(platform::RunProcess(command, platform::NativePath(workingDir)), command,
+                       output);
 }
 
 // Never against the folder the program is started in, which is a library's for an engine run.

@@ -21,6 +21,9 @@ struct EngineJob {
   std::string location;
   std::string layoutCss;
   std::string designCss;
+  // Part of a run of every magazine: its messages name the magazine, and a stop of it also
+  // keeps every later magazine from starting.
+  bool everyMagazine = false;
 };
 
 enum class EngineResult { Built, Failed, Stopped };
@@ -28,7 +31,7 @@ enum class EngineResult { Built, Failed, Stopped };
 // An engine run begun by TExecuter::Start and reported by TExecuter::Finish.
 struct EngineStart {
   EngineJob job;
-  // The message key of the check that refused the job; empty when it was started.
+  // The message of the check that refused the job; empty when it was started.
   std::string refusal;
   EngineRun logged;
   // Its part of the log's budget; it outlives the process, whose buffer it stands for.
@@ -65,13 +68,15 @@ class TExecuter {
                  const std::string& cover, const std::string& page, const std::string& article,
                  const std::string& destination, const std::string& location,
                  const std::string& layoutCss, const std::string& designCss) const;
-  // What the engine prints for "-version", a failure text, or empty when no interpreter is set.
+  // What the engine prints for "-version", a failure text (also for an engine script that is not
+  // there), or empty when no interpreter is set.
   std::string GetEngineVersion() const;
   // Runs the argument vector (program first, each item as the process receives it) in the
   // working directory and returns its exit code, or 99 when it could not be started; `output`
   // gets what it printed (at most 4095 bytes, up to the first zero byte; valid UTF-8 as UTF-8)
-  // or the failure text, and is left alone when nothing was printed. Output that was cut, and
-  // the signal that ended the process, are noted on lines of their own after it.
+  // or the failure text, and is left alone when nothing was printed. Every command run here
+  // begins with the interpreter, so a program that cannot be started is named as PerlPath's. Output
+  // that was cut, and the signal that ended the process, are noted on lines of their own after it.
   int RunCommand(std::string& output, const std::vector<std::string>& command,
                  const std::string& workingDir) const;
   // A program that the settings name: a path with a folder is relative to the program folder,
@@ -81,8 +86,8 @@ class TExecuter {
   static std::string Quote(const std::string& text);
 
  private:
-  // The run's argument vector and working folder in `logged`, or the message key of the check
-  // that refuses the job.
+  // The run's argument vector and working folder in `logged`, or the message of the check that
+  // refuses the job.
   std::string Prepare(const EngineJob& job, EngineRun& logged) const;
   // Logs the ended run and reports a failure or a stop.
   EngineResult Record(const EngineJob& job, EngineRun logged, platform::ProcessRun run,

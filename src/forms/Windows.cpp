@@ -14,11 +14,9 @@
 
 namespace {
 
-enum class Translated : bool { OnOpen, AtStartUp };
-
 // A row for the window that `global` points to once it is made.
 template <auto& global>
-WindowRow Row(const char* name, Translated translated, bool pictured) {
+WindowRow Row(const char* name, bool pictured) {
   using Window = std::remove_pointer_t<std::remove_reference_t<decltype(global)>>;
   WindowRow row{name,
                 [](const CommandLine& commandLine) {
@@ -34,8 +32,7 @@ WindowRow Row(const char* name, Translated translated, bool pictured) {
                 []() -> QWidget* { return global; },
                 nullptr,
                 pictured};
-  if constexpr (requires { global->Translate(); })
-    if (translated == Translated::AtStartUp) row.translate = [] { global->Translate(); };
+  if constexpr (requires { global->Translate(); }) row.translate = [] { global->Translate(); };
   return row;
 }
 
@@ -43,15 +40,15 @@ WindowRow Row(const char* name, Translated translated, bool pictured) {
 
 const std::vector<WindowRow>& Windows() {
   static const std::vector<WindowRow> windows = {
-      Row<FrmMain>("FrmMain", Translated::AtStartUp, true),
-      Row<FrmUpdateLibrary>("FrmUpdateLibrary", Translated::AtStartUp, true),
-      Row<FrmUpdateLocation>("FrmUpdateLocation", Translated::AtStartUp, true),
-      Row<FrmUpdateMagazine>("FrmUpdateMagazine", Translated::AtStartUp, true),
-      Row<FrmProgress>("FrmProgress", Translated::OnOpen, true),
-      Row<FrmNewMagazine>("FrmNewMagazine", Translated::AtStartUp, true),
-      Row<FrmEditLayout>("FrmEditLayout", Translated::AtStartUp, true),
-      Row<FrmVersion>("FrmVersion", Translated::AtStartUp, true),
-      Row<FrmRunLog>("FrmRunLog", Translated::AtStartUp, true),
+      Row<FrmMain>("FrmMain", true),
+      Row<FrmUpdateLibrary>("FrmUpdateLibrary", true),
+      Row<FrmUpdateLocation>("FrmUpdateLocation", true),
+      Row<FrmUpdateMagazine>("FrmUpdateMagazine", true),
+      Row<FrmProgress>("FrmProgress", true),
+      Row<FrmNewMagazine>("FrmNewMagazine", true),
+      Row<FrmEditLayout>("FrmEditLayout", true),
+      Row<FrmVersion>("FrmVersion", true),
+      Row<FrmRunLog>("FrmRunLog", true),
   };
   return windows;
 }

@@ -12,6 +12,15 @@ class EError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The text of an input/output error as the user reads it, from the path (in the code page), the
+// system's error code and the system's own wording of it (`detail`); empty when it has no text
+// for them.
+using InOutErrorText = std::string (*)(const std::string& path, int errorCode,
+                                       const std::string& detail);
+// Set by the layer that reads the language file; without it, or when it gives nothing, the text
+// is the system's wording and the path.
+void SetInOutErrorText(InOutErrorText text);
+
 // A file that exists but cannot be read, or cannot be written.
 class EInOutError : public EError {
  public:

@@ -410,6 +410,21 @@ std::string FindProgram(const std::string& name) {
   return std::string();
 }
 
+StartFailure StartFailureOf(const std::string& name, int errorCode) {
+  const std::string program = FindProgram(name);
+  struct stat st;
+  if (program.empty()) return StartFailure::NotFound;
+  // A folder on the way that may not be searched hides whether the program is there.
+  if (::stat(program.c_str(), &st) != 0)
+    return errno == EACCES ? StartFailure::Denied : StartFailure::NotFound;
+  // A folder, or a file that no one may run, whatever the system's code for it.
+  if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
+    return StartFailure::NotExecutable;
+  if (errorCode == EACCES || errorCode == EPERM) return StartFailure::Denied;
+  if (errorCode == ENOEXEC) return StartFailure::NotExecutable;
+  return StartFailure::Other;
+}
+
 RunningProcess::RunningProcess(int readEnd, int writeEnd, int pid, size_t logBytes)
     : readEnd_(readEnd),
       pid_(pid),

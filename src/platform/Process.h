@@ -45,6 +45,12 @@ struct ProcessRun {
 // this program runs in, such as a library's. Empty when a bare name is found nowhere.
 std::string FindProgram(const std::string& name);
 
+// Why a program could not be started, as the user can mend it.
+enum class StartFailure { NotFound, NotExecutable, Denied, Other };
+// From what is at the name (found as FindProgram finds it) and the system's error code of the
+// failed start.
+StartFailure StartFailureOf(const std::string& name, int errorCode);
+
 // Runs argv[0], found by FindProgram before anything else happens, in the working directory (the
 // caller's when empty) until it ends; so the working directory never decides which program runs.
 // The process leads a process group of its own, so that a stop reaches everything it started.

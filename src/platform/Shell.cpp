@@ -21,10 +21,7 @@
 namespace platform {
 namespace {
 
-constexpr int kShellPathNotFound = 3;
-constexpr int kShellAccessDenied = 5;
 constexpr int kShellOutOfMemory = 8;
-constexpr int kShellBadFormat = 11;
 // xdg-open's exit code for a target that does not exist.
 constexpr int kOpenerFileNotFound = 2;
 

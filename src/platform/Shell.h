@@ -9,6 +9,9 @@ namespace platform {
 
 inline constexpr int kShellSucceeded = 33;
 inline constexpr int kShellFileNotFound = 2;
+inline constexpr int kShellPathNotFound = 3;
+inline constexpr int kShellAccessDenied = 5;
+inline constexpr int kShellBadFormat = 11;
 inline constexpr int kShellNoAssociation = 31;
 
 inline bool ShellSucceeded(int result) { return result > 32; }

@@ -12,6 +12,32 @@
 
 TIniFileReader* IniReader = nullptr;
 
+namespace {
+
+// The common causes of a failed read or write, each with its message; any other cause has the
+// last row's.
+struct InOutCause {
+  int errorCode;
+  const char* key;
+};
+constexpr InOutCause kInOutCauses[] = {
+    {ENOENT, "io_error_notfound"}, {EACCES, "io_error_denied"},     {EPERM, "io_error_denied"},
+    {ENOSPC, "io_error_diskfull"}, {EDQUOT, "io_error_diskfull"},   {EROFS, "io_error_readonly"},
+    {EISDIR, "io_error_isfolder"}, {ENOTDIR, "io_error_notfolder"}, {EFBIG, "io_error_toolarge"},
+    {0, "io_error_other"},
+};
+
+// In the user's language, with the system's wording as the detail; nothing before the language
+// file is read, or when it lacks the message.
+std::string InOutErrorText(const std::string& path, int errorCode, const std::string& detail) {
+  if (IniReader == nullptr) return std::string();
+  const InOutCause* cause = kInOutCauses;
+  while (cause->errorCode != 0 && cause->errorCode != errorCode) ++cause;
+  return IniReader->ReadMessage(cause->key, {platform::ShownPath(path), detail});
+}
+
+}  // namespace
+
 TIniFileReader::TIniFileReader() : TIniFileReader(platform::NativeProgramFile()) {}
 
 namespace {
@@ -50,6 +76,7 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
   // refused now, before any window shows.
   platform::CheckRegularFile(LanguageFile->FileName());
   LoadVersionInfo("version.txt");
+  platform::SetInOutErrorText(InOutErrorText);
 }
 
 void TIniFileReader::OpenSettings(const std::string& fileName) {

@@ -123,12 +123,13 @@ TEST_F(ExecuteTest, ExecuteReportsAFailedRun) {
 TEST_F(ExecuteTest, ExecuteAllRunsEveryMagazineAndReportsEachFailure) {
   EXPECT_FALSE(host.Library.ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunB, kRunC}));
-  EXPECT_EQ(ui.Messages(),
-            (Texts{"emessage[engine failed on art/fail.txt\n]", "summary[2/3][b.pmg]"}));
+  // The failure names its magazine; the bar stands where the text's count does.
+  EXPECT_EQ(ui.Messages(), (Texts{"magazine[b.pmg][emessage[engine failed on art/fail.txt\n]]",
+                                  "summary[2/3][b.pmg]"}));
   EXPECT_EQ(host.progress.calls,
-            (Texts{"Start 0 2", "Position 0", "Step 1/3 a.pmg", "Ended a.pmg built logged",
-                   "Position 0", "Step 2/3 b.pmg", "Ended b.pmg failed logged", "Position 1",
-                   "Step 3/3 c.pmg", "Ended c.pmg built logged", "Position 2", "Finish"}));
+            (Texts{"Start 0 3", "Step 1/3 a.pmg", "Position 1", "Ended a.pmg built logged",
+                   "Step 2/3 b.pmg", "Position 2", "Ended b.pmg failed logged", "Step 3/3 c.pmg",
+                   "Position 3", "Ended c.pmg built logged", "Finish"}));
 }
 
 // After the messages of each failure, one summary names how many were built and which failed.
@@ -137,9 +138,9 @@ TEST_F(ExecuteTest, ExecuteAllSumsUpTheFailures) {
              "Name=Dee\r\nFile.Article=fail2.txt\r\nFile.Destination=d.html\r\n");
   host.Library.InsertMagazine(3, host.Library.FindMagazine(temp.Path() + "library/mag/d.pmg"));
   EXPECT_FALSE(host.Library.ExecuteAll());
-  EXPECT_EQ(ui.Messages(),
-            (Texts{"emessage[engine failed on art/fail.txt\n]",
-                   "emessage[engine failed on art/fail2.txt\n]", "summary[2/4][b.pmg, Dee]"}));
+  EXPECT_EQ(ui.Messages(), (Texts{"magazine[b.pmg][emessage[engine failed on art/fail.txt\n]]",
+                                  "magazine[Dee][emessage[engine failed on art/fail2.txt\n]]",
+                                  "summary[2/4][b.pmg, Dee]"}));
 }
 
 // A stop in the middle: the stopped magazine says so, no failure or summary is reported, and
@@ -152,7 +153,7 @@ TEST_F(ExecuteTest, ExecuteAllStoppedStartsNoFurtherMagazine) {
   EXPECT_FALSE(host.Library.ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunB}));
   EXPECT_EQ(ui.Messages(), Texts{"stopped[b.pmg]"});
-  EXPECT_EQ(host.progress.calls.end()[-3], "Ended b.pmg stopped logged");
+  EXPECT_EQ(host.progress.calls.end()[-2], "Ended b.pmg stopped logged");
   EXPECT_EQ(host.progress.calls.back(), "Finish");
   // The stop is over with its run: the next run builds again.
   EXPECT_FALSE(platform::StopRequested());
@@ -185,9 +186,9 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsRunsSideBySideAndReportsInListOrder) {
     for (const std::string& line : Lines(temp.Read("library/beside.txt")))
       most = std::max(most, std::stoi(line));
     EXPECT_EQ(most, jobs);
-    EXPECT_EQ(ui.Messages(),
-              (Texts{"emessage[engine failed on art/fail.txt\n]",
-                     "emessage[engine failed on art/fail2.txt\n]", "summary[2/4][b.pmg, Dee]"}));
+    EXPECT_EQ(ui.Messages(), (Texts{"magazine[b.pmg][emessage[engine failed on art/fail.txt\n]]",
+                                    "magazine[Dee][emessage[engine failed on art/fail2.txt\n]]",
+                                    "summary[2/4][b.pmg, Dee]"}));
     std::vector<std::string> ended;
     for (const std::string& call : host.progress.calls)
       if (call.rfind("Ended ", 0) == 0) ended.push_back(call);

@@ -36,22 +36,33 @@ void ExpectSaveFails(TLibraryReader& library, const std::string& path, int code)
   }
 }
 
-TEST(SaveSafety, SaveUnderAMissingFolderReportsThePath) {
+// A document saved where its folder is not there (not yet, or no longer) is saved with its
+// folders made.
+TEST(SaveSafety, SaveUnderAMissingFolderMakesTheFolder) {
   TempDir temp;
   TLibraryReader library;
   library.LoadFromFile(temp.Path() + "missing/lib.plb");
   library.SetName("x");
-  ExpectSaveFails(library, temp.Path() + "missing/lib.plb", ENOENT);
-  EXPECT_EQ(FolderEntries(temp.Path()), std::vector<std::string>{});
+  library.Save();
+  EXPECT_EQ(temp.Read("missing/lib.plb"), "Name=x\r\n");
+
+  const std::string path = temp.Write("magazines/m.pmg", "Name=Old\r\n");
+  TMagazineReader magazine;
+  magazine.LoadFromFile(path);
+  std::filesystem::remove_all(temp.Path() + "magazines");
+  magazine.SetArticle("a.txt");
+  magazine.Save();
+  EXPECT_NE(temp.Read("magazines/m.pmg").find("a.txt"), std::string::npos);
 }
 
+// A file where a folder would be made is kept, and named.
 TEST(SaveSafety, SaveUnderAFileUsedAsAFolder) {
   TempDir temp;
   temp.Write("file.txt", "keep");
   TLibraryReader library;
   library.LoadFromFile(temp.Path() + "file.txt/lib.plb");
   library.SetName("x");
-  ExpectSaveFails(library, temp.Path() + "file.txt/lib.plb", ENOTDIR);
+  ExpectSaveFails(library, temp.Path() + "file.txt/", ENOTDIR);
   EXPECT_EQ(temp.Read("file.txt"), "keep");
 }
 

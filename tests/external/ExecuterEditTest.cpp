@@ -131,9 +131,14 @@ TEST_F(ExecuterEditTest, EditorThatCannotStartIsReported) {
     std::string message;
   };
   // A missing editor is named with the setting that names it, not blamed on the file.
-  for (const Case& c : {Case{program.Dir() + "no editor", "editornotfound[" + program.Dir() +
-                                                              "no editor][PelorinWebBuilder.ini]"},
-                        Case{notExecutable, "noexecute[5]"}}) {
+  for (const Case& c :
+       {Case{program.Dir() + "no editor",
+             "editornotfound[" + program.Dir() + "no editor][PelorinWebBuilder.ini]"},
+        // Any other is named with its setting and why it did not start.
+        Case{notExecutable,
+             "program[" + notExecutable + "][notexecutable][EditorPath][PelorinWebBuilder.ini]"},
+        Case{program.Dir(),
+             "program[" + program.Dir() + "][notexecutable][EditorPath][PelorinWebBuilder.ini]"}}) {
     SCOPED_TRACE(c.editor);
     program.WriteSettings({{"EditorPath", c.editor}});
     ui.shown.clear();

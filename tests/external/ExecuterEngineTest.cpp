@@ -144,13 +144,50 @@ TEST_F(ExecuterEngineTest, OutputInUtf8IsShownAsUtf8) {
   }
 }
 
-TEST_F(ExecuterEngineTest, MissingInterpreterGivesTheSystemsErrorCode) {
-  UseEngine(program.Dir() + "no-perl", "engines/record.sh");
-  EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
-  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"emessage[notexecute[2]]"});
-  EXPECT_EQ(executer.GetEngineVersion(), "notexecute[2]");
+// An interpreter that cannot be started is named, with the setting that names it and why; the
+// engine never ran, so nothing speaks of its report.
+TEST_F(ExecuterEngineTest, AnInterpreterThatCannotBeStartedIsNamedWithItsSettingAndWhy) {
+  program.Write("not-executable", "#!/bin/sh\n");
+  std::filesystem::create_directories(program.Dir() + "folder");
+  struct Case {
+    std::string perlPath;
+    std::string shown;
+    std::string reason;
+  };
+  for (const Case& c : {
+           Case{program.Dir() + "no-perl", program.Dir() + "no-perl", "notfound"},
+           Case{"no-such-perl-anywhere", "no-such-perl-anywhere", "notfound"},
+           Case{program.Dir() + "not-executable", program.Dir() + "not-executable",
+                "notexecutable"},
+           Case{program.Dir() + "folder", program.Dir() + "folder", "notexecutable"},
+       }) {
+    SCOPED_TRACE(c.perlPath);
+    UseEngine(c.perlPath, "engines/record.sh");
+    ui.shown.clear();
+    const std::string text =
+        "program[" + c.shown + "][" + c.reason + "][PerlPath][PelorinWebBuilder.ini]";
+    EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{text});
+    EXPECT_EQ(executer.GetEngineVersion(), text);
+  }
   std::string output;
   EXPECT_EQ(executer.RunCommand(output, {program.Dir() + "no-perl"}, program.Dir()), 99);
+}
+
+// A missing engine script is named with its setting before the interpreter would start.
+TEST_F(ExecuterEngineTest, AMissingEngineScriptIsNamedWithItsSetting) {
+  for (const char* engine : {"engines/none.sh", "engines"}) {
+    SCOPED_TRACE(engine);
+    UseEngine("/bin/sh", engine);
+    ui.shown.clear();
+    const size_t logged = EngineRunLog().Runs().size();
+    const std::string text =
+        "noengine[" + program.Dir() + engine + "][Engine][PelorinWebBuilder.ini]";
+    EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{text});
+    EXPECT_EQ(executer.GetEngineVersion(), text);
+    EXPECT_EQ(EngineRunLog().Runs().size(), logged) << "nothing was started";
+  }
 }
 
 TEST_F(ExecuterEngineTest, VersionQueryRunsInTheProgramFolder) {
@@ -214,7 +251,8 @@ TEST_F(ExecuterEngineTest, StoppedRunSaysWhichMagazineAndIsLoggedAsStopped) {
   QTimer::singleShot(100, [] { platform::RequestStop(); });
   EXPECT_EQ(executer.Build(SpringJob(libraryDir)), EngineResult::Stopped);
   platform::ClearStop();
-  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"stopped[Spring \x93\x8c\x8b\x9e]"});
+  // A run of one magazine has no later magazines to speak of.
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"stopped_one[Spring \x93\x8c\x8b\x9e]"});
   const EngineRun& run = EngineRunLog().Runs().front();
   EXPECT_EQ(run.end, EngineRun::End::Stopped);
   EXPECT_EQ(run.output, "working\n");
@@ -239,7 +277,8 @@ TEST_F(ExecuterEngineTest, InterpreterIsNeverTakenFromTheLibraryFolder) {
 
   UseEngine("perl", "engines/record.sh");
   EXPECT_FALSE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));
-  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"emessage[notexecute[2]]"});
+  EXPECT_EQ(ui.Messages(),
+            std::vector<std::string>{"program[perl][notfound][PerlPath][PelorinWebBuilder.ini]"});
 
   UseEngine("bin/perl", "engines/record.sh");
   EXPECT_TRUE(executer.RunEngine(libraryDir, "d", "c", "p", "a", "o", "loc", "", ""));

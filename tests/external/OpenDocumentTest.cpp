@@ -86,15 +86,17 @@ TEST_F(OpenDocumentTest, MissingOpenerIsNoAssociation) {
 }
 
 TEST_F(OpenDocumentTest, ExecuterReportsFailuresAtOnceAndLater) {
+  // Each failure names what was to be opened, and why.
   executer.OpenDocument(program.Dir() + "missing.html");
-  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"notexecute[2]"});
+  EXPECT_EQ(ui.Messages(),
+            std::vector<std::string>{"filenotfound[" + program.Dir() + "missing.html]"});
 
   ui.shown.clear();
   SetOpenerExitCode(4);
   executer.OpenDocument("mailto:someone@example.org");
   EXPECT_TRUE(ui.shown.empty()) << "the window must not wait for the handler";
   EXPECT_TRUE(WaitUntil([&] { return !ui.shown.empty(); }));
-  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"notexecute[31]"});
+  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"noopener[mailto:someone@example.org]"});
 }
 
 }  // namespace

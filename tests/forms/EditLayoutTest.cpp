@@ -20,6 +20,7 @@
 #include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
+#include "platform/Paths.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -335,16 +336,23 @@ TEST_F(EditLayout, PlaceholdersAreReplacedPairAfterPairInTableOrder) {
   }
 }
 
+// Also in a destination folder that is not there yet: the save makes its folders, as it said.
 TEST_F(EditLayout, AMissingStyleSheetOpensEmptyAndTheSaveCreatesIt) {
   folder.dir.Write("layout_skelton.css", "**begin**\r\nUpside=<Upside>\r\n**end**\r\n");
   Start();
-  EXPECT_TRUE(WhileEditing(Path("new.css"), [&] {
-    EXPECT_EQ(Shown(), Values{});
-    EXPECT_EQ(folder.ui.Messages(), std::vector<std::string>{Bytes("新しいファイル")});
-    Type(FrmEditLayout->Pairs[0].PictureEdit, "3px");
-    ClickSave();
-  }));
-  EXPECT_EQ(folder.dir.Read("new.css"), "**begin**\r\nUpside=3px\r\n**end**\r\n");
+  for (const char* relative : {"new.css", "public\\css\\new.css"}) {
+    SCOPED_TRACE(relative);
+    folder.ui.shown.clear();
+    EXPECT_TRUE(WhileEditing(Path(relative), [&] {
+      EXPECT_EQ(Shown(), Values{});
+      EXPECT_EQ(folder.ui.Messages(), std::vector<std::string>{Bytes("新しいファイル")});
+      Type(FrmEditLayout->Pairs[0].PictureEdit, "3px");
+      ClickSave();
+    }));
+    EXPECT_EQ(folder.ui.Messages().size(), 1u) << folder.ui.Messages().back();
+    EXPECT_EQ(folder.dir.Read(platform::ShownPath(relative)),
+              "**begin**\r\nUpside=3px\r\n**end**\r\n");
+  }
 }
 
 // Any spelling of the skeleton's path is refused with the fixed message; the editor closes.
@@ -385,8 +393,8 @@ TEST_F(EditLayout, AFailedSaveKeepsTheStyleSheetAndTheTypedValues) {
   } cases[] = {
       {"a missing skeleton", [&] { std::filesystem::remove(Path("layout_skelton.css")); },
        Path("layout.css"), "2px", Path("layout_skelton.css")},
-      {"a folder that is not there", [] {}, Path("missing\\layout.css"), "2px",
-       Path("missing/layout.css")},
+      {"a file where a folder is expected", [&] { folder.dir.Write("missing", "a file"); },
+       Path("missing\\layout.css"), "2px", Path("missing")},
       {"a value that the code page cannot hold", [] {}, Path("layout.css"), "2\u00e9m",
        Bytes("上の余白 の値は CP932 で表せません")},
   };
@@ -406,7 +414,7 @@ TEST_F(EditLayout, AFailedSaveKeepsTheStyleSheetAndTheTypedValues) {
     EXPECT_NE(folder.ui.Messages()[0].find(c.reported), std::string::npos)
         << folder.ui.Messages()[0];
     EXPECT_EQ(folder.dir.Read("layout.css"), Block("Upside=1px\r\n"));
-    EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+    EXPECT_FALSE(std::filesystem::is_directory(Path("missing")));
   }
 }
 

@@ -69,6 +69,7 @@ class MainCommands : public testing::Test {
     folder.WriteLanguage(
         "x=y\r\n[Message]\r\nmain_mag_done=done %s\r\nmain_lib_done=all done\r\n"
         "exec_error_emessage=failed: %s\r\nexec_stopped=stopped %s\r\n"
+        "exec_error_magazine=%s: %s\r\nexec_stopped_one=stopped one %s\r\n"
         "main_lib_progress=%d / %d  %s\r\nmain_lib_summary=summary %d/%d %s\r\n"
         "main_quit_running_title=running\r\nmain_quit_running=stop and quit?\r\n"
         "runlog_details=%s|%s|%s|%s|%s|%s|\\n%s%d bytes:\r\nrunlog_result_exit=exit %d\r\n"
@@ -268,9 +269,11 @@ TEST_F(MainCommands, ALibraryRunWithAFailureRunsAllWithTheWindowBlockedAndReport
   folder.ui.answers = {false};
   bool progressShown = false;
   QString progressText;
+  int progressValue = -1;
   QTimer::singleShot(50, [&] {
     progressShown = FrmProgress->isVisible();
     progressText = FrmProgress->ProgressBar1->text();
+    progressValue = FrmProgress->ProgressBar1->value();
     // Neither the user's input nor a stray signal starts anything while the engine runs.
     QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
     ListBox* list = FrmMain->LsMagazine;
@@ -287,10 +290,12 @@ TEST_F(MainCommands, ALibraryRunWithAFailureRunsAllWithTheWindowBlockedAndReport
   EXPECT_EQ(Runs(), (std::vector<std::string>{"spring/spring.txt", "article/fail.txt",
                                               "article/autumn.txt"}));
   EXPECT_EQ(folder.ui.Messages(),
-            (std::vector<std::string>{"failed: engine broke\n", "summary 2/3 Broken"}));
+            (std::vector<std::string>{"Broken: failed: engine broke\n", "summary 2/3 Broken"}));
   EXPECT_FALSE(FrmProgress->isVisible());
-  EXPECT_EQ(FrmProgress->ProgressBar1->value(), 2);
-  EXPECT_EQ(FrmProgress->ProgressBar1->maximum(), 2);
+  // The bar stands where the text's count does: a third while "1 / 3", full at the end.
+  EXPECT_EQ(progressValue, 1);
+  EXPECT_EQ(FrmProgress->ProgressBar1->value(), 3);
+  EXPECT_EQ(FrmProgress->ProgressBar1->maximum(), 3);
   EXPECT_TRUE(FrmMain->isVisible());
   EXPECT_EQ(FrmMain->LsMagazine->currentRow(), 0);
   EXPECT_FALSE(FrmMain->Running());
@@ -350,7 +355,7 @@ TEST_F(MainCommands, JobsOfTheSettingsRunEnginesSideBySide) {
   EXPECT_EQ(runs, (std::vector<std::string>{"article/autumn.txt", "article/fail.txt",
                                             "spring/spring.txt"}));
   EXPECT_EQ(folder.ui.Messages(),
-            (std::vector<std::string>{"failed: engine broke\n", "summary 2/3 Broken"}));
+            (std::vector<std::string>{"Broken: failed: engine broke\n", "summary 2/3 Broken"}));
   EXPECT_EQ(FrmProgress->ProgressBar1->text().toStdString(), "3 / 3  autumn.pmg");
 }
 
@@ -412,7 +417,8 @@ TEST_F(MainCommands, AMessageBoxOpenWhileOtherEnginesEndLeavesTheRunWhole) {
   HeldBoxes held(folder.dir.Path() + "lib/go", folder.dir.Path() + "lib/autumn.done");
   QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
   EXPECT_TRUE(held.endedWhileOpen);
-  EXPECT_EQ(held.texts, (std::vector<std::string>{"failed: engine broke\n", "summary 2/3 Broken"}));
+  EXPECT_EQ(held.texts,
+            (std::vector<std::string>{"Broken: failed: engine broke\n", "summary 2/3 Broken"}));
   std::vector<std::string> runs = Runs();
   std::sort(runs.begin(), runs.end());
   EXPECT_EQ(runs, (std::vector<std::string>{"article/autumn.txt", "article/fail.txt",
@@ -517,7 +523,7 @@ TEST_F(MainCommands, ASingleRunOfAnEngineThatIgnoresTheStopIsKilled) {
   EXPECT_GE(waited, platform::kStopGraceMs);
   // A tick every 20 ms: the event loop ran through the grace.
   EXPECT_GE(hanging.ticks, platform::kStopGraceMs / 20 / 2);
-  EXPECT_EQ(folder.ui.Messages(), std::vector<std::string>{"stopped Broken"});
+  EXPECT_EQ(folder.ui.Messages(), std::vector<std::string>{"stopped one Broken"});
   const pid_t child = std::stoi(folder.dir.Read("lib/child.txt"));
   EXPECT_TRUE(WaitUntil([&] { return Gone(child); }));
 }
@@ -588,8 +594,8 @@ TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
   const QString saved = QString::fromUtf8(folder.dir.Read("all.txt"));
   for (const char* output : {"built 表\n", "broke on 表\n"})
     EXPECT_NE(saved.indexOf(QString::fromUtf8(output)), -1) << output;
-  EXPECT_EQ(folder.ui.Messages(),
-            (std::vector<std::string>{"failed: broke on \x95\x5c\n", "summary 2/3 Broken"}));
+  EXPECT_EQ(folder.ui.Messages(), (std::vector<std::string>{"Broken: failed: broke on \x95\x5c\n",
+                                                            "summary 2/3 Broken"}));
   // The close button hides the window; the log stays.
   QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
   EXPECT_FALSE(FrmRunLog->isVisible());

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1198,11 +1199,14 @@ TEST_F(SettingsDialogs, AFailedSaveIsReportedAndKeepsTheDialogWithWhatWasTyped) 
       FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
       [&] {
         Type(FrmUpdateMagazine->Edit("EdName"), "Winter");
+        // A file in place of the magazine folder: no save can make the folder there.
         fs::rename(folderPath, folderPath + ".away");
+        std::ofstream(folderPath) << "in the way";
         Click(FrmUpdateMagazine, "upmag_bt_ok");
         EXPECT_EQ(Messages().size(), 1u);
         EXPECT_TRUE(FrmUpdateMagazine->isVisible());
         EXPECT_EQ(FrmUpdateMagazine->Edit("EdName")->text(), "Winter");
+        fs::remove(folderPath);
         fs::rename(folderPath + ".away", folderPath);
         Click(FrmUpdateMagazine, "upmag_bt_ok");
       }));
@@ -1459,10 +1463,13 @@ TEST_F(SettingsDialogs, AFieldTypedBackAfterAFailedSaveIsWrittenBack) {
       FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
       [&] {
         Type(FrmUpdateMagazine->Edit("EdName"), "Winter");
+        // A file in place of the magazine folder: no save can make the folder there.
         fs::rename(folderPath, folderPath + ".away");
+        std::ofstream(folderPath) << "in the way";
         Click(FrmUpdateMagazine, "upmag_bt_ok");
         EXPECT_EQ(Messages().size(), 1u);
         Type(FrmUpdateMagazine->Edit("EdName"), "");
+        fs::remove(folderPath);
         fs::rename(folderPath + ".away", folderPath);
         Click(FrmUpdateMagazine, "upmag_bt_ok");
       }));

@@ -151,7 +151,7 @@ TEST(Startup, TranslatesFromLanguageFileKeepingStoredCaptionsOfMissingKeys) {
   EXPECT_EQ(platform::ApplicationTitle(), Bytes("表示名 v4.1"));
   EXPECT_EQ(Title(FrmVersion), "バージョン");
   EXPECT_EQ(Title(FrmUpdateLibrary), "ライブラリ設定");
-  EXPECT_EQ(Title(FrmProgress), "FrmProgress");
+  EXPECT_EQ(Title(FrmProgress), "進行");
 }
 
 TEST(Startup, MissingVersionFileIsReportedWithItsPathAndStopsTheShowStep) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 #include "WaitUntil.h"
 
@@ -399,4 +400,37 @@ TEST(ProcessInputTest, ChildInputIsEmptyWhileThisProgramsInputIsOpen) {
   close(ends[0]);
   close(ends[1]);
   EXPECT_EQ(run.output, "done\n");
+}
+
+// Why a program could not be started, from real starts; as an unprivileged user, since root may
+// search any folder.
+TEST(ProcessTest, AProgramThatCannotStartSaysWhy) {
+  EXPECT_TRUE(RunInChild(
+      [] {
+        TempDir dir;
+        const std::string locked = dir.Write("locked/program", "#!/bin/sh\n");
+        ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+        ASSERT_EQ(chmod((dir.Path() + "locked").c_str(), 0), 0);
+        const std::string plain = dir.Write("plain", "#!/bin/sh\n");
+        std::filesystem::create_directory(dir.Path() + "folder");
+        using F = platform::StartFailure;
+        const struct {
+          std::string program;
+          F failure;
+        } cases[] = {
+            {dir.Path() + "missing", F::NotFound},
+            {"no-such-program-anywhere", F::NotFound},
+            {plain, F::NotExecutable},
+            {dir.Path() + "folder", F::NotExecutable},
+            {locked, F::Denied},
+        };
+        for (const auto& c : cases) {
+          SCOPED_TRACE(c.program);
+          const platform::ProcessRun run = platform::RunProcess({c.program}, "");
+          EXPECT_EQ(run.outcome, platform::ProcessRun::Outcome::NotStarted);
+          EXPECT_EQ(platform::StartFailureOf(c.program, run.errorCode), c.failure);
+        }
+        chmod((dir.Path() + "locked").c_str(), 0755);
+      },
+      {.unprivileged = true}));
 }

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
 #include <QString>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "CaptionKeys.h"
+#include "TempDir.h"
 #include "TempUserFolders.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "settings/UIniFileReader.h"
 
 using platform::FormatArg;
@@ -26,6 +33,14 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"exec_error_noperl", {}},
     {"exec_error_shortargs", {}},
     {"exec_error_emessage", {kText}},
+    {"exec_error_program", {kText, kText, kText, kText}},
+    {"exec_reason_notfound", {}},
+    {"exec_reason_notexecutable", {}},
+    {"exec_reason_denied", {}},
+    {"exec_reason_other", {kNumber, kText}},
+    {"exec_error_noengine", {kText, kText, kText}},
+    {"exec_error_noopener", {kText}},
+    {"exec_error_magazine", {kText, kText}},
     {"exec_error_failpipe", {}},
     {"exec_note_cut", {}},
     {"exec_note_signal", {kNumber}},
@@ -35,6 +50,14 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"doc_ask_overwrite", {kText}},
     {"doc_saved_again", {kText}},
     {"doc_error_readonlyfolder", {kText, kText}},
+    {"io_error_notfound", {kText, kText}},
+    {"io_error_denied", {kText, kText}},
+    {"io_error_diskfull", {kText, kText}},
+    {"io_error_readonly", {kText, kText}},
+    {"io_error_isfolder", {kText, kText}},
+    {"io_error_notfolder", {kText, kText}},
+    {"io_error_toolarge", {kText, kText}},
+    {"io_error_other", {kText, kText}},
     {"lib_error_partlyread", {kText}},
     {"lib_error_unreadable", {kText}},
     {"mag_error_unreadable", {kText}},
@@ -59,6 +82,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"main_mag_done", {kText}},
     {"main_lib_done", {}},
     {"exec_stopped", {kText}},
+    {"exec_stopped_one", {kText}},
     {"main_lib_progress", {kNumber, kNumber, kText}},
     {"main_lib_summary", {kNumber, kNumber, kText}},
     {"main_quit_running_title", {}},
@@ -170,6 +194,55 @@ TEST_P(LanguageFileTest, EveryMessageTakesExactlyItsArguments) {
       EXPECT_THROW(reader->ReadMessage(key, fewer), platform::EFormatError) << key;
     }
   }
+}
+
+// A failed read or write reads in the user's language and names the file, with the system's
+// wording only after it.
+TEST_P(LanguageFileTest, InOutErrorsAreToldInTheLanguageWithTheirFile) {
+  IniReader = reader.get();
+  TempDir temp;
+  temp.Write("file.txt", "x");
+  const std::string missing = temp.Path() + "gone/lib.plb";
+  struct Case {
+    const char* key;
+    std::string path;
+    std::function<void()> fail;
+  };
+  const auto raise = [](const std::string& path, int code) {
+    return [path, code] { throw platform::EInOutError(path, code); };
+  };
+  const Case cases[] = {
+      {"io_error_notfound", missing, [&] { platform::WriteWholeFile(missing, "x"); }},
+      {"io_error_isfolder", temp.Path(), [&] { platform::CheckRegularFile(temp.Path()); }},
+      {"io_error_notfolder", temp.Path() + "file.txt/lib.plb",
+       [&] { platform::WriteWholeFile(temp.Path() + "file.txt/lib.plb", "x"); }},
+      {"io_error_denied", missing, raise(missing, EACCES)},
+      {"io_error_diskfull", missing, raise(missing, ENOSPC)},
+      {"io_error_readonly", missing, raise(missing, EROFS)},
+      {"io_error_other", missing, raise(missing, EIO)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string marker = "\x01";
+    const std::string expected = reader->ReadMessage(c.key, {platform::ShownPath(c.path), marker});
+    const std::string before = expected.substr(0, expected.find(marker));
+    const std::string after = expected.substr(expected.find(marker) + marker.size());
+    try {
+      c.fail();
+      ADD_FAILURE() << "did not fail";
+    } catch (const platform::EInOutError& error) {
+      const std::string text = error.what();
+      EXPECT_TRUE(text.starts_with(before) && text.ends_with(after)) << text;
+      EXPECT_NE(text.find("I/O error"), std::string::npos) << text;
+    }
+  }
+  // A language file that cannot be read fails with an error of the same kind; the first one
+  // keeps the system's wording.
+  reader->OpenLanguage("../");
+  EXPECT_EQ(
+      platform::EInOutError(missing, ENOENT).what(),
+      "I/O error 2 (" + std::string(std::strerror(ENOENT)) + "): " + platform::ShownPath(missing));
+  IniReader = nullptr;
 }
 
 std::string FileLabel(const ::testing::TestParamInfo<const char*>& file) {

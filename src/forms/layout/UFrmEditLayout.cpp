@@ -344,7 +344,7 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
   // style sheet being edited; another path is written as it is.
   const auto write = [&] { return platform::WriteWholeFile(path, written); };
   if (path != LayoutFile) {
-    WriteDocumentFile(write);
+    WriteDocumentFile(path, write);
     return;
   }
   if (!SaveChecked(path, layoutStamp_, write)) LoadLayout(path);

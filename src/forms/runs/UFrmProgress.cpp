@@ -19,6 +19,8 @@ TFrmProgress::TFrmProgress() : DialogForm("FrmProgress", QSize(348, 71), FormBor
   ProgressBar1->setTextVisible(false);
 }
 
+void TFrmProgress::Translate() { TranslateForm(); }
+
 void TFrmProgress::Start(int min, int max) {
   // An empty range would turn the bar into a busy indicator; one step more draws it empty.
   ProgressBar1->setRange(min, std::max(max, min + 1));

@@ -6,10 +6,12 @@
 class QProgressBar;
 
 // Shows how far a run over every magazine has come and which magazine is being built; Esc and
-// the close box stop the run. Its caption is never translated.
+// the close box stop the run.
 class TFrmProgress : public DialogForm, public ProgressView {
  public:
   TFrmProgress();
+
+  void Translate();
 
   void Start(int min, int max) override;
   void SetPosition(int position) override;

@@ -202,7 +202,7 @@ void TFrmRunLog::Save(bool all) {
     text += RunText(runs[i]);
   }
   const QByteArray bytes = text.toUtf8();
-  WriteDocumentFile([&] {
+  WriteDocumentFile(*path, [&] {
     return platform::WriteWholeFile(
         *path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   });
