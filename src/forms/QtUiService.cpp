@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 
 #include "forms/FileDialogFilter.h"
 #include "forms/ShownMessage.h"
@@ -12,6 +13,20 @@
 #include "platform/CodePage.h"
 
 namespace {
+
+// Nobody is there to answer (see EndUnattended).
+bool unattended = false;
+
+// A message that no box can show, on standard error.
+void Print(const std::string& caption, const std::string& text) {
+  const QString line =
+      platform::ToUnicode(caption) + QStringLiteral(": ") +
+      platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
+      QLatin1Char('\n');
+  const QByteArray bytes = line.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+  std::fflush(stderr);
+}
 
 // Texts are shown as they are: engine output and paths are no markup, and their line breaks
 // are CR LF. A text that quotes a name of megabytes is shown cut.
@@ -23,6 +38,10 @@ void SetUp(QMessageBox& box, const std::string& caption, const std::string& text
 
 QMessageBox::StandardButton Ask(const std::string& caption, const std::string& text,
                                 QMessageBox::StandardButtons buttons) {
+  if (unattended) {
+    Print(caption, text);
+    return QMessageBox::NoButton;
+  }
   QMessageBox box(QMessageBox::NoIcon, QString(), QString(), buttons, QApplication::activeWindow());
   SetUp(box, caption, text);
   return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -30,21 +49,38 @@ QMessageBox::StandardButton Ask(const std::string& caption, const std::string& t
 
 // The file chosen in the dialog as the file system spells it.
 std::optional<std::string> Chosen(QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (unattended || dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().front());
   return std::string(path.constData(), static_cast<size_t>(path.size()));
 }
 
 }  // namespace
 
-QtUiService::QtUiService() { platform::SetUi(this); }
+QtUiService::QtUiService() {
+  unattended = false;
+  platform::SetUi(this);
+}
 QtUiService::~QtUiService() { platform::SetUi(nullptr); }
+
+void QtUiService::EndUnattended() {
+  unattended = true;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    if (auto* box = qobject_cast<QMessageBox*>(window)) box->reject();
+    if (auto* dialog = qobject_cast<QFileDialog*>(window)) dialog->reject();
+  }
+}
 
 void QtUiService::ShowMessage(const std::string& text) {
   Ask(platform::ApplicationTitle(), text, QMessageBox::Ok);
 }
 
 void QtUiService::ShowRunFailure(const std::string& text) {
+  if (unattended) {
+    Print(platform::ApplicationTitle(), text);
+    return;
+  }
   QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok,
                   QApplication::activeWindow());
   SetUp(box, platform::ApplicationTitle(), text);
