@@ -21,6 +21,7 @@
 #include "external/RunLog.h"
 #include "external/UExecuter.h"
 #include "platform/CodePage.h"
+#include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -36,17 +37,8 @@ constexpr int kBuilt = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-  std::fflush(stream);
-}
-
-// A text of the code page, as a line of its own.
-void PrintLine(std::FILE* stream, const std::string& text) {
-  Print(stream, platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
-                    QLatin1Char('\n'));
-}
+using platform::Print;
+using platform::PrintLine;
 
 // A message of the language file, as a line of its own.
 void PrintMessage(std::FILE* stream, const std::string& key,

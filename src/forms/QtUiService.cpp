@@ -5,12 +5,12 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstdio>
 
 #include "forms/FileDialogFilter.h"
 #include "forms/ShownMessage.h"
 #include "forms/runs/UFrmRunLog.h"
 #include "platform/CodePage.h"
+#include "platform/Console.h"
 
 namespace {
 
@@ -19,13 +19,7 @@ bool unattended = false;
 
 // A message that no box can show, on standard error.
 void Print(const std::string& caption, const std::string& text) {
-  const QString line =
-      platform::ToUnicode(caption) + QStringLiteral(": ") +
-      platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
-      QLatin1Char('\n');
-  const QByteArray bytes = line.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-  std::fflush(stderr);
+  platform::PrintLine(stderr, caption + ": " + text);
 }
 
 // Texts are shown as they are: engine output and paths are no markup, and their line breaks
