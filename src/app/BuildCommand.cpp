@@ -1,11 +1,8 @@
 #include "app/BuildCommand.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QString>
 #include <cerrno>
 #include <cstdio>
@@ -16,17 +13,19 @@
 #include <vector>
 
 #include "documents/DocumentHost.h"
-#include "external/ProgressView.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
 #include "external/EngineOutput.h"
+#include "external/ProgressView.h"
 #include "external/RunLog.h"
 #include "external/UExecuter.h"
 #include "platform/CodePage.h"
+#include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/StopSignals.h"
 #include "platform/Strings.h"
 #include "platform/UiService.h"
 #include "settings/ProgramSettings.h"
@@ -37,22 +36,9 @@ namespace {
 constexpr int kBuilt = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
-// A stop by a signal exits as the shell reports a process killed by it: 128 and its number.
-constexpr int kSignalled = 128;
-// Ctrl+C, a hang-up, and what timeout, a CI cancel or a service manager send.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-  std::fflush(stream);
-}
-
-// A text of the code page, as a line of its own.
-void PrintLine(std::FILE* stream, const std::string& text) {
-  Print(stream, platform::ToUnicode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
-                    QLatin1Char('\n'));
-}
+using platform::Print;
+using platform::PrintLine;
 
 // A message of the language file, as a line of its own.
 void PrintMessage(std::FILE* stream, const std::string& key,
@@ -76,15 +62,6 @@ class TextUi : public platform::UiService {
   std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
   std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
 };
-
-volatile sig_atomic_t interrupted = 0;  // the signal that stopped the build, or 0
-int interruptPipe[2] = {-1, -1};
-
-void OnInterrupt(int signal) {
-  if (interrupted == 0) interrupted = signal;
-  const char byte = 0;
-  [[maybe_unused]] ssize_t written = ::write(interruptPipe[1], &byte, 1);
-}
 
 // One line per magazine when its run ends, and on a terminal a progress line that rewrites
 // itself.
@@ -120,7 +97,7 @@ class TextProgress : public ProgressView {
         break;
     }
     // A stop between two runs, which no event loop saw, still stops the next one.
-    if (interrupted) platform::RequestStop();
+    if (platform::StopSignals::Caught() != 0) platform::RequestStop();
   }
   void Finish() override {}
 
@@ -312,22 +289,7 @@ int RunBuildCommand(int argc, char** argv) {
   if (!KeepNamedMagazines(host, options->magazines)) return kUsage;
 
   // A stop signal stops the running engines as the window's stop does.
-  if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) interruptPipe[0] = -1;
-  std::optional<QSocketNotifier> interruptNotifier;
-  if (interruptPipe[0] >= 0) {
-    interruptNotifier.emplace(interruptPipe[0], QSocketNotifier::Read);
-    QObject::connect(&*interruptNotifier, &QSocketNotifier::activated, [] {
-      char byte;
-      while (::read(interruptPipe[0], &byte, 1) > 0) {
-      }
-      platform::RequestStop();
-    });
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
-  }
+  platform::StopSignals stopSignals([](int) { platform::RequestStop(); });
   const bool built = host.library.ExecuteAll(options->jobs);
-  if (interrupted) return kSignalled + interrupted;
-  return built ? kBuilt : kFailed;
+  return platform::StopSignals::ExitStatus(built ? kBuilt : kFailed);
 }

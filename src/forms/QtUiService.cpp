@@ -10,8 +10,17 @@
 #include "forms/ShownMessage.h"
 #include "forms/runs/UFrmRunLog.h"
 #include "platform/CodePage.h"
+#include "platform/Console.h"
 
 namespace {
+
+// Nobody is there to answer (see EndUnattended).
+bool unattended = false;
+
+// A message that no box can show, on standard error.
+void Print(const std::string& caption, const std::string& text) {
+  platform::PrintLine(stderr, caption + ": " + text);
+}
 
 // Texts are shown as they are: engine output and paths are no markup, and their line breaks
 // are CR LF. A text that quotes a name of megabytes is shown cut.
@@ -24,6 +33,10 @@ void SetUp(QMessageBox& box, const std::string& caption, const std::string& text
 QMessageBox::StandardButton Ask(const std::string& caption, const std::string& text,
                                 QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
+  if (unattended) {
+    Print(caption, text);
+    return QMessageBox::NoButton;
+  }
   QMessageBox box(QMessageBox::NoIcon, QString(), QString(), buttons, QApplication::activeWindow());
   SetUp(box, caption, text);
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
@@ -32,21 +45,38 @@ QMessageBox::StandardButton Ask(const std::string& caption, const std::string& t
 
 // The file chosen in the dialog as the file system spells it.
 std::optional<std::string> Chosen(QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  if (unattended || dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
   const QByteArray path = QFile::encodeName(dialog.selectedFiles().front());
   return std::string(path.constData(), static_cast<size_t>(path.size()));
 }
 
 }  // namespace
 
-QtUiService::QtUiService() { platform::SetUi(this); }
+QtUiService::QtUiService() {
+  unattended = false;
+  platform::SetUi(this);
+}
 QtUiService::~QtUiService() { platform::SetUi(nullptr); }
+
+void QtUiService::EndUnattended() {
+  unattended = true;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible()) continue;
+    if (auto* box = qobject_cast<QMessageBox*>(window)) box->reject();
+    if (auto* dialog = qobject_cast<QFileDialog*>(window)) dialog->reject();
+  }
+}
 
 void QtUiService::ShowMessage(const std::string& text) {
   Ask(platform::ApplicationTitle(), text, QMessageBox::Ok);
 }
 
 void QtUiService::ShowRunFailure(const std::string& text) {
+  if (unattended) {
+    Print(platform::ApplicationTitle(), text);
+    return;
+  }
   QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok,
                   QApplication::activeWindow());
   SetUp(box, platform::ApplicationTitle(), text);

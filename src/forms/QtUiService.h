@@ -19,4 +19,9 @@ class QtUiService : public platform::UiService {
   bool AskOkCancel(const std::string& caption, const std::string& text) override;
   std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
   std::optional<std::string> ChooseFileToSave(const std::string& filter) override;
+
+  // Nobody answers from now on, as when a stop signal ends the program: the message boxes and
+  // file dialogs that are open close unanswered, messages go to standard error, questions are
+  // answered No or Cancel, and no file is chosen.
+  void EndUnattended();
 };

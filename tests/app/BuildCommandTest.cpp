@@ -1,16 +1,21 @@
-// The command line, run as the program itself from a temporary program folder whose engine is a
-// shell script that records what it gets.
+// The program run as itself from a temporary program folder whose engine is a shell script that
+// records what it gets: the command line, and the window under a stop signal.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TempDir.h"
+#include "TempUserFolders.h"
 #include "WaitUntil.h"
 #include "platform/Process.h"
 
@@ -213,6 +218,104 @@ TEST_F(BuildCommand, StopSignalsStopTheEnginesAndExitWithTheirStatus) {
     EXPECT_TRUE(
         WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(child)); }));
   }
+}
+
+// The window of the program, with its own user folders and the offscreen display.
+class WindowSignal : public BuildCommand {
+ protected:
+  void SetUp() override {
+    BuildCommand::SetUp();
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+
+  // Runs the program in place of a shell that records its pid, and sends it the signal once
+  // `ready` holds. A program that has not ended 10 s after the signal is killed, so that the
+  // test fails rather than hangs.
+  platform::ProcessRun RunAndSignal(int signal, const std::function<bool()>& ready) {
+    QTimer poll;
+    QDeadlineTimer hang;
+    pid_t program = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (signalled) {
+        if (hang.hasExpired()) ::kill(program, SIGKILL);
+        return;
+      }
+      if (!ready()) return;
+      signalled = true;
+      program = std::stoi(dir.Read("lib/program.pid"));
+      hang.setRemainingTime(10000);
+      ::kill(program, signal);
+    });
+    poll.start(20);
+    return platform::RunProcess({"/bin/sh", "-c", "echo $$ > program.pid; exec \"$0\" library.plb",
+                                 dir.Path() + "PelorinWebBuilder"},
+                                dir.Path() + "lib/", size_t{1} << 20);
+  }
+
+  // The numbers of a file, one a line.
+  std::vector<pid_t> Recorded(const std::string& relative) const {
+    std::istringstream lines(ReadIfThere(relative));
+    std::vector<pid_t> pids;
+    for (pid_t pid; lines >> pid;) pids.push_back(pid);
+    return pids;
+  }
+
+  TempUserFolders user;
+  bool signalled = false;
+};
+
+// With two engines side by side, each with a child of its own, a stop signal stops them all
+// before the window ends, as the stop button does; the third magazine never starts, and the exit
+// status is the one a shell gives the signal.
+TEST_F(WindowSignal, StopsTheRunningEnginesBeforeTheWindowEnds) {
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=English.lng\r\nPerlPath=/bin/sh\r\nEngine=engine.sh\r\n"
+            "Jobs=2\r\n");
+  // Each engine writes its own line and its child's in one go.
+  dir.Write("engine.sh",
+            "sleep 30 & echo \"$$\n$!\" >> engines.txt\n"
+            "wait\n");
+  // The program that clicks the button once its window is shown.
+  std::filesystem::copy_file(PWB_WINDOW_RUNNING_ALL, dir.Path() + "PelorinWebBuilder",
+                             std::filesystem::copy_options::overwrite_existing);
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    std::filesystem::remove(dir.Path() + "lib/engines.txt");
+    signalled = false;
+    platform::ProcessRun run =
+        RunAndSignal(c.signal, [&] { return Recorded("lib/engines.txt").size() == 4; });
+    EXPECT_TRUE(signalled);
+    // The program ended itself; it was not killed by the signal.
+    EXPECT_EQ(run.signal, 0) << run.log;
+    EXPECT_EQ(run.exitCode, c.status) << run.log;
+    // Nobody is there to read a message box: the stop is told on standard error.
+    EXPECT_NE(run.log.find("stopped while building magazine \"Mag b\""), std::string::npos)
+        << run.log;
+    const std::vector<pid_t> pids = Recorded("lib/engines.txt");
+    EXPECT_EQ(pids.size(), 4u);
+    EXPECT_TRUE(WaitUntil([&] {
+      return std::none_of(pids.begin(), pids.end(), [](pid_t pid) {
+        return std::filesystem::exists("/proc/" + std::to_string(pid));
+      });
+    }));
+    // What a failure left running goes with it.
+    if (HasFailure())
+      for (pid_t pid : pids) ::kill(pid, SIGKILL);
+  }
+}
+
+// Without a run the window ends at once, as quitting does.
+TEST_F(WindowSignal, EndsAnIdleWindowCleanly) {
+  // The window has opened the library when it remembers it.
+  const std::string recent = user.Config() + "PelorinWebBuilder/recent_libraries";
+  platform::ProcessRun run = RunAndSignal(SIGTERM, [&] { return std::filesystem::exists(recent); });
+  EXPECT_TRUE(signalled);
+  EXPECT_EQ(run.signal, 0) << run.log;
+  EXPECT_EQ(run.exitCode, 143) << run.log;
 }
 
 }  // namespace

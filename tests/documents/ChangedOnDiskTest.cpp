@@ -27,6 +27,9 @@ struct ChangeCase {
   Texts messages;
 };
 
+// The case by its name, in the test's output.
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
 const std::string kAsked = "doc_title_changed|doc_ask_overwrite[%s]";
 
 const ChangeCase kChangeCases[] = {

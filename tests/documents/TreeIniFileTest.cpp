@@ -59,6 +59,9 @@ struct ReadingCase {
   std::string saved;
 };
 
+// The case by its name, in the test's output.
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
+
 class ReadingRules : public ::testing::TestWithParam<ReadingCase> {};
 
 TEST_P(ReadingRules, SavesAs) { EXPECT_EQ(Load(GetParam().input), GetParam().saved); }
@@ -125,6 +128,9 @@ struct LineBreakCase {
   const char* name;
   std::function<void(TTreeIniFile&, const std::string&)> write;
 };
+
+// The case by its name, in the test's output.
+void PrintTo(const LineBreakCase& c, std::ostream* out) { *out << c.name; }
 
 class LineBreakRefused : public ::testing::TestWithParam<LineBreakCase> {};
 

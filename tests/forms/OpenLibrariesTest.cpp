@@ -78,18 +78,38 @@ class OpenLibraries : public testing::Test {
     Click(recent, recent->actions().at(index));
   }
 
-  // A drop of the files on the main window, as the desktop delivers it.
-  void Drop(const std::vector<std::string>& paths) {
+  // What the window answered to a drag's entry and to its drop.
+  struct Answer {
+    bool entered = false;
+    Qt::DropAction enterAction = Qt::IgnoreAction;
+    bool dropped = false;
+    Qt::DropAction dropAction = Qt::IgnoreAction;
+  };
+
+  // A drag of the files over the main window and their drop, as the desktop delivers them; the
+  // source proposes the action that the keys held choose among the actions it can do.
+  Answer DragAndDrop(const std::vector<std::string>& paths, Qt::DropActions actions,
+                     Qt::KeyboardModifiers keys, Qt::DropAction proposed) {
     QMimeData data;
     QList<QUrl> urls;
     for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
     data.setUrls(urls);
     const QPoint point(300, 150);
-    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    Answer answer;
+    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, keys);
+    EXPECT_EQ(enter.proposedAction(), proposed);
     QApplication::sendEvent(FrmMain, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    answer.entered = enter.isAccepted();
+    answer.enterAction = enter.dropAction();
+    QDropEvent drop(point, actions, &data, Qt::LeftButton, keys);
+    EXPECT_EQ(drop.proposedAction(), proposed);
     QApplication::sendEvent(FrmMain, &drop);
+    answer.dropped = drop.isAccepted();
+    answer.dropAction = drop.dropAction();
+    return answer;
+  }
+  void Drop(const std::vector<std::string>& paths) {
+    ASSERT_TRUE(DragAndDrop(paths, Qt::CopyAction, Qt::NoModifier, Qt::CopyAction).entered);
   }
 
   ProgramStart folder;
@@ -158,6 +178,40 @@ TEST_F(OpenLibraries, ADroppedLibraryOpensAndAnythingElseIsRefusedOnce) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[0].find(folder.dir.Path() + "notes.txt"), std::string::npos);
   EXPECT_NE(messages[1].find(Library('b') + "\n" + Library('c')), std::string::npos) << messages[1];
+}
+
+// A drop is taken as a copy, or a link, never as a move, which lets the source delete the
+// library; a drag that can only move is refused and opens nothing.
+TEST_F(OpenLibraries, ADroppedLibraryIsCopiedOrLinkedNeverMoved) {
+  Start();
+  const struct {
+    const char* name;
+    Qt::DropActions actions;
+    Qt::DropAction proposed;
+    bool taken;
+    Qt::DropAction action;
+  } cases[] = {
+      {"MoveProposedCopyPossible", Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, true,
+       Qt::CopyAction},
+      {"MoveProposedLinkPossible", Qt::MoveAction | Qt::LinkAction, Qt::MoveAction, true,
+       Qt::LinkAction},
+      {"OnlyMovePossible", Qt::MoveAction, Qt::MoveAction, false, Qt::IgnoreAction},
+  };
+  char name = 'a';
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Shift asks for a move.
+    const Answer answer = DragAndDrop({Library(name)}, c.actions, Qt::ShiftModifier, c.proposed);
+    EXPECT_EQ(answer.entered, c.taken);
+    EXPECT_EQ(answer.dropped, c.taken);
+    if (c.taken) {
+      EXPECT_EQ(answer.enterAction, c.action);
+      EXPECT_EQ(answer.dropAction, c.action);
+    }
+    EXPECT_EQ(Shown(), c.taken ? std::string(1, name) : "b");
+    ++name;
+  }
+  EXPECT_TRUE(folder.ui.Messages().empty());
 }
 
 TEST_F(OpenLibraries, ALibraryOpensAlsoWhenTheListCannotBeKept) {

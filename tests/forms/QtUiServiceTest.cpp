@@ -226,3 +226,34 @@ TEST(QtUiService, TheOpenDialogFindsLibrariesInAnyLetterCase) {
   EXPECT_EQ(listed, (QStringList{"lower.plb", "upper.PLB"}));
   EXPECT_EQ(chosen, folder.Path() + "upper.PLB");
 }
+
+// Once nobody answers, the box that is open closes unanswered, and every later message goes to
+// standard error with no box, so that nothing waits for a click.
+TEST(QtUiService, UnattendedItClosesTheOpenBoxAndShowsNoMore) {
+  QtUiService ui;
+  platform::SetApplicationTitle("Title v1");
+  // A box left open, or opened from now on, fails the test rather than hangs it.
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a box is shown";
+      box->close();
+    }
+  });
+  bool open = false;
+  QTimer::singleShot(0, [&] {
+    open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    ui.EndUnattended();
+    guard.start(50);
+  });
+  EXPECT_FALSE(platform::Ui().AskYesNo("Quit?", "open before"));
+  EXPECT_TRUE(open);
+
+  testing::internal::CaptureStderr();
+  platform::Ui().ShowMessage("stopped\r\nwhile building");
+  platform::Ui().ShowRunFailure("failed");
+  EXPECT_FALSE(platform::Ui().AskOkCancel("Save?", "save it"));
+  EXPECT_EQ(platform::Ui().ChooseFileToOpen("All|*.*"), std::nullopt);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Title v1: stopped\nwhile building\nTitle v1: failed\nSave?: save it\n");
+}

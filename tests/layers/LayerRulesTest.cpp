@@ -120,6 +120,9 @@ struct RuleCase {
   bool allowed;
 };
 
+// The case by its name, in the test's output.
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
+
 class LayerRule : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(LayerRule, IsKept) {

@@ -38,6 +38,9 @@ struct EndCase {
   bool cut;
 };
 
+// The case by its name, in the test's output.
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
 const EndCase kEndCases[] = {
     {"OutputAndErrorShareOnePipeAndInputIsEmpty", "echo out; cat; echo err >&2; exit 3", 3, 0, true,
      "out\nerr\n", false},

@@ -23,6 +23,8 @@ const char* NameOf(NotAFile kind) {
   return "?";
 }
 
+void PrintTo(NotAFile kind, std::ostream* out) { *out << NameOf(kind); }
+
 void MakeNotAFile(NotAFile kind, const std::string& path) {
   bool made = false;
   switch (kind) {

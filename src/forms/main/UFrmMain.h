@@ -134,6 +134,9 @@ class TFrmMain : public QMainWindow, public DocumentHost {
 
   // Whether an engine run is in progress; the window then takes no command.
   bool Running() const { return running_; }
+  // Quits without asking, as a stop signal asks: a run in progress is stopped at once and the
+  // window closes when it has ended.
+  void StopAndQuit();
 
   // The library document, owned for the window's whole life; opening a library reloads it.
   std::unique_ptr<TLibraryReader> Library;
@@ -291,7 +294,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   std::optional<ItemStrings> locationItems_;
   std::optional<ItemStrings> magazineItems_;
   bool running_ = false;
-  // The user chose to stop the run and quit.
+  // The run is being stopped, and the window closes when it has ended.
   bool quitAfterRun_ = false;
   CommandLine commandLine_;
   bool shown_ = false;

@@ -161,10 +161,17 @@ bool TFrmMain::WhileEngineRuns(const std::function<void()>& run) {
 void TFrmMain::AskToStopAndQuit() {
   if (quitAfterRun_) return;
   if (platform::Ui().AskYesNo(IniReader->ReadMessage("main_quit_running_title"),
-                              IniReader->ReadMessage("main_quit_running"))) {
-    quitAfterRun_ = true;
-    platform::RequestStop();
+                              IniReader->ReadMessage("main_quit_running")))
+    StopAndQuit();
+}
+
+void TFrmMain::StopAndQuit() {
+  if (!running_) {
+    close();
+    return;
   }
+  quitAfterRun_ = true;
+  platform::RequestStop();
 }
 
 void TFrmMain::EditInLibrary(const std::string& path) const {

@@ -22,6 +22,19 @@ QString ShownNative(const std::string& native) {
   return QFile::decodeName(QByteArray::fromStdString(native));
 }
 
+// Takes a drag or drop of files as a copy, or else as a link, never as a move: after a move the
+// source may delete the file, the library itself. False when it is refused.
+bool Take(QDropEvent& event) {
+  if (!event.mimeData()->hasUrls()) return false;
+  for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+    if (!event.possibleActions().testFlag(action)) continue;
+    event.setDropAction(action);
+    event.accept();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TFrmMain::ConnectOpen() {
@@ -59,11 +72,11 @@ void TFrmMain::RememberLibrary(const std::string& path) {
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
   // Any file is taken, so that a wrong one is told why when it is dropped.
-  if (event->mimeData()->hasUrls() && !running_) event->acceptProposedAction();
+  if (!running_) Take(*event);
 }
 
 void TFrmMain::dropEvent(QDropEvent* event) {
-  event->acceptProposedAction();
+  if (!Take(*event)) return;
   const QList<QUrl> urls = event->mimeData()->urls();
   Command([this, urls] { OpenDroppedFiles(urls); })();
 }
