@@ -207,17 +207,27 @@ TEST_F(ExecuterEngineTest, RunLogHoldsTheWholeOutputOfEveryRun) {
   EXPECT_EQ(OutputUnicode(plain.output), QStringLiteral("line 表"));
 }
 
-// A stopped run is no failure to report and never built: one short message names the magazine.
+// A stopped run is no failure to report and never built, also when the engine traps SIGTERM
+// and exits with 0: one short message names the magazine.
 TEST_F(ExecuterEngineTest, StoppedRunSaysWhichMagazineAndIsLoggedAsStopped) {
-  UseEngineScript("echo working; sleep 20");
-  platform::ClearStop();
-  QTimer::singleShot(100, [] { platform::RequestStop(); });
-  EXPECT_EQ(executer.Build(SpringJob(libraryDir)), EngineResult::Stopped);
-  platform::ClearStop();
-  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"stopped[Spring \x93\x8c\x8b\x9e]"});
-  const EngineRun& run = EngineRunLog().Runs().front();
-  EXPECT_EQ(run.end, EngineRun::End::Stopped);
-  EXPECT_EQ(run.output, "working\n");
+  for (const char* script :
+       {"echo working; sleep 20",
+        "trap 'exit 0' TERM; echo working; i=0; while [ $i -lt 400 ]; do sleep 0.05; "
+        "i=$((i+1)); done"}) {
+    SCOPED_TRACE(script);
+    UseEngineScript(script);
+    ui.shown.clear();
+    platform::ClearStop();
+    QTimer::singleShot(200, [] { platform::RequestStop(); });
+    EXPECT_EQ(executer.Build(SpringJob(libraryDir)), EngineResult::Stopped);
+    platform::ClearStop();
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"stopped[Spring \x93\x8c\x8b\x9e]"});
+    const EngineRun& run = EngineRunLog().Runs().front();
+    EXPECT_EQ(run.end, EngineRun::End::Stopped);
+    EXPECT_FALSE(run.Built());
+    // The shell may add a line for the child that the stop ended.
+    EXPECT_EQ(run.output.rfind("working\n", 0), 0u) << run.output;
+  }
 }
 
 // A relative PerlPath is found as a shell finds a command, never in the library folder that
