@@ -133,8 +133,9 @@ TEST_F(ExecuterEngineTest, OutputInUtf8IsShownAsUtf8) {
            Case{"printf 'no file: dic/\\350\\241\\250.txt'; exit 1",
                 "emessage[no file: dic/" + kTable + ".txt]"},
            Case{"printf 'line \\225\\134'; exit 1", "emessage[line " + kTable + "]"},
-           // The end of the kept output may cut a character in two.
+           // The end of the kept output may cut a character in two; a whole one stays.
            Case{"printf '\\350\\241\\250\\350\\241'; exit 1", "emessage[" + kTable + "]"},
+           Case{"printf 'dic/\\350\\241\\250'; exit 1", "emessage[dic/" + kTable + "]"},
        }) {
     SCOPED_TRACE(c.script);
     UseEngineScript(c.script);
