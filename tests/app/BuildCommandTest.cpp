@@ -215,4 +215,14 @@ TEST_F(BuildCommand, StopSignalsStopTheEnginesAndExitWithTheirStatus) {
   }
 }
 
+// Ctrl+C that comes while no event loop runs (here as the first engine ends) still stops the
+// build before the next magazine starts.
+TEST_F(BuildCommand, CtrlCBetweenTwoRunsStartsNoFurtherMagazine) {
+  dir.Write("engine.sh", std::string("printf '%s\\n' \"$4\" >> runs.txt\n") +
+                             "case \"$4\" in *a.txt) kill -INT $PPID;; esac\n");
+  platform::ProcessRun run = Run({"--build", "library.plb"});
+  EXPECT_EQ(run.exitCode, 130) << run.log;
+  EXPECT_EQ(Runs(), "article/a.txt\n");
+}
+
 }  // namespace
