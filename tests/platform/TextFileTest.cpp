@@ -232,9 +232,11 @@ TEST(TextFileTest, NewFileIsSyncedBeforeItIsLinkedIn) {
   TempDir dir;
   const std::string path = dir.Write("doc.plb", "old");
   const std::string trace = dir.Path() + "trace";
+  // The leak check of a sanitizer build cannot run under a tracer.
   const std::string command =
-      "PWB_TRACED_SAVE='" + path + "' strace -f -qq -o '" + trace +
-      "' -e trace=fsync,fdatasync,linkat,rename,renameat,renameat2 /proc/" +
+      "PWB_TRACED_SAVE='" + path +
+      "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o '" +
+      trace + "' -e trace=fsync,fdatasync,linkat,rename,renameat,renameat2 /proc/" +
       std::to_string(getpid()) +
       "/exe --gtest_filter=TextFileTest.NewFileIsSyncedBeforeItIsLinkedIn >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
