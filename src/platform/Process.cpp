@@ -375,6 +375,16 @@ void TakeEnd(pid_t pid, ProcessRun& run) {
   }
 }
 
+// A SIGCHLD ignored since this program started (inherited across exec) has the system reap every
+// child, so that no exit code would be known; the default action keeps them.
+void KeepExitCodes() {
+  struct sigaction action {};
+  if (::sigaction(SIGCHLD, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+    action.sa_handler = SIG_DFL;
+    ::sigaction(SIGCHLD, &action, nullptr);
+  }
+}
+
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -491,7 +501,10 @@ std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& arg
   }
 
   const bool first = watchedRuns.empty();
-  if (first) AdoptOrphans(true);
+  if (first) {
+    AdoptOrphans(true);
+    KeepExitCodes();
+  }
   SpawnSettings settings;
   settings.SendOutputTo(writeEnd.Get());
   if (!workingDir.empty()) settings.ChangeDirectory(workingDir);

@@ -19,7 +19,8 @@ struct ProcessRun {
   Outcome outcome = Outcome::Ended;
   // The system's error code when the pipe or the process could not be made.
   int errorCode = 0;
-  // The exit code; 128 + the signal's number when a signal ended the process.
+  // The exit code; 128 + the signal's number when a signal ended the process; -1 when something
+  // else reaped it, so that how it ended is unknown.
   int exitCode = 0;
   // The signal that ended the process, or 0.
   int signal = 0;
@@ -56,7 +57,8 @@ StartFailure StartFailureOf(const std::string& name, int errorCode);
 // The process leads a process group of its own, so that a stop reaches everything it started.
 // Standard input is /dev/null; standard output and standard error share one pipe that is drained
 // for the whole run; the first logBytes bytes of it go to the run's log. The wait runs a nested
-// Qt event loop.
+// Qt event loop. A SIGCHLD that this program ignores is set back to its default first, so that
+// the system does not reap the child and lose its exit code.
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
                       size_t logBytes = 0);
 

@@ -141,11 +141,28 @@ TEST_F(BuildCommand, ExitStatusSaysHowTheBuildWent) {
 }
 
 TEST_F(BuildCommand, MagazineAndLocationChooseWhatIsBuilt) {
-  platform::ProcessRun run = Run({"--build", "library.plb", "--magazine", "c.pmg", "--magazine",
-                                  "A.PMG", "--location", "office"});
-  EXPECT_EQ(run.exitCode, 0) << run.log;
-  EXPECT_EQ(Runs(), "article/a.txt Office\narticle/c.txt Office\n");
-  EXPECT_EQ(run.log.find("Mag b"), std::string::npos);
+  const struct {
+    std::vector<std::string> magazines;
+    std::string runs;
+    const char* leftOut;  // a magazine that the output never names
+  } cases[] = {
+      {{"c.pmg", "A.PMG"}, "article/a.txt Office\narticle/c.txt Office\n", "Mag b"},
+      // One that is not the first leaves out every other, the first too.
+      {{"b.pmg"}, "article/b.txt Office\n", "Mag a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.magazines.front());
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    std::vector<std::string> arguments = {"--build", "library.plb", "--location", "office"};
+    for (const std::string& magazine : c.magazines) {
+      arguments.push_back("--magazine");
+      arguments.push_back(magazine);
+    }
+    platform::ProcessRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(Runs(), c.runs);
+    EXPECT_EQ(run.log.find(c.leftOut), std::string::npos) << run.log;
+  }
 }
 
 // With jobs the magazines run side by side, and their lines come in list order all the same.
@@ -316,6 +333,16 @@ TEST_F(WindowSignal, EndsAnIdleWindowCleanly) {
   EXPECT_TRUE(signalled);
   EXPECT_EQ(run.signal, 0) << run.log;
   EXPECT_EQ(run.exitCode, 143) << run.log;
+}
+
+// Ctrl+C that comes while no event loop runs (here as the first engine ends) still stops the
+// build before the next magazine starts.
+TEST_F(BuildCommand, CtrlCBetweenTwoRunsStartsNoFurtherMagazine) {
+  dir.Write("engine.sh", std::string("printf '%s\\n' \"$4\" >> runs.txt\n") +
+                             "case \"$4\" in *a.txt) kill -INT $PPID;; esac\n");
+  platform::ProcessRun run = Run({"--build", "library.plb"});
+  EXPECT_EQ(run.exitCode, 130) << run.log;
+  EXPECT_EQ(Runs(), "article/a.txt\n");
 }
 
 }  // namespace

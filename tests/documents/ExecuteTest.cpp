@@ -175,7 +175,8 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsRunsSideBySideAndReportsInListOrder) {
   temp.Write("library/mag/d.pmg",
              "Name=Dee\r\nFile.Article=fail2.txt\r\nFile.Destination=a.html\r\n");
   host.Library.InsertMagazine(3, host.Library.FindMagazine(temp.Path() + "library/mag/d.pmg"));
-  for (int jobs : {2, 3}) {
+  // With four jobs there are more than files to build: d still waits for a.
+  for (int jobs : {2, 3, 4}) {
     SCOPED_TRACE(jobs);
     ui.shown.clear();
     host.progress.calls.clear();
@@ -185,7 +186,7 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsRunsSideBySideAndReportsInListOrder) {
     int most = 0;
     for (const std::string& line : Lines(temp.Read("library/beside.txt")))
       most = std::max(most, std::stoi(line));
-    EXPECT_EQ(most, jobs);
+    EXPECT_EQ(most, std::min(jobs, 3));
     EXPECT_EQ(ui.Messages(), (Texts{"magazine[b.pmg][emessage[engine failed on art/fail.txt\n]]",
                                     "magazine[Dee][emessage[engine failed on art/fail2.txt\n]]",
                                     "summary[2/4][b.pmg, Dee]"}));
@@ -333,7 +334,8 @@ TEST_F(ExecuteTest, ExecuteAllWithoutMagazinesShowsNoProgress) {
   EXPECT_FALSE(platform::FileExists(temp.Path() + "library/runs.txt"));
 }
 
-// Magazine b's file cannot be read: it is listed, and every run leaves it out and says so.
+// Magazine b's file cannot be read: it is listed, and every run leaves it out and says so, one
+// after another and side by side (where the engine must not build it from inherited settings).
 TEST_F(ExecuteTest, UnreadableMagazineIsLeftOutOfEveryRun) {
   temp.Write("library/mag/b.pmg", std::string(300, '.') + "=too deep\r\n");
   host.Open(temp.Path() + "library/runs.plb");
@@ -344,14 +346,22 @@ TEST_F(ExecuteTest, UnreadableMagazineIsLeftOutOfEveryRun) {
   ui.shown.clear();
 
   EXPECT_FALSE(host.Library.GetMagazine(1)->Execute());
-  EXPECT_FALSE(host.Library.ExecuteAll());
-  EXPECT_EQ(Runs(), (Texts{kRunA, kRunC}));
-  EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]", "left_out[" + reason + "]",
-                                  "summary[2/3][b.pmg?]"}));
-  EXPECT_NE(std::find(host.progress.calls.begin(), host.progress.calls.end(),
-                      "Ended b.pmg? failed unlogged"),
-            host.progress.calls.end());
-  EXPECT_EQ(host.progress.calls.back(), "Finish");
+  EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]"}));
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    ui.shown.clear();
+    host.progress.calls.clear();
+    std::filesystem::remove(temp.Path() + "library/runs.txt");
+    EXPECT_FALSE(host.Library.ExecuteAll(jobs));
+    Texts runs = Runs();
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(runs, (Texts{kRunA, kRunC}));
+    EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]", "summary[2/3][b.pmg?]"}));
+    EXPECT_NE(std::find(host.progress.calls.begin(), host.progress.calls.end(),
+                        "Ended b.pmg? failed unlogged"),
+              host.progress.calls.end());
+    EXPECT_EQ(host.progress.calls.back(), "Finish");
+  }
 }
 
 TEST_F(ExecuteTest, NoStyleSheetsRunWithTwoEmptyArguments) {

@@ -133,8 +133,9 @@ TEST_F(ExecuterEngineTest, OutputInUtf8IsShownAsUtf8) {
            Case{"printf 'no file: dic/\\350\\241\\250.txt'; exit 1",
                 "emessage[no file: dic/" + kTable + ".txt]"},
            Case{"printf 'line \\225\\134'; exit 1", "emessage[line " + kTable + "]"},
-           // The end of the kept output may cut a character in two.
+           // The end of the kept output may cut a character in two; a whole one stays.
            Case{"printf '\\350\\241\\250\\350\\241'; exit 1", "emessage[" + kTable + "]"},
+           Case{"printf 'dic/\\350\\241\\250'; exit 1", "emessage[dic/" + kTable + "]"},
        }) {
     SCOPED_TRACE(c.script);
     UseEngineScript(c.script);
@@ -244,18 +245,28 @@ TEST_F(ExecuterEngineTest, RunLogHoldsTheWholeOutputOfEveryRun) {
   EXPECT_EQ(OutputUnicode(plain.output), QStringLiteral("line 表"));
 }
 
-// A stopped run is no failure to report and never built: one short message names the magazine.
+// A stopped run is no failure to report and never built, also when the engine traps SIGTERM
+// and exits with 0: one short message names the magazine.
 TEST_F(ExecuterEngineTest, StoppedRunSaysWhichMagazineAndIsLoggedAsStopped) {
-  UseEngineScript("echo working; sleep 20");
-  platform::ClearStop();
-  QTimer::singleShot(100, [] { platform::RequestStop(); });
-  EXPECT_EQ(executer.Build(SpringJob(libraryDir)), EngineResult::Stopped);
-  platform::ClearStop();
-  // A run of one magazine has no later magazines to speak of.
-  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"stopped_one[Spring \x93\x8c\x8b\x9e]"});
-  const EngineRun& run = EngineRunLog().Runs().front();
-  EXPECT_EQ(run.end, EngineRun::End::Stopped);
-  EXPECT_EQ(run.output, "working\n");
+  for (const char* script :
+       {"echo working; sleep 20",
+        "trap 'exit 0' TERM; echo working; i=0; while [ $i -lt 400 ]; do sleep 0.05; "
+        "i=$((i+1)); done"}) {
+    SCOPED_TRACE(script);
+    UseEngineScript(script);
+    ui.shown.clear();
+    platform::ClearStop();
+    QTimer::singleShot(200, [] { platform::RequestStop(); });
+    EXPECT_EQ(executer.Build(SpringJob(libraryDir)), EngineResult::Stopped);
+    platform::ClearStop();
+    // A run of one magazine has no later magazines to speak of.
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{"stopped_one[Spring \x93\x8c\x8b\x9e]"});
+    const EngineRun& run = EngineRunLog().Runs().front();
+    EXPECT_EQ(run.end, EngineRun::End::Stopped);
+    EXPECT_FALSE(run.Built());
+    // The shell may add a line for the child that the stop ended.
+    EXPECT_EQ(run.output.rfind("working\n", 0), 0u) << run.output;
+  }
 }
 
 // A relative PerlPath is found as a shell finds a command, never in the library folder that

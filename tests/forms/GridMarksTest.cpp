@@ -169,6 +169,19 @@ TEST_F(GridMarks, AFileThatNoLevelNamesIsMarkedAsMissing) {
   EXPECT_EQ(grid->Cell(5, 2), "");
 }
 
+// With no destination folder at any level the library's folder takes the pages and the style
+// sheets in it: the folder cells stay empty, without parentheses.
+TEST_F(GridMarks, ADestinationFolderThatNoLevelNamesIsTheLibrarysFolder) {
+  FrmMain->Library->SetDefaultDestinationDir("");
+  folder.dir.Write("lib/layout.css", "");
+  ActivateAgain();
+  for (int row : {5, 7}) EXPECT_EQ(grid->Cell(4, row), "") << row;
+  EXPECT_EQ(TipAt(5, 5).toStdString(),
+            lib + "spring.html\nThe folder is there; building writes the file into it.");
+  EXPECT_EQ(LookOf(7), kThere);
+  EXPECT_EQ(TipAt(5, 7).section('\n', 0, 0).toStdString(), lib + "layout.css");
+}
+
 TEST_F(GridMarks, HeadingsAndMarksExplainThemselvesInBothLanguages) {
   struct Case {
     const char* file;

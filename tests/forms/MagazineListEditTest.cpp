@@ -189,6 +189,7 @@ TEST_F(MagazineListEdit, UpAndDownMoveTheSelectedMagazineAndNothingAtTheEnds) {
   Choose(2, FrmMain->main_pop_down);
   EXPECT_FALSE(std::filesystem::exists(LibraryPath()));  // not written
   EXPECT_EQ(Entries(), (Texts{"A", "C", "B"}));
+  EXPECT_TRUE(program.ui.Messages().empty());
   program.dir.Write("lib/library.plb", before);
 
   Choose(0, FrmMain->main_pop_down);
@@ -226,6 +227,16 @@ TEST_F(MagazineListEdit, TheChooserMovesAnEntryToThePositionPicked) {
   EXPECT_FALSE(chooser->isVisible());
   EXPECT_EQ(Entries(), (Texts{"B", "C", "D", "A", "E"}));
   EXPECT_EQ(Saved(), before);
+
+  // So does a keystroke in it, which writes nothing.
+  std::filesystem::remove(LibraryPath());
+  Choose(3, FrmMain->main_pop_goto);
+  ASSERT_TRUE(chooser->isVisible());
+  QTest::keyClick(chooser->lineEdit(), Qt::Key_X);
+  EXPECT_FALSE(chooser->isVisible());
+  EXPECT_EQ(Entries(), (Texts{"B", "C", "D", "A", "E"}));
+  EXPECT_FALSE(std::filesystem::exists(LibraryPath()));
+  EXPECT_TRUE(program.ui.Messages().empty());
 }
 
 // A second entry of a file is asked about, No being the default: No leaves the dialog open for
@@ -364,5 +375,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HighlightCase>& param) {
       return std::string(param.param.name);
     });
+
+// A move over entries between, through the chooser, that cannot be saved: every entry goes back
+// to where the file has it.
+TEST_F(MagazineListEdit, AFailedMoveOverSeveralEntriesIsUndoneWhole) {
+  Open({"A", "B", "C", "D"});
+  const std::string before = Saved();
+  Choose(0, FrmMain->main_pop_goto);
+  ComboBox* chooser = FrmMain->CbListMagazine;
+  ASSERT_TRUE(chooser->isVisible());
+  chooser->showPopup();
+  QAbstractItemView* view = chooser->view();
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  const QPoint point = view->visualRect(view->model()->index(3, 0)).center();
+  QTest::mouseMove(view->viewport(), point);
+  {
+    FileSizeLimit limit;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+  }
+  EXPECT_EQ(Saved(), before);
+  EXPECT_EQ(program.ui.Messages().size(), 1u);
+  EXPECT_EQ(Entries(), (Texts{"A", "B", "C", "D"}));
+}
 
 }  // namespace

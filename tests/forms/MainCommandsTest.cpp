@@ -73,7 +73,9 @@ class MainCommands : public testing::Test {
         "main_lib_progress=%d / %d  %s\r\nmain_lib_summary=summary %d/%d %s\r\n"
         "main_quit_running_title=running\r\nmain_quit_running=stop and quit?\r\n"
         "runlog_details=%s|%s|%s|%s|%s|%s|\\n%s%d bytes:\r\nrunlog_result_exit=exit %d\r\n"
-        "runlog_result_stopped=stopped\r\nrunlog_filter=Text|*.txt\r\nrunlog_cut=cut %d\r\n");
+        "runlog_result_stopped=stopped\r\nrunlog_filter=Text|*.txt\r\nrunlog_cut=cut %d\r\n"
+        "runlog_result_signal=signal %d\r\nrunlog_error_path=no path %s\r\n"
+        "exec_note_signal=signal %d\r\n");
     folder.WriteVersion(
         "appliname=A\r\nhomepage=https://home.example/\r\nemail=me@home.example\r\n");
     Executable("editor.sh", kEditor);
@@ -580,10 +582,12 @@ TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
                     list->visualItemRect(list->topLevelItem(1)).center());
   const QString text = FrmRunLog->EdRunText->toPlainText();
   const std::string lib = folder.dir.Path() + "lib/";
-  for (const QString& part :
-       {QStringLiteral("Broken (broken.pmg)|Default|exit 1|"), QString::fromStdString(lib),
-        QStringLiteral("  article/fail.txt\n"), QStringLiteral("12 bytes:\nbroke on 表\n")})
+  for (const QString& part : {QStringLiteral("Broken (broken.pmg)|Default|exit 1|"),
+                              QString::fromStdString(lib), QStringLiteral("  article/fail.txt\n")})
     EXPECT_NE(text.indexOf(part), -1) << part.toStdString() << " in " << text.toStdString();
+  // The whole output ends the text, with no note of a cut.
+  EXPECT_TRUE(text.endsWith(QStringLiteral("  design.css\n12 bytes:\nbroke on 表\n")))
+      << text.toStdString();
 
   const std::string one = folder.dir.Path() + "one.txt";
   const std::string all = folder.dir.Path() + "all.txt";
@@ -596,6 +600,24 @@ TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
     EXPECT_NE(saved.indexOf(QString::fromUtf8(output)), -1) << output;
   EXPECT_EQ(folder.ui.Messages(), (std::vector<std::string>{"Broken: failed: broke on \x95\x5c\n",
                                                             "summary 2/3 Broken"}));
+
+  // A path that the code page cannot hold is refused; nothing is written.
+  folder.ui.shown.clear();
+  const std::string unheld = folder.dir.Path() + "\xF0\x9F\x98\x80.txt";
+  folder.ui.files = {unheld};
+  QTest::mouseClick(FrmRunLog->runlog_bt_save, Qt::LeftButton);
+  ASSERT_EQ(folder.ui.Messages().size(), 1u);
+  EXPECT_EQ(folder.ui.Messages()[0].rfind("no path ", 0), 0u) << folder.ui.Messages()[0];
+  EXPECT_FALSE(std::filesystem::exists(unheld));
+
+  // Left open during the next runs, the window lists them as they end, and the run chosen stays
+  // chosen. A run ended by a signal says which.
+  folder.dir.Write("engine.sh", "case \"$4\" in *fail*) kill -TERM $$;; esac\necho again\n");
+  QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(before + 6));
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(4));
+  EXPECT_EQ(FrmRunLog->EdRunText->toPlainText(), text);
+  EXPECT_EQ(list->topLevelItem(1)->text(3).toStdString(), "signal 15");
   // The close button hides the window; the log stays.
   QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
   EXPECT_FALSE(FrmRunLog->isVisible());

@@ -134,6 +134,10 @@ TEST(WithDefaults, SetsOwnDefaultsRemovesStaleOnesAndKeepsEveryOtherLine) {
        {kDefaults[0]},
        "# mine\n[Default "
        "Applications]\napplication/x-pelorinlibrary=pwb-pelorinlibrary.desktop;\n"},
+      {"already as wanted, as the user spaced it",
+       "[Default Applications]\n  application/x-pelorinlibrary=pwb-pelorinlibrary.desktop; \t\n",
+       {kDefaults[0]},
+       "[Default Applications]\n  application/x-pelorinlibrary=pwb-pelorinlibrary.desktop; \t\n"},
       {"stale own defaults go, others stay",
        "[Default Applications]\napplication/x-pelorinmagazine=pwb-pelorinmagazine.desktop;\n"
        "text/x-mine=pwb-other.desktop;kate.desktop;\ntext/html=firefox.desktop;\n"

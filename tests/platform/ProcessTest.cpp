@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -227,21 +228,41 @@ TEST(ProcessTest, LogKeepsTheOutputUpToItsLength) {
 // Whether a process is gone: neither running nor left as a zombie.
 bool Gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
 
-// A stop ends the engine and everything it started: one that leaves on SIGTERM at once, one that
-// ignores SIGTERM (it and its child) after the grace, by SIGKILL. The wait dispatches events
-// throughout, and nothing of the run is left, not even a zombie.
+// Whether a process runs still: there, and no zombie.
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && line.size() > name + 2 && line[name + 2] != 'Z';
+}
+
+// A stop ends the engine and everything it started: one that leaves on SIGTERM at once (its
+// group gets the SIGTERM too, not only the engine), one that ignores SIGTERM (it and its child)
+// after the grace, by SIGKILL. A group member that let go of the pipe and ignores SIGTERM is
+// killed as the run ends; a descendant that left the group is out of reach, and the pipe it
+// keeps holds the run only up to the kill. The wait dispatches events throughout, and nothing of
+// the group is left, not even a zombie.
 TEST(ProcessTest, StopEndsTheProcessAndItsGroup) {
-  // Each script ends by itself after 20 s, so that a stop that fails cannot hang the test.
+  // Each child ends by itself after 30 s, so that a stop that fails cannot hang the test, and a
+  // child left behind outlives the 20 s that the check for it waits.
   const struct {
     const char* name;
     const char* script;
     bool killed;
+    bool childLeftTheGroup;
   } cases[] = {
-      {"leaves on SIGTERM", "sleep 20 & echo $! > child; wait", false},
+      {"leaves on SIGTERM",
+       "sh -c 'trap \"touch termed; exit 0\" TERM; i=0; "
+       "while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done' & echo $! > child; wait",
+       false, false},
       {"ignores SIGTERM",
-       "trap '' TERM; sleep 20 & echo $! > child; i=0; "
-       "while [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done",
-       true},
+       "trap '' TERM; sleep 30 & echo $! > child; i=0; "
+       "while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done",
+       true, false},
+      {"member let go of the pipe",
+       "(trap '' TERM; exec sleep 30) >/dev/null 2>&1 & echo $! > child; wait", false, false},
+      {"descendant left the group", "setsid sleep 30 & echo $! > child; wait", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,8 +288,18 @@ TEST(ProcessTest, StopEndsTheProcessAndItsGroup) {
       EXPECT_GE(elapsed, platform::kStopGraceMs);
       EXPECT_GE(ticks, platform::kStopGraceMs / 50 / 2);
     }
+    // The child of the first traps SIGTERM: only a stop sent to the whole group reaches it.
+    if (&c == &cases[0]) {
+      EXPECT_TRUE(std::filesystem::exists(folder.Path() + "termed")) << "the group got no SIGTERM";
+    }
     const pid_t child = std::stoi(folder.Read("child"));
-    EXPECT_TRUE(WaitUntil([&] { return Gone(child); })) << "the engine's child is left";
+    if (c.childLeftTheGroup) {
+      EXPECT_TRUE(Running(child)) << "the run waited for a descendant out of its group";
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return Gone(child); })) << "the engine's child is left";
+    }
   }
   platform::ClearStop();
   EXPECT_FALSE(platform::StopRequested());
@@ -384,6 +415,52 @@ TEST(ProcessTest, AWaitNestedInAnotherLeavesTheOuterWaitItsProcesses) {
     EXPECT_FALSE(idle->Awaited());
     EXPECT_EQ(shared->Finish().exitCode, 0);
   }
+}
+
+// Finish with no event loop running, as while the program quits during a wait: the grace is
+// kept and SIGKILL still comes, from the blocking wait.
+TEST(ProcessTest, StoppedProcessFinishedWithoutTheEventLoopIsKilledAfterTheGrace) {
+  const struct {
+    const char* script;
+    int signal;
+  } cases[] = {{"touch ready; sleep 30", SIGTERM},
+               {"trap '' TERM; touch ready; i=0; "
+                "while [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done",
+                SIGKILL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir folder;
+    platform::ClearStop();
+    std::unique_ptr<platform::RunningProcess> process = StartShell(c.script, folder.Path());
+    ASSERT_TRUE(process);
+    // Stopped once its trap is set.
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(folder.Path() + "ready"); }));
+    platform::RequestStop();
+    QElapsedTimer clock;
+    clock.start();
+    const platform::ProcessRun run = process->Finish();
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.signal, c.signal);
+    if (c.signal == SIGKILL) {
+      EXPECT_GE(clock.elapsed(), platform::kStopGraceMs);
+    }
+  }
+  platform::ClearStop();
+}
+
+// A program started with SIGCHLD ignored (inherited across exec) would have the system reap its
+// children and lose their exit codes: a failed engine must not pass for one of unknown outcome,
+// nor a built one for a failure.
+TEST(ProcessTest, ExitCodeIsKnownWhenThisProgramStartedWithSigchldIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction saved {};
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &saved), 0);
+  const platform::ProcessRun failed = RunShell("exit 3");
+  const platform::ProcessRun built = RunShell("exit 0");
+  sigaction(SIGCHLD, &saved, nullptr);
+  EXPECT_EQ(failed.exitCode, 3);
+  EXPECT_EQ(built.exitCode, 0);
 }
 
 }  // namespace

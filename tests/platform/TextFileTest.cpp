@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,24 +194,72 @@ TEST(TextFileTest, WriteThroughALinkReplacesTheDocumentItNames) {
   EXPECT_EQ(FilesIn(dir.Path() + "real"), 1);
 }
 
+// The special bits too: a shared folder's document may be setgid or sticky.
 TEST(TextFileTest, WriteKeepsModeOwnerAndGroupOfAnExistingFile) {
-  TempDir dir;
-  std::string path = dir.Write("doc.plb", "old");
-  chmod(path.c_str(), 0664);
-  // Root may give the file to anyone; another user keeps its own.
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  for (mode_t mode : {0664, 02754, 01640}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    std::string path = dir.Write("doc.plb", "old");
+    // Root may give the file to anyone; another user keeps its own. A change of owner clears
+    // the setgid bit, so the mode comes after it.
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    const struct stat before = StatOf(path);
+    WriteWholeFile(path, "new");
+    EXPECT_EQ(ModeOf(path), mode);
+    EXPECT_EQ(StatOf(path).st_uid, before.st_uid);
+    EXPECT_EQ(StatOf(path).st_gid, before.st_gid);
   }
-  const struct stat before = StatOf(path);
-  WriteWholeFile(path, "new");
-  EXPECT_EQ(ModeOf(path), 0664u);
-  EXPECT_EQ(StatOf(path).st_uid, before.st_uid);
-  EXPECT_EQ(StatOf(path).st_gid, before.st_gid);
 
+  TempDir dir;
   mode_t old = umask(022);
   WriteWholeFile(dir.Path() + "fresh.plb", "new");
   umask(old);
   EXPECT_EQ(ModeOf(dir.Path() + "fresh.plb"), 0644u);
+}
+
+// The new bytes reach the disk before the new file gets a name: a power cut after the rename
+// must not leave the document empty. The save is traced in a run of this test program of its
+// own, which PWB_TRACED_SAVE tells where to save.
+TEST(TextFileTest, NewFileIsSyncedBeforeItIsLinkedIn) {
+  if (const char* target = std::getenv("PWB_TRACED_SAVE")) {
+    WriteWholeFile(target, "new");
+    return;
+  }
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace";
+  TempDir dir;
+  const std::string path = dir.Write("doc.plb", "old");
+  const std::string trace = dir.Path() + "trace";
+  // The leak check of a sanitizer build cannot run under a tracer.
+  const std::string command =
+      "PWB_TRACED_SAVE='" + path +
+      "' ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o '" +
+      trace + "' -e trace=fsync,fdatasync,linkat,rename,renameat,renameat2 /proc/" +
+      std::to_string(getpid()) +
+      "/exe --gtest_filter=TextFileTest.NewFileIsSyncedBeforeItIsLinkedIn >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(dir.Read("doc.plb"), "new");
+  // The calls in their order, by name.
+  std::vector<std::string> calls;
+  std::istringstream lines(dir.Read("trace"));
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* call : {"fsync", "fdatasync", "linkat", "rename"}) {
+      const size_t at = line.find(std::string(call));
+      if (at != std::string::npos && (at == 0 || line[at - 1] == ' ')) {
+        calls.push_back(call);
+        break;
+      }
+    }
+  }
+  const auto first = [&](const char* call) {
+    return std::find(calls.begin(), calls.end(), call) - calls.begin();
+  };
+  const auto firstSync = std::min(first("fsync"), first("fdatasync"));
+  ASSERT_LT(firstSync, static_cast<long>(calls.size())) << "never synced";
+  EXPECT_LT(firstSync, first("linkat"));
+  EXPECT_LT(firstSync, first("rename"));
 }
 
 TEST(TextFileTest, FailedWriteRaisesWithThePath) {
@@ -387,6 +438,32 @@ TEST(TextFileTest, NextSaveRemovesTheNamedFilesOfEndedSavesOnly) {
   EXPECT_TRUE(std::filesystem::exists(dir.Path() + running));
   EXPECT_TRUE(std::filesystem::exists(dir.Path() + foreign));
   EXPECT_EQ(FilesIn(dir.Path()), 3);
+
+  // Another user's save, alive, cannot be signalled (EPERM): its file stays. Root can signal
+  // anyone, so root saves here as another user, beside this program's own file.
+  if (geteuid() != 0) return;
+  TempDir shared;
+  ASSERT_EQ(chmod(shared.Path().c_str(), 0777), 0);
+  const std::string live = SaveFilePrefix(getpid()) + "abc";
+  shared.Write(live, "x");
+  const std::string document = shared.Write("doc.plb", "old");
+  ASSERT_EQ(chmod(document.c_str(), 0666), 0);
+  const pid_t saver = fork();
+  if (saver == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    try {
+      WriteWholeFile(document, "new");
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(saver, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(saver, &status, 0), saver);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(shared.Read("doc.plb"), "new");
+  EXPECT_TRUE(std::filesystem::exists(shared.Path() + live));
 }
 
 // A file size limit makes the write itself fail part way, also for root.

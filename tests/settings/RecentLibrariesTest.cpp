@@ -48,6 +48,12 @@ TEST_F(RecentLibrariesTest, KeepsTheEightOpenedLastNewestFirstInTheConfiguration
   EXPECT_EQ(recent.Existing(), Libraries("ihgfedac"));
   Open("j");
   EXPECT_EQ(recent.Existing(), Libraries("jihgfeda"));
+
+  // A store of more, written by hand, offers its first eight.
+  std::string store;
+  for (const std::string& path : Libraries("abcdefghij")) store += path + "\n";
+  user.dir.Write("config/PelorinWebBuilder/recent_libraries", store);
+  EXPECT_EQ(recent.Existing(), Libraries("abcdefgh"));
 }
 
 TEST_F(RecentLibrariesTest, DropsALibraryThatIsGoneAlsoFromTheStore) {
