@@ -93,6 +93,10 @@ int main(int argc, char** argv) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::copy(PWB_SOURCE_DIR "/examples", folder.Path() + "lib",
                         std::filesystem::copy_options::recursive);
+  // Files of an installed program and a library in use have not changed for a while.
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path()))
+    std::filesystem::last_write_time(entry.path(), past);
   setenv("XDG_CONFIG_HOME", (folder.Path() + "config").c_str(), 1);
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   const std::vector<std::string> bare = {self, "bare"};
