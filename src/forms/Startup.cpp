@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 
 #include "forms/Windows.h"
 #include "forms/about/ProgramLogo.h"
@@ -17,7 +18,10 @@ void UseDesignFont() {
   QFont::insertSubstitution(family, QStringLiteral("IPAPGothic"));
   QFont font(family);
   font.setPixelSize(12);
-  QApplication::setFont(font);
+  // The family that the substitution resolves to is looked up once, not by every widget.
+  QFont resolved(QFontInfo(font).family());
+  resolved.setPixelSize(12);
+  QApplication::setFont(resolved);
 }
 
 }  // namespace

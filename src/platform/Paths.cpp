@@ -6,12 +6,17 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/CodePage.h"
 
 namespace platform {
 
 std::string NativePath(std::string_view path) {
+  // ASCII is the same in every code page and in UTF-8: most paths need no conversion.
+  if (std::all_of(path.begin(), path.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return ShownPath(path);
   QByteArray utf8 = ToUnicode(ShownPath(path)).toUtf8();
   return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }

@@ -623,6 +623,35 @@ TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
   EXPECT_FALSE(FrmRunLog->isVisible());
 }
 
+// With the log open, every ended run adds its row in front: the rows already there stay the same
+// items, the selected run stays selected and shown, and the list is drawn again soon after.
+TEST_F(MainCommands, TheOpenRunLogAddsARowPerRunAndRebuildsNothing) {
+  StartWithLibrary();
+  FrmMain->main_bt_execute_library->click();
+  FrmMain->main_menu_e_runlog->trigger();
+  ASSERT_TRUE(FrmRunLog->isVisible());
+  QTreeWidget* list = FrmRunLog->LsRuns;
+  const int before = list->topLevelItemCount();
+  ASSERT_GE(before, 3);
+  std::vector<QTreeWidgetItem*> rows;
+  for (int i = 0; i < before; ++i) rows.push_back(list->topLevelItem(i));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->topLevelItem(1)).center());
+  QTreeWidgetItem* selected = list->currentItem();
+  ASSERT_EQ(selected, rows[1]);
+  const QString shown = FrmRunLog->EdRunText->toPlainText();
+
+  QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  ASSERT_EQ(list->topLevelItemCount(), before + 3);
+  for (int i = 0; i < before; ++i) EXPECT_EQ(list->topLevelItem(i + 3), rows[i]) << i;
+  EXPECT_EQ(list->currentItem(), selected);
+  EXPECT_EQ(FrmRunLog->EdRunText->toPlainText(), shown);
+  EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "autumn.pmg (autumn.pmg)");
+  EXPECT_TRUE(WaitUntil([&] { return list->updatesEnabled(); }));
+
+  QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
+}
+
 // Runs from the window keep the log within its budget, and the run log window follows it: while
 // engines run it never shows an output that the log has let go, and closed it lets go of the run
 // it showed.

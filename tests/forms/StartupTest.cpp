@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <chrono>
+#include <filesystem>
 
 #include "CaptionKeys.h"
 #include "ProgramStart.h"
@@ -152,6 +154,23 @@ TEST(Startup, TranslatesFromLanguageFileKeepingStoredCaptionsOfMissingKeys) {
   EXPECT_EQ(Title(FrmVersion), "バージョン");
   EXPECT_EQ(Title(FrmUpdateLibrary), "ライブラリ設定");
   EXPECT_EQ(Title(FrmProgress), "進行");
+}
+
+// The language and settings files of an installed program are parsed once at start-up, however
+// many captions and settings the windows look up.
+TEST(Startup, ParsesTheLanguageAndSettingsFilesOnce) {
+  ProgramStart folder;
+  folder.WriteLanguage("FrmMain=主画面\r\nmain_lb_library=ライブラリ\r\n");
+  folder.WriteVersion("appliname=A\r\n");
+  for (const char* file : {"test.lng", "PelorinWebBuilder.ini", "version.txt"})
+    std::filesystem::last_write_time(
+        folder.dir.Path() + file,
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  folder.Start();
+  ASSERT_TRUE(folder.Show());
+  EXPECT_EQ(Caption("main_lb_library"), "ライブラリ");
+  EXPECT_LE(IniReader->LanguageFile->Reads(), 2);
+  EXPECT_LE(IniReader->SettingsFile->Reads(), 2);
 }
 
 TEST(Startup, MissingVersionFileIsReportedWithItsPathAndStopsTheShowStep) {

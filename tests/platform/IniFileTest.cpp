@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -65,6 +69,80 @@ TEST(IniFileTest, ReadsTheFileAfreshAtEveryUse) {
   EXPECT_EQ(ini.ReadString("S", "Key", "default"), "1");
   dir.Write("a.ini", "[S]\r\nKey=2\r\n");
   EXPECT_EQ(ini.ReadString("S", "Key", "default"), "2");
+}
+
+// Sets a file's modification time an hour back, as the files of an installed program are.
+void Age(const std::string& path) {
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST(IniFileTest, AQuietFileIsParsedOnceForAllItsReads) {
+  TempDir dir;
+  const std::string path = dir.Write("a.ini", "[S]\r\nKey=1\r\n[T]\r\nKey=2\r\n");
+  Age(path);
+  TIniFile ini(path);
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(ini.ReadString("S", "Key", ""), "1");
+    EXPECT_EQ(ini.ReadString("t", "key", ""), "2");
+  }
+  EXPECT_EQ(ini.Reads(), 1);
+}
+
+// Every change to a parsed file shows in its identity or stamp and is seen at the next read,
+// even one that keeps the size and sets the modification time back.
+TEST(IniFileTest, EveryChangeOfAParsedFileIsSeen) {
+  struct Change {
+    const char* what;
+    std::function<void(TempDir&, const std::string&)> make;
+    std::optional<std::string> value;
+  };
+  const auto keepTime = [](const std::string& path, const std::function<void()>& change) {
+    const auto time = std::filesystem::last_write_time(path);
+    change();
+    std::filesystem::last_write_time(path, time);
+  };
+  const Change changes[] = {
+      {"rewritten in place, same size",
+       [](TempDir& dir, const std::string&) { dir.Write("a.ini", "[S]\r\nKey=2\r\n"); }, "2"},
+      {"rewritten in place, same size and time",
+       [&](TempDir& dir, const std::string& path) {
+         keepTime(path, [&] { dir.Write("a.ini", "[S]\r\nKey=3\r\n"); });
+       },
+       "3"},
+      {"replaced by another file of the same size and time",
+       [&](TempDir& dir, const std::string& path) {
+         keepTime(path, [&] {
+           const std::string other = dir.Write("b.ini", "[S]\r\nKey=4\r\n");
+           std::filesystem::last_write_time(other, std::filesystem::last_write_time(path));
+           std::filesystem::rename(other, path);
+         });
+       },
+       "4"},
+      {"grown", [](TempDir& dir, const std::string&) { dir.Write("a.ini", "[S]\r\nKey=five\r\n"); },
+       "five"},
+      {"removed", [](TempDir&, const std::string& path) { std::remove(path.c_str()); },
+       std::nullopt},
+  };
+  for (const Change& change : changes) {
+    TempDir dir;
+    const std::string path = dir.Write("a.ini", "[S]\r\nKey=1\r\n");
+    Age(path);
+    TIniFile ini(path);
+    ASSERT_EQ(ini.ReadValue("S", "Key"), "1") << change.what;
+    ASSERT_EQ(ini.ReadValue("S", "Key"), "1") << change.what;
+    change.make(dir, path);
+    EXPECT_EQ(ini.ReadValue("S", "Key"), change.value) << change.what;
+  }
+}
+
+// A file changed a moment ago may change again within the same tick of the file system's clock,
+// unseen by its stamp: it is read afresh until it has been quiet a while.
+TEST(IniFileTest, AFileChangedJustNowIsReadAtEveryUse) {
+  TempDir dir;
+  TIniFile ini(dir.Write("a.ini", "[S]\r\nKey=1\r\n"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ini.ReadString("S", "Key", ""), "1");
+  EXPECT_EQ(ini.Reads(), 3);
 }
 
 // Unlike a missing file, something that is no file is refused at every read, and never waited on.

@@ -1,7 +1,10 @@
 #include "forms/about/ProgramLogo.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -78,8 +81,35 @@ QImage ProgramIconImage(int size) {
   return image;
 }
 
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : kIconSizes) icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
-  return icon;
-}
+namespace {
+
+// Draws the logo at a size when the platform first asks for it and keeps it: start-up itself
+// draws none, and each size is drawn once.
+class LogoIconEngine : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    if (side <= 0) return QPixmap();
+    auto found = drawn_.find(side);
+    if (found == drawn_.end())
+      found = drawn_.emplace(side, QPixmap::fromImage(ProgramIconImage(side))).first;
+    return found->second;
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (int size : kIconSizes) sizes.append(QSize(size, size));
+    return sizes;
+  }
+  QIconEngine* clone() const override { return new LogoIconEngine(*this); }
+  QString key() const override { return QStringLiteral("ProgramLogo"); }
+
+ private:
+  std::map<int, QPixmap> drawn_;
+};
+
+}  // namespace
+
+QIcon ProgramIcon() { return QIcon(new LogoIconEngine()); }

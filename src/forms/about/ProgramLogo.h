@@ -12,5 +12,5 @@ QImage ProgramLogo();
 void DrawProgramIcon(QPainter& painter, int size);
 // The logo centred on a transparent square of `size` pixels, for icons.
 QImage ProgramIconImage(int size);
-// The window icon, at the usual icon sizes.
+// The window icon, at the usual icon sizes, each drawn when it is first needed.
 QIcon ProgramIcon();

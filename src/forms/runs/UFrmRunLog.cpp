@@ -29,6 +29,8 @@ const char* const kColumns[] = {"runlog_cell_time", "runlog_cell_magazine", "run
                                 "runlog_cell_result", "runlog_cell_duration"};
 // The widths of all but the last column, which takes the rest.
 constexpr int kColumnWidths[] = {130, 210, 100, 110};
+// How often the list is drawn at most while runs are added to it.
+constexpr int kDrawIntervalMs = 250;
 
 QString Message(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
   return platform::ToUnicode(MessageText(key, args));
@@ -86,10 +88,14 @@ TFrmRunLog::TFrmRunLog() : DialogForm("FrmRunLog", QSize(680, 460), FormBorder::
   connect(runlog_bt_save, &QPushButton::clicked, this, EventHandler([this] { Save(false); }));
   connect(runlog_bt_save_all, &QPushButton::clicked, this, EventHandler([this] { Save(true); }));
   connect(runlog_bt_close, &QPushButton::clicked, this, &QDialog::close);
+  // Drawing the list costs more than a quick engine run.
+  drawTimer_.setSingleShot(true);
+  drawTimer_.setInterval(kDrawIntervalMs);
+  connect(&drawTimer_, &QTimer::timeout, this, [this] { LsRuns->setUpdatesEnabled(true); });
   EngineRunLog().changed = [this] {
-    if (isVisible()) platform::Guarded([this] { Fill(); });
+    if (isVisible()) platform::Guarded([this] { Follow(); });
   };
-  Fill();
+  AddNewRuns();
 }
 
 TFrmRunLog::~TFrmRunLog() { EngineRunLog().changed = nullptr; }
@@ -103,7 +109,7 @@ void TFrmRunLog::Translate() {
 }
 
 void TFrmRunLog::ShowNewest() {
-  Fill();
+  AddNewRuns();
   if (LsRuns->topLevelItemCount() > 0) LsRuns->setCurrentItem(LsRuns->topLevelItem(0));
   show();
   raise();
@@ -118,36 +124,48 @@ void TFrmRunLog::hideEvent(QHideEvent* event) {
 int TFrmRunLog::SelectedIndex() const {
   const int row =
       LsRuns->currentItem() != nullptr ? LsRuns->indexOfTopLevelItem(LsRuns->currentItem()) : -1;
-  // The list's rows stand for the newest runs when it was filled; the log has grown since by
-  // the runs added in front.
+  // The list's rows stand for the newest runs when they were last added; the log may have grown
+  // since by runs added in front.
   return row < 0 ? -1 : row + static_cast<int>(EngineRunLog().Runs().size()) - shownRuns_;
 }
 
-void TFrmRunLog::Fill() {
+void TFrmRunLog::AddNewRuns() {
   const std::deque<EngineRun>& runs = EngineRunLog().Runs();
-  const int selected = SelectedIndex();
-  LsRuns->clear();
-  shownRuns_ = static_cast<int>(runs.size());
-  for (const EngineRun& run : runs) {
-    auto* item = new QTreeWidgetItem(LsRuns);
+  // The log only grows at its front, so the rows already there stay as they are.
+  QList<QTreeWidgetItem*> added;
+  for (size_t i = 0; i + static_cast<size_t>(shownRuns_) < runs.size(); ++i) {
+    const EngineRun& run = runs[i];
+    auto* item = new QTreeWidgetItem();
     item->setText(0, StartTime(run, QStringLiteral("hh:mm:ss")));
     item->setText(1, Magazine(run));
     item->setText(2, platform::ToUnicode(run.location));
     item->setText(3, platform::ToUnicode(ResultText(run)));
     item->setText(4, Duration(run));
+    added.append(item);
   }
-  if (selected >= 0 && selected < shownRuns_)
-    LsRuns->setCurrentItem(LsRuns->topLevelItem(selected));
-  runlog_bt_save->setEnabled(selected >= 0);
+  LsRuns->insertTopLevelItems(0, added);
+  shownRuns_ = static_cast<int>(runs.size());
   runlog_bt_save_all->setEnabled(!runs.empty());
-  ShowSelected();
+}
+
+void TFrmRunLog::Follow() {
+  if (!drawTimer_.isActive()) {
+    LsRuns->setUpdatesEnabled(false);
+    drawTimer_.start();
+  }
+  AddNewRuns();
+  // The text is made again only when the log let go of the output it shows.
+  const int index = SelectedIndex();
+  if (index < 0 || EngineRunLog().Runs()[static_cast<size_t>(index)].output.size() != shownOutput_)
+    ShowSelected();
 }
 
 void TFrmRunLog::ShowSelected() {
   const int index = SelectedIndex();
   runlog_bt_save->setEnabled(index >= 0);
-  EdRunText->setPlainText(index >= 0 ? RunText(EngineRunLog().Runs()[static_cast<size_t>(index)])
-                                     : QString());
+  const EngineRun* run = index >= 0 ? &EngineRunLog().Runs()[static_cast<size_t>(index)] : nullptr;
+  shownOutput_ = run != nullptr ? run->output.size() : 0;
+  EdRunText->setPlainText(run != nullptr ? RunText(*run) : QString());
 }
 
 std::string TFrmRunLog::ResultText(const EngineRun& run) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <string>
 
 #include "forms/DialogForm.h"
@@ -43,14 +44,22 @@ class TFrmRunLog : public DialogForm {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  // Fills the list from the log, keeping the selected run selected.
-  void Fill();
+  // Adds a row in front for every run that the log got since; the selected row stays selected.
+  void AddNewRuns();
+  // What the log's change asks of the open window: the new rows, and the selected run's text
+  // when its output was let go.
+  void Follow();
   void ShowSelected();
   // The index in the log of the selected run, or -1.
   int SelectedIndex() const;
 
   // How many runs the list shows; the log grows at its front.
   int shownRuns_ = 0;
+  // While runs end in quick succession the list is drawn at most once per tick of this timer;
+  // its rows are there at once.
+  QTimer drawTimer_;
+  // The size of the output that the shown text holds.
+  size_t shownOutput_ = 0;
 };
 
 // The caption that leads to the run log: the engine menu's item.
