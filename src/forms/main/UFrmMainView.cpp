@@ -38,19 +38,23 @@ void TFrmMain::ConnectView() {
 }
 
 void TFrmMain::main_menu_open_libraryClick() {
-  std::optional<std::string> path = platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
+  std::optional<std::string> path = platform::Ui().ChooseFileToOpen(kLibraryFilter);
   if (!path) return;
   OpenNativeLibrary(*path);
 }
 
-void TFrmMain::OpenNativeLibrary(const std::string& native) {
+std::optional<std::string> TFrmMain::LibraryPathOf(const std::string& native) const {
   // A path that the code page cannot hold would name another file, and a save would go there.
   std::optional<std::string> path = platform::FromNativePathExact(native);
-  if (!path) {
+  if (!path)
     platform::Ui().ShowMessage(IniReader->ReadMessage(
         "main_error_codepage", {platform::FromNativePath(native), platform::CodePage()}));
-    return;
-  }
+  return path;
+}
+
+void TFrmMain::OpenNativeLibrary(const std::string& native) {
+  std::optional<std::string> path = LibraryPathOf(native);
+  if (!path) return;
   const std::string expanded = platform::ExpandFileName(*path);
   OpenLibraryFile(expanded);
   RememberLibrary(expanded);
