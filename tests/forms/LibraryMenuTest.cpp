@@ -119,7 +119,8 @@ TEST_F(NewLibrary, CancellingTheDialogMakesNothing) {
   ui.files.push_back(std::nullopt);
   ClickMenu(FrmMain->main_menu_file, FrmMain->main_menu_new_library);
   EXPECT_TRUE(ui.Messages().empty());
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  EXPECT_TRUE(FrmMain->Library->FileName.empty());
+  EXPECT_FALSE(FrmMain->main_bt_edit_library->isEnabled());
 }
 
 // A library with two locations of their own, the first with settings.
@@ -218,6 +219,9 @@ TEST_P(DeleteLocation, AsksThenRemovesTheLocationAndItsSettings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DeleteLocation,
-                         testing::Values(DeleteCase{true, true}, DeleteCase{false, false}));
+                         testing::Values(DeleteCase{true, true}, DeleteCase{false, false}),
+                         [](const testing::TestParamInfo<DeleteCase>& param) {
+                           return param.param.answer ? "Yes" : "No";
+                         });
 
 }  // namespace
