@@ -2,9 +2,11 @@
 
 #include <errno.h>
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,6 +225,43 @@ void TFrmEditLayout::ClearValues() {
   }
 }
 
+void TFrmEditLayout::KeepShownValues() {
+  keptValues_.clear();
+  for (const TEditPair& pair : Pairs) keptValues_.push_back(pair.PictureEdit->text());
+}
+
+bool TFrmEditLayout::MayClose() {
+  bool typed = false;
+  // A value typed into either edit counts, also one not yet copied to its partner.
+  for (size_t i = 0; i < Pairs.size() && i < keptValues_.size(); ++i)
+    typed = typed || Pairs[i].PictureEdit->text() != keptValues_[i] ||
+            Pairs[i].ColumnEdit->text() != keptValues_[i];
+  if (!typed) return true;
+  return platform::Ui().AskYesNo(IniReader->ReadMessage("edlayout_discard_title"),
+                                 IniReader->ReadMessage("edlayout_discard"));
+}
+
+void TFrmEditLayout::closeEvent(QCloseEvent* event) {
+  // When the question cannot be asked, the values stay.
+  bool close = false;
+  platform::Guarded([&] { close = MayClose(); });
+  if (!close) {
+    event->ignore();
+    return;
+  }
+  DialogForm::closeEvent(event);
+}
+
+void TFrmEditLayout::keyPressEvent(QKeyEvent* event) {
+  // Esc goes the close box's way, which asks; QDialog would reject at once.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    close();
+    return;
+  }
+  DialogForm::keyPressEvent(event);
+}
+
 bool TFrmEditLayout::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     // Another window taking the focus, or the edit's own menu, is no leaving of the edit.
@@ -252,6 +291,7 @@ void TFrmEditLayout::LoadLayout(const std::string& path) {
   EdFileName->setText(platform::ToUnicode(platform::ShownPath(path)));
   std::string text;
   if (!platform::ReadWholeFile(path, text, &layoutStamp_)) {
+    KeepShownValues();
     platform::Ui().ShowMessage(IniReader->ReadMessage("edlayout_new"));
     return;
   }
@@ -272,6 +312,7 @@ void TFrmEditLayout::LoadLayout(const std::string& path) {
       pair.ColumnEdit->setText(value);
     }
   }
+  KeepShownValues();
 }
 
 void TFrmEditLayout::SaveLayout(const std::string& path) {
@@ -315,6 +356,7 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
 
 void TFrmEditLayout::edlayout_bt_saveClick() {
   SaveLayout(LayoutFile);
+  KeepShownValues();
   close();
 }
 
