@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "documents/DocumentHost.h"
-#include "external/ProgressView.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
 #include "external/EngineOutput.h"
+#include "external/ProgressView.h"
 #include "external/RunLog.h"
 #include "external/UExecuter.h"
 #include "platform/CodePage.h"
@@ -73,8 +73,11 @@ class TextUi : public platform::UiService {
   void ShowRunFailure(const std::string&) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   bool AskOkCancel(const std::string&, const std::string&) override { return false; }
-  std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToOpen(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
   std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
 };
 
 volatile sig_atomic_t interrupted = 0;  // the signal that stopped the build, or 0

@@ -16,6 +16,8 @@ class QtUiService : public platform::UiService {
   void ShowRunFailure(const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool AskOkCancel(const std::string& caption, const std::string& text) override;
-  std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+  std::optional<std::string> ChooseFileToOpen(const std::string& filter,
+                                              const std::string& folder) override;
   std::optional<std::string> ChooseFileToSave(const std::string& filter) override;
+  std::optional<std::string> ChooseFolder(const std::string& folder) override;
 };

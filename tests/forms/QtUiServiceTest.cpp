@@ -196,7 +196,7 @@ TEST(QtUiService, TheOpenDialogFindsLibrariesInAnyLetterCase) {
   });
   poll.start(10);
   const std::optional<std::string> chosen =
-      platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
+      platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB", "");
   EXPECT_EQ(filters, QStringList{"Library File (*.plb)"});
   listed.sort();
   EXPECT_EQ(listed, (QStringList{"lower.plb", "upper.PLB"}));

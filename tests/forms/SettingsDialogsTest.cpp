@@ -603,7 +603,11 @@ TEST_F(SettingsDialogs, EachIsLaidOutRowByRowWithItsComponentsNamed) {
         EXPECT_TRUE(clientArea.contains(at)) << name;
         right = at.right();
         EXPECT_FALSE(button->focusPolicy() & Qt::TabFocus) << name;
-        EXPECT_EQ(button->isEnabled(), name == row.editButton) << name;
+        // Every button works but the open button of the file's own name, which is no setting.
+        const bool fileNameRow = std::string(row.edit) == "EdFileName";
+        EXPECT_EQ(button->isEnabled(),
+                  name == row.editButton || (name == row.openButton && !fileNameRow))
+            << name;
       }
     }
     auto* ok = Named<QPushButton>(dialog, c.ok);

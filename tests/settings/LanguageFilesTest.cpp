@@ -41,6 +41,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"main_drop_refused", {kText}},
     {"main_error_recent", {kText}},
     {"newlib_error_exists", {kText}},
+    {"update_error_outside", {kText, kText}},
     {"newlib_magazine_name", {kText}},
     {"main_loc_delete_title", {}},
     {"main_loc_delete", {kText}},

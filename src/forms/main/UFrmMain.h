@@ -251,6 +251,9 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   // The path of the code page for a path as the file system spells it; nullopt, after saying so,
   // when the code page cannot hold it: such a path would name another file.
   std::optional<std::string> LibraryPathOf(const std::string& native) const;
+  // Where the open dialog starts, native: the folder of the library shown, else of the library
+  // opened last, else where the dialog starts by itself.
+  std::string OpenDialogFolder() const;
   // The recent libraries' submenu, disabled when none is left.
   void FillRecentMenu();
   // Records a library just opened, a path of the code page, when it is a file.

@@ -15,8 +15,10 @@
 #include "forms/main/SourceColumns.h"
 #include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
+#include "settings/RecentLibraries.h"
 #include "settings/UIniFileReader.h"
 
 void TFrmMain::ConnectView() {
@@ -38,9 +40,21 @@ void TFrmMain::ConnectView() {
 }
 
 void TFrmMain::main_menu_open_libraryClick() {
-  std::optional<std::string> path = platform::Ui().ChooseFileToOpen(kLibraryFilter);
+  std::optional<std::string> path =
+      platform::Ui().ChooseFileToOpen(kLibraryFilter, OpenDialogFolder());
   if (!path) return;
   OpenNativeLibrary(*path);
+}
+
+std::string TFrmMain::OpenDialogFolder() const {
+  if (!Library->Dir.empty()) return platform::NativePath(Library->Dir);
+  // Only where the dialog starts: a list that cannot be read is reported as the File menu opens.
+  try {
+    const std::vector<std::string> recent = RecentLibraries().Existing();
+    if (!recent.empty()) return recent.front().substr(0, recent.front().rfind('/') + 1);
+  } catch (const platform::EError&) {
+  }
+  return std::string();
 }
 
 std::optional<std::string> TFrmMain::LibraryPathOf(const std::string& native) const {

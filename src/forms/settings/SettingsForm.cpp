@@ -14,6 +14,7 @@
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "forms/layout/UFrmEditLayout.h"
+#include "forms/settings/Browse.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
 #include "platform/UiService.h"
@@ -123,8 +124,12 @@ void SettingsForm<Document>::AddRow(std::size_t row, QWidget* parent, QPoint ori
     connect(addButton(field.editButton, editButtonLeft), &QPushButton::clicked, this,
             EventHandler([this, row] { EditClick(row); }));
   }
-  // Choosing a file by browsing is not offered: the open buttons are there to be seen.
-  if (field.openButton) addButton(field.openButton, openLeft)->setEnabled(false);
+  if (field.openButton) {
+    QPushButton* open = addButton(field.openButton, openLeft);
+    // Only a row that is written back has a value to browse for.
+    open->setEnabled(field.setting && field.set);
+    connect(open, &QPushButton::clicked, this, EventHandler([this, row] { OpenClick(row); }));
+  }
 }
 
 template <typename Document>
@@ -253,6 +258,27 @@ void SettingsForm<Document>::EditClick(std::size_t row) {
   } else {
     Executer->EditFile(path);
   }
+}
+
+template <typename Document>
+std::string SettingsForm<Document>::BaseFolder(std::size_t row) {
+  const InheritedSetting setting = *fields_[row].setting;
+  std::string base = Host().OpenLibrary().Dir;
+  if (SettingOf(setting).inDestinationFolder) base += DestinationFolder(Edited(), setting);
+  return base;
+}
+
+template <typename Document>
+void SettingsForm<Document>::OpenClick(std::size_t row) {
+  const InheritedSetting setting = *fields_[row].setting;
+  std::optional<std::string> text = Text(row);
+  if (!text) return;
+  const bool folder =
+      setting == InheritedSetting::Article || setting == InheritedSetting::Destination;
+  std::optional<std::string> picked =
+      browse::Pick(BaseFolder(row), *text, folder, "All files (*)|*",
+                   platform::FromUnicode(labels_[row]->text()));
+  if (picked) edits_[row]->setText(platform::ToUnicode(*picked));
 }
 
 template <typename Document>

@@ -26,7 +26,9 @@ struct SettingsField {
   std::function<std::string(Document&)> get;
   std::function<void(Document&, const std::string&)> set;
   const char* editButton;  // nullptr: none
-  const char* openButton;  // nullptr: none; open buttons are disabled
+  // nullptr: none. It browses for the file (the folder, for the two folder settings), and only
+  // on rows that hold an inherited setting and may be written.
+  const char* openButton;
   // The inherited setting that the row holds: such rows sit in the group box, and the setting says
   // which file the edit button opens.
   std::optional<InheritedSetting> setting;
@@ -55,6 +57,11 @@ class SettingsForm : public DialogForm {
   // destination folder for a style sheet, and the edit's text, to the editor (the layout style
   // sheet to the layout style sheet editor).
   void EditClick(std::size_t row);
+  // A row's open button: a file dialog (a folder dialog for a folder row) that starts where the
+  // edit's path points, or in the base folder; the pick goes into the edit relative to the base
+  // (the library folder, and the stored destination folder for a style sheet) with "\"
+  // between folders. A pick outside the base is refused, with a message that says why.
+  void OpenClick(std::size_t row);
 
   // The edit, edit button or open button of that component name, or nullptr.
   QLineEdit* Edit(const char* name) const;
@@ -83,6 +90,8 @@ class SettingsForm : public DialogForm {
   // every row's, or nullopt at the first that fails.
   std::optional<std::string> Text(std::size_t row) const;
   std::optional<std::vector<std::string>> Texts() const;
+  // The folder that a row's path is relative to, as stored.
+  std::string BaseFolder(std::size_t row);
 
   std::vector<Field> fields_;
   std::vector<QLabel*> labels_;

@@ -18,6 +18,8 @@ class TFrmNewMagazine : public DialogForm {
 
   // The showing step: an empty name, not accepted, no magazine.
   void FormShow();
+  // A magazine file in the magazine folder, by the file dialog.
+  void newmag_bt_openClick();
   void newmag_bt_okClick();
   void newmag_bt_cancelClick();
 
