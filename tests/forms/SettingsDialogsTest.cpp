@@ -147,6 +147,8 @@ class SettingsDialogs : public testing::Test {
     folder.dir.Write("test.lng", kMessages);
     folder.WriteVersion("appliname=A\r\n");
     fs::permissions(folder.dir.Write("editor.sh", kEditor), fs::perms::owner_all);
+    // Each start is a first one: no location chosen in an earlier case is chosen again.
+    fs::remove_all(folder.user.Config());
     for (const char* file : kFixture) folder.dir.Write("lib/" + std::string(file), Fixture(file));
   }
 

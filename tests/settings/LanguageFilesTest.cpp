@@ -40,6 +40,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"mag_unreadable_name", {kText}},
     {"main_drop_refused", {kText}},
     {"main_error_recent", {kText}},
+    {"main_error_location", {kText}},
     {"newlib_error_exists", {kText}},
     {"update_error_outside", {kText, kText}},
     {"newlib_magazine_name", {kText}},

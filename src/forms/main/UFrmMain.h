@@ -258,6 +258,10 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void FillRecentMenu();
   // Records a library just opened, a path of the code page, when it is a file.
   void RememberLibrary(const std::string& path);
+  // The location chosen last in the library at the path (of the code page), or empty text; and
+  // keeping the name as that of the library shown. A store that fails is reported.
+  std::string RememberedLocation(const std::string& path) const;
+  void KeepLocation(const std::string& name);
   // One library file opens; anything else is refused with one message.
   void OpenDroppedFiles(const QList<QUrl>& urls);
   // The tips of the source columns' headings.

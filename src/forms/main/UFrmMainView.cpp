@@ -70,8 +70,12 @@ void TFrmMain::OpenNativeLibrary(const std::string& native) {
   std::optional<std::string> path = LibraryPathOf(native);
   if (!path) return;
   const std::string expanded = platform::ExpandFileName(*path);
+  // Read before showing the library, which selects the built-in location.
+  const std::string remembered = RememberedLocation(expanded);
   OpenLibraryFile(expanded);
   RememberLibrary(expanded);
+  const int index = locationItems_->IndexOf(remembered);
+  if (!remembered.empty() && index > 0) SelectLocation(locationItems_->Get(index));
 }
 
 void TFrmMain::OpenLibraryFile(const std::string& path) {
@@ -131,6 +135,7 @@ void TFrmMain::SelectLocation(const std::string& name) {
     if (index == 0) main_bt_edit_location->setEnabled(false);
   }
   ShowLocation(Library->GetLocation(name));
+  if (index >= 0) KeepLocation(locationItems_->Get(index));
   if (CurrentMagazine) ShowMagazine(CurrentMagazine);
 }
 
