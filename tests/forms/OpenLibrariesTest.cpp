@@ -223,6 +223,12 @@ TEST_F(OpenLibraries, TheOpenDialogStartsInTheFolderOfTheLibraryShownOrOpenedLas
   folder.startup.reset();
   Start({});
   EXPECT_EQ(startsIn(), folder.dir.Path() + "other/");
+  // Where the list cannot be kept, the library shown still gives its folder.
+  folder.startup.reset();
+  std::filesystem::remove_all(folder.user.Config());
+  folder.user.dir.Write("config/PelorinWebBuilder", "");
+  Start({Library('a')});
+  EXPECT_EQ(startsIn(), folder.dir.Path() + "libs/");
 }
 
 }  // namespace
