@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ProgramStart.h"
 #include "WhileModal.h"
+#include "documents/ULocationReader.h"
+#include "forms/controls/ComboBox.h"
 #include "forms/main/UFrmMain.h"
 #include "forms/settings/UFrmNewMagazine.h"
 #include "forms/settings/UFrmUpdateLibrary.h"
 #include "forms/settings/UFrmUpdateLocation.h"
+#include "forms/settings/UFrmUpdateMagazine.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -20,7 +25,8 @@ namespace {
 const char* const kLibrary =
     "Name=L\r\nDir.Magazine=magazine\\\r\nDefault.File.Dictionary=dic\\dictionary.txt\r\n"
     "Default.Dir.Destination=public\\\r\nDefault.File.LayoutCSS=layout.css\r\n"
-    "File.Magazine=one.pmg\r\nLocation=Office\r\n";
+    "File.Magazine=one.pmg\r\nLocation=Office\r\nLocation.Office.File.Cover=office.html\r\n"
+    "Location.Office.Dir.Destination=office\\\r\n";
 
 // A library with a dictionary folder and a magazine, and a folder beside it.
 class BrowseButtons : public testing::Test {
@@ -131,6 +137,51 @@ TEST_F(BrowseButtons, TheNewMagazineDialogStoresAPickRelativeToTheMagazineFolder
     EXPECT_EQ(folder.ui.shown[0].folder, Lib() + "magazine/");
     EXPECT_EQ(folder.ui.Messages().size(), c.refused ? 1u : 0u);
   }
+}
+
+// An empty field shows what it inherits and from where, after the location selected now.
+using InheritedPlaceholders = BrowseButtons;
+
+TEST_F(InheritedPlaceholders, FollowTheSelectedLocation) {
+  const auto placeholders = [](QDialog* dialog, const auto& find) {
+    std::vector<std::string> texts;
+    WhileModal(
+        dialog,
+        [dialog] {
+          QTest::mouseClick(dialog == FrmUpdateLocation ? FrmMain->main_bt_edit_location
+                                                        : FrmMain->main_bt_edit_magazine,
+                            Qt::LeftButton);
+        },
+        [&] {
+          for (const char* edit : {"EdDictionary", "EdCover", "EdDirDestination", "EdLayoutCSS"})
+            if (QLineEdit* field = find(edit))
+              texts.push_back(field->placeholderText().toStdString());
+        });
+    return texts;
+  };
+  const auto magazine = [&] {
+    return placeholders(FrmUpdateMagazine,
+                        [](const char* name) { return FrmUpdateMagazine->Edit(name); });
+  };
+  EXPECT_EQ(magazine(), (std::vector<std::string>{"dic\\dictionary.txt (from the library)", "",
+                                                  "public\\ (from the library)",
+                                                  "layout.css (from the library)"}));
+  ComboBox* box = FrmMain->CbLocation;
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(1, 0)).center());
+  ASSERT_EQ(FrmMain->CurrentLocation->Name, "Office");
+  EXPECT_EQ(magazine(),
+            (std::vector<std::string>{
+                "dic\\dictionary.txt (from the library)", "office.html (from the location Office)",
+                "office\\ (from the location Office)", "layout.css (from the library)"}));
+  // The location's own dialog shows the library's values; its folder row is EdDestinationDir.
+  EXPECT_EQ(placeholders(FrmUpdateLocation,
+                         [](const char* name) { return FrmUpdateLocation->Edit(name); }),
+            (std::vector<std::string>{"dic\\dictionary.txt (from the library)", "",
+                                      "layout.css (from the library)"}));
+  EXPECT_TRUE(folder.ui.Messages().empty());
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"main_error_location", {kText}},
     {"newlib_error_exists", {kText}},
     {"update_error_outside", {kText, kText}},
+    {"update_from_library", {kText}},
+    {"update_from_location", {kText, kText}},
     {"newlib_magazine_name", {kText}},
     {"main_loc_delete_title", {}},
     {"main_loc_delete", {kText}},

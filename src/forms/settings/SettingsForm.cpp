@@ -160,6 +160,7 @@ void SettingsForm<Document>::FormShow() {
     edits_[row]->setCursorPosition(0);
     filled_[row] = edits_[row]->text();
   }
+  ShowInherited();
   for (QLineEdit* edit : edits_) {
     if (edit->isReadOnly()) continue;
     edit->setFocus();
@@ -269,14 +270,39 @@ std::string SettingsForm<Document>::BaseFolder(std::size_t row) {
 }
 
 template <typename Document>
+bool SettingsForm<Document>::FolderRow(std::size_t row) const {
+  const std::optional<InheritedSetting>& setting = fields_[row].setting;
+  return setting == InheritedSetting::Article || setting == InheritedSetting::Destination;
+}
+
+template <typename Document>
+void SettingsForm<Document>::ShowInherited() {
+  for (std::size_t row = 0; row < fields_.size(); ++row) {
+    if (!fields_[row].setting) continue;
+    std::string folder;
+    std::string file;
+    TSettingLevel folderLevel = slNone;
+    TSettingLevel fileLevel = slNone;
+    ResolveAbove(*fields_[row].setting, folder, file, folderLevel, fileLevel);
+    const bool inFolder = FolderRow(row);
+    const std::string& value = inFolder ? folder : file;
+    const TSettingLevel level = inFolder ? folderLevel : fileLevel;
+    std::string shown;
+    if (!value.empty() && level == slLibrary)
+      shown = IniReader->ReadMessage("update_from_library", {value});
+    else if (!value.empty() && level == slLocation)
+      shown =
+          IniReader->ReadMessage("update_from_location", {value, Host().SelectedLocation()->Name});
+    edits_[row]->setPlaceholderText(platform::ToShownUnicode(shown));
+  }
+}
+
+template <typename Document>
 void SettingsForm<Document>::OpenClick(std::size_t row) {
-  const InheritedSetting setting = *fields_[row].setting;
   std::optional<std::string> text = Text(row);
   if (!text) return;
-  const bool folder =
-      setting == InheritedSetting::Article || setting == InheritedSetting::Destination;
   std::optional<std::string> picked =
-      browse::Pick(BaseFolder(row), *text, folder, "All files (*)|*",
+      browse::Pick(BaseFolder(row), *text, FolderRow(row), "All files (*)|*",
                    platform::FromUnicode(labels_[row]->text()));
   if (picked) edits_[row]->setText(platform::ToUnicode(*picked));
 }

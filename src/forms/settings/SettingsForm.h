@@ -77,6 +77,10 @@ class SettingsForm : public DialogForm {
   virtual Document& Edited() = 0;
   // Whether the texts (in the code page, one per row) may be written; a refusal tells the user.
   virtual bool Accepts(const std::vector<std::string>& texts);
+  // The levels above the document, for the placeholders of its empty inherited rows: fill the
+  // empty slots as the grid's chain does. The library has nothing above it.
+  virtual void ResolveAbove(InheritedSetting, std::string&, std::string&, TSettingLevel&,
+                            TSettingLevel&) {}
 
   // The bottom of the group box, for what a dialog puts below it.
   int RowsBottom() const { return rowsBottom_; }
@@ -90,6 +94,10 @@ class SettingsForm : public DialogForm {
   // every row's, or nullopt at the first that fails.
   std::optional<std::string> Text(std::size_t row) const;
   std::optional<std::vector<std::string>> Texts() const;
+  // Whether the row holds the folder part of its setting, not the file.
+  bool FolderRow(std::size_t row) const;
+  // Each inherited row's edit shows, while empty, the value it inherits and from which level.
+  void ShowInherited();
   // The folder that a row's path is relative to, as stored.
   std::string BaseFolder(std::size_t row);
 
