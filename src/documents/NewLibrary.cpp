@@ -93,7 +93,8 @@ void WriteNewLibrary(const std::string& path, const std::string& starterFolder,
     files.emplace_back(stored, ReadStarter(starterFolder + starter));
   const std::optional<std::string> layout =
       layout_sheet::Fill(ReadStarter(skeletonFile), kLayoutValues);
-  if (!layout) throw platform::EError(platform::ShownPath(skeletonFile));
+  // Only a skeleton of many megabytes grows past the limit with these short values.
+  if (!layout) throw platform::EInOutError(skeletonFile, EFBIG);
   files.emplace_back(kLayoutPath, *layout);
 
   const std::string folder = platform::ExtractFileDir(path);

@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
-#include <cctype>
 
 #include "documents/NewLibrary.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
@@ -19,14 +19,6 @@ namespace {
 // Where the program keeps the files that a new library starts from, in its own folder.
 const char* const kStarterFolder = "starter/";
 const char* const kLibraryExtension = ".plb";
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
-  if (text.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i])
-      return false;
-  return true;
-}
 
 }  // namespace
 
@@ -68,7 +60,10 @@ void TFrmMain::main_menu_new_libraryClick() {
   if (!chosen) return;
   // Opened again, a library is found by its extension.
   std::string path = platform::ExpandFileName(*chosen);
-  if (!EndsWithIgnoringCase(path, kLibraryExtension)) path += kLibraryExtension;
+  const std::string extension = kLibraryExtension;
+  if (path.size() < extension.size() ||
+      !platform::SameText(std::string_view(path).substr(path.size() - extension.size()), extension))
+    path += extension;
   WriteNewLibrary(path, IniReader->AppDir + kStarterFolder, FrmEditLayout->SkeltonFile);
   OpenLibraryFile(path);
   RememberLibrary(path);
