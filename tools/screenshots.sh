@@ -46,6 +46,8 @@ pictures() {
 pictures "$out" "${3:-}"
 if [ -n "$docs" ]; then
   cp "$out/FrmMain.png" "$root/docs/main-window.png"
+  cp "$out/FrmMain.main_menu_file.png" "$root/docs/file-menu.png"
+  cp "$out/FrmMain.main_menu_library.png" "$root/docs/library-menu.png"
   cp "$out/FrmEditLayout.png" "$root/docs/layout-editor.png"
   cp "$out/FrmUpdateLibrary.png" "$root/docs/library-settings.png"
   cp "$out/FrmUpdateLocation.png" "$root/docs/location-settings.png"

@@ -59,8 +59,11 @@ class TextUi : public platform::UiService {
   void ShowRunFailure(const std::string&) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   bool AskOkCancel(const std::string&, const std::string&) override { return false; }
-  std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToOpen(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
   std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
 };
 
 // One line per magazine when its run ends, and on a terminal a progress line that rewrites

@@ -135,6 +135,27 @@ void TLibraryReader::RenameLocation(const std::string& newName, const std::strin
   }
 }
 
+void TLibraryReader::DeleteLocation(const std::string& name) {
+  if (name == TLocationReader::DefaultLocationName())
+    throw platform::EError("The built-in location cannot be deleted");
+  TreeNodeList& values = Tree.GetValues(kLocation);
+  if (values.IndexOf(name) < 0) throw platform::EListError(-1);
+  // The tree as it was, to put back whole when the save fails: a location's settings are a
+  // subtree of any shape.
+  const std::string before = Tree.SaveToText();
+  for (int index = values.IndexOf(name); index >= 0; index = values.IndexOf(name))
+    values.Delete(index);
+  const auto refill = [this] {
+    if (LocationList != nullptr) FillLocations(*LocationList);
+  };
+  refill();
+  SaveOrUndo([&] {
+    Tree.Clear();
+    Tree.LoadFromBytes(before);
+    refill();
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The magazine list
 

@@ -76,6 +76,12 @@ class TLibraryReader {
   // the location list, get the new name. A missing old name raises platform::EListError before
   // anything changes. Nothing is saved.
   void RenameLocation(const std::string& newName, const std::string& oldName);
+  // Removes every "Location" value equal to the name ignoring case, with the settings below it,
+  // fills the location list afresh and saves the library; a save that fails puts everything
+  // back and raises its error. The built-in location, which has no entry, raises
+  // platform::EError, and a name that is no location raises platform::EListError; nothing
+  // changes then.
+  void DeleteLocation(const std::string& name);
 
   // The magazine list. Entry i of MagazineList and value i of "File.Magazine" stand
   // for the same magazine, also when its file cannot be read; every change of the list saves the

@@ -51,6 +51,10 @@ std::optional<std::string> Chosen(QFileDialog& dialog) {
   return std::string(path.constData(), static_cast<size_t>(path.size()));
 }
 
+QString StartFolder(const std::string& native) {
+  return QFile::decodeName(QByteArray::fromStdString(native));
+}
+
 }  // namespace
 
 QtUiService::QtUiService() {
@@ -98,12 +102,20 @@ bool QtUiService::AskOkCancel(const std::string& caption, const std::string& tex
   return Ask(caption, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-std::optional<std::string> QtUiService::ChooseFileToOpen(const std::string& filter) {
-  QFileDialog dialog(QApplication::activeWindow());
+std::optional<std::string> QtUiService::ChooseFileToOpen(const std::string& filter,
+                                                         const std::string& folder) {
+  QFileDialog dialog(QApplication::activeWindow(), QString(), StartFolder(folder));
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(QtFileFilter(filter));
   // The patterns match names in any letter case, as on the desktop the documents come from.
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  return Chosen(dialog);
+}
+
+std::optional<std::string> QtUiService::ChooseFolder(const std::string& folder) {
+  QFileDialog dialog(QApplication::activeWindow(), QString(), StartFolder(folder));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
   return Chosen(dialog);
 }
 

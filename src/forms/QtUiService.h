@@ -17,8 +17,10 @@ class QtUiService : public platform::UiService {
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool AskYesNoDefaultNo(const std::string& caption, const std::string& text) override;
   bool AskOkCancel(const std::string& caption, const std::string& text) override;
-  std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+  std::optional<std::string> ChooseFileToOpen(const std::string& filter,
+                                              const std::string& folder) override;
   std::optional<std::string> ChooseFileToSave(const std::string& filter) override;
+  std::optional<std::string> ChooseFolder(const std::string& folder) override;
 
   // Nobody answers from now on, as when a stop signal ends the program: the message boxes and
   // file dialogs that are open close unanswered, messages go to standard error, questions are

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +109,20 @@ std::string NativeProgramFile() {
   if (n <= 0) return std::string();
   buffer.resize(static_cast<size_t>(n));
   return buffer;
+}
+
+std::optional<std::string> RelativeNativePath(std::string_view native, std::string_view folder) {
+  // Without a closing "/", which would count as an empty last name.
+  const auto normal = [](std::string_view text) {
+    std::filesystem::path normalised = std::filesystem::path(text).lexically_normal();
+    return normalised.has_filename() ? normalised : normalised.parent_path();
+  };
+  const std::filesystem::path path = normal(native);
+  const std::filesystem::path base = normal(folder);
+  if (!path.is_absolute() || !base.is_absolute()) return std::nullopt;
+  const std::filesystem::path relative = path.lexically_relative(base);
+  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+  return relative.generic_string();
 }
 
 }  // namespace platform

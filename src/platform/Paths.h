@@ -33,6 +33,11 @@ bool DirectoryExists(std::string_view path);  // a folder
 // delimiter, another hard link).
 bool SameFile(std::string_view a, std::string_view b);
 
+// The native path relative to the native folder, with "/" between folders; "." for the folder
+// itself; nullopt when the path does not lie in the folder. Both are taken as spelled ("." and
+// ".." resolved, no link followed).
+std::optional<std::string> RelativeNativePath(std::string_view native, std::string_view folder);
+
 // A relative path made absolute against the current directory; folder delimiters become "/".
 std::string ExpandFileName(std::string_view path);
 

@@ -9,8 +9,11 @@ class SilentUi : public UiService {
   void ShowMessage(const std::string&) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   bool AskOkCancel(const std::string&, const std::string&) override { return false; }
-  std::optional<std::string> ChooseFileToOpen(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFileToOpen(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
   std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
 };
 
 SilentUi silentUi;

@@ -22,11 +22,15 @@ class UiService {
   virtual bool AskYesNoDefaultNo(const std::string& caption, const std::string& text) {
     return AskYesNo(caption, text);
   }
-  // The open-file dialog with a filter such as "Library File (.plb)|*.PLB"; the chosen path as
-  // the file system spells it (native), or nullopt when cancelled.
-  virtual std::optional<std::string> ChooseFileToOpen(const std::string& filter) = 0;
+  // The open-file dialog with a filter such as "Library File (.plb)|*.PLB", starting in the
+  // folder (native; empty: where the dialog starts by itself); the chosen path as the file system
+  // spells it (native), or nullopt when cancelled.
+  virtual std::optional<std::string> ChooseFileToOpen(const std::string& filter,
+                                                      const std::string& folder) = 0;
   // The save dialog, with the same filter and result; a file that exists is asked about there.
   virtual std::optional<std::string> ChooseFileToSave(const std::string& filter) = 0;
+  // The folder dialog, by the same rules; the chosen folder, native.
+  virtual std::optional<std::string> ChooseFolder(const std::string& folder) = 0;
 };
 
 UiService& Ui();

@@ -11,6 +11,11 @@
 namespace {
 
 constexpr const char* kStoreFile = "recent_libraries";
+constexpr const char* kLocationsSuffix = "_locations";
+
+bool HasLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
 
 // A path that the code page cannot hold now cannot be checked; it stays until it can.
 bool Gone(const std::string& native) {
@@ -52,10 +57,50 @@ std::vector<std::string> RecentLibraries::Existing() const {
 }
 
 void RecentLibraries::Add(const std::string& native) const {
-  if (native.empty() || native.find_first_of("\r\n") != std::string::npos) return;
+  if (native.empty() || HasLineBreak(native)) return;
   std::vector<std::string> paths = Read();
   std::erase(paths, native);
   paths.insert(paths.begin(), native);
   if (paths.size() > kMost) paths.resize(kMost);
   Write(paths);
+}
+
+std::string RecentLibraries::LocationsPath() const { return StorePath() + kLocationsSuffix; }
+
+std::vector<std::pair<std::string, std::string>> RecentLibraries::ReadLocations() const {
+  std::string bytes;
+  platform::ReadWholeFile(platform::CodePagePath(LocationsPath()), bytes);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < bytes.size();) {
+    const size_t end = std::min(bytes.find('\n', start), bytes.size());
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (size_t i = 0; i + 1 < lines.size() && entries.size() < kMost; i += 2)
+    entries.emplace_back(lines[i], lines[i + 1]);
+  return entries;
+}
+
+std::string RecentLibraries::LocationOf(const std::string& native) const {
+  for (const auto& [path, name] : ReadLocations())
+    if (path == native) return name;
+  return std::string();
+}
+
+void RecentLibraries::KeepLocation(const std::string& native, const std::string& name) const {
+  if (native.empty() || name.empty() || HasLineBreak(native) || HasLineBreak(name)) return;
+  std::vector<std::pair<std::string, std::string>> entries = ReadLocations();
+  if (!entries.empty() && entries.front() == std::make_pair(native, name)) return;
+  // Only the libraries that the list still offers keep theirs.
+  const std::vector<std::string> listed = Read();
+  if (std::find(listed.begin(), listed.end(), native) == listed.end()) return;
+  std::erase_if(entries, [&](const auto& entry) {
+    return entry.first == native ||
+           std::find(listed.begin(), listed.end(), entry.first) == listed.end();
+  });
+  entries.insert(entries.begin(), {native, name});
+  std::string bytes;
+  for (const auto& [path, location] : entries) bytes += path + '\n' + location + '\n';
+  platform::WriteWithFolders(LocationsPath(), bytes);
 }

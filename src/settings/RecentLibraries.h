@@ -24,9 +24,19 @@ class RecentLibraries {
   // falls off. A path with a line break cannot be listed and is left out.
   void Add(const std::string& native) const;
 
+  // The location chosen last in the library, or empty text; kept beside the list, for the
+  // libraries listed.
+  std::string LocationOf(const std::string& native) const;
+  // Keeps the name as the library's location chosen last, when the library is listed. A path or
+  // name with a line break, or an empty one, is left out.
+  void KeepLocation(const std::string& native, const std::string& name) const;
+
  private:
   std::vector<std::string> Read() const;
   void Write(const std::vector<std::string>& paths) const;
+  // Each library with its location: two lines, the path and the name.
+  std::string LocationsPath() const;
+  std::vector<std::pair<std::string, std::string>> ReadLocations() const;
 
   std::string storePath_;
 };

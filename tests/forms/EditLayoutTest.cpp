@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "CaptionKeys.h"
 #include "ProgramStart.h"
@@ -39,7 +41,8 @@ class EditLayout : public testing::Test {
         "edlayout_lb_margin_top2=上の余白\r\n[Message]\r\nedlayout_new=新しいファイル\r\n"
         "edlayout_error_codepage=%s の値は %s で表せません\r\n"
         "edlayout_error_toolarge=%d MB を超えます\r\n"
-        "main_error_nolayoutcss=%s にはレイアウトCSSがありません\r\n");
+        "main_error_nolayoutcss=%s にはレイアウトCSSがありません\r\n"
+        "edlayout_discard_title=discard?\r\nedlayout_discard=typed values\r\n");
     folder.WriteVersion("");
     folder.dir.Write("layout_skelton.css", "");
   }
@@ -463,35 +466,84 @@ TEST_F(EditLayout, LeavingAnEditByClickingCopiesItsTextToItsPartner) {
 }
 
 // Esc, the cancel button and the close box close the editor; Enter in an edit does not.
-// Nothing of what was typed is written.
-TEST_F(EditLayout, ClosingWithoutTheSaveButtonWritesNothing) {
+// Nothing of what was typed is written. Untouched values close at once; typed ones are asked
+// about, and No keeps the editor open with them.
+TEST_F(EditLayout, ClosingWithoutTheSaveButtonWritesNothingAndAsksBeforeLosingTypedValues) {
   folder.dir.Write("layout_skelton.css", "<Upside>\r\n");
   Start();
   const std::string old = Block("Upside=1px\r\n");
   folder.dir.Write("layout.css", old);
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Esc", [] { QTest::keyClick(FrmEditLayout->Pairs[0].PictureEdit, Qt::Key_Escape); }},
+      {"the cancel button",
+       [] { QTest::mouseClick(FrmEditLayout->edlayout_bt_cancel, Qt::LeftButton); }},
+      {"the close box", [] { FrmEditLayout->windowHandle()->close(); }},
+  };
   struct Case {
     const char* what;
-    std::function<void()> close;
+    // Typed into the picture edit, or into the column edit without leaving it; empty: nothing.
+    QString picture;
+    QString column;
+    std::optional<bool> answer;
     bool closes;
   } cases[] = {
-      {"Esc", [] { QTest::keyClick(FrmEditLayout->Pairs[0].PictureEdit, Qt::Key_Escape); }, true},
-      {"the cancel button",
-       [] { QTest::mouseClick(FrmEditLayout->edlayout_bt_cancel, Qt::LeftButton); }, true},
-      {"the close box", [] { FrmEditLayout->windowHandle()->close(); }, true},
-      {"Enter", [] { QTest::keyClick(FrmEditLayout->Pairs[0].PictureEdit, Qt::Key_Return); },
-       false},
+      {"nothing typed", "", "", std::nullopt, true},
+      {"the same value typed again", "1px", "", std::nullopt, true},
+      {"a typed value let go", "5px", "", true, true},
+      {"a typed value kept", "5px", "", false, false},
+      {"a value typed into the column, kept", "", "7px", false, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(WhileEditing(Path("layout.css"),
-                           [&] {
-                             Type(FrmEditLayout->Pairs[0].PictureEdit, "5px");
-                             c.close();
-                           }),
-              c.closes);
-    EXPECT_EQ(folder.dir.Read("layout.css"), old);
+  for (const auto& [way, close] : ways) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way) + ", " + c.what);
+      folder.ui.shown.clear();
+      if (c.answer) folder.ui.answers.push_back(*c.answer);
+      EXPECT_EQ(WhileEditing(Path("layout.css"),
+                             [&] {
+                               if (!c.picture.isEmpty())
+                                 Type(FrmEditLayout->Pairs[0].PictureEdit, c.picture);
+                               if (!c.column.isEmpty())
+                                 Type(FrmEditLayout->Pairs[0].ColumnEdit, c.column);
+                               close();
+                               if (c.closes) return;
+                               // Kept open with what was typed.
+                               EXPECT_TRUE(FrmEditLayout->isVisible());
+                               if (!c.picture.isEmpty()) {
+                                 EXPECT_EQ(FrmEditLayout->Pairs[0].PictureEdit->text(), c.picture);
+                               }
+                               if (!c.column.isEmpty()) {
+                                 EXPECT_EQ(FrmEditLayout->Pairs[0].ColumnEdit->text(), c.column);
+                               }
+                             }),
+                c.closes);
+      EXPECT_EQ(folder.ui.shown.size(), c.answer ? 1u : 0u);
+      if (c.answer) {
+        EXPECT_EQ(folder.ui.shown[0].text, "typed values");
+      }
+      EXPECT_EQ(folder.dir.Read("layout.css"), old);
+    }
   }
+  // Enter in an edit neither closes nor asks.
+  folder.ui.shown.clear();
+  EXPECT_FALSE(WhileEditing(Path("layout.css"), [] {
+    Type(FrmEditLayout->Pairs[0].PictureEdit, "5px");
+    QTest::keyClick(FrmEditLayout->Pairs[0].PictureEdit, Qt::Key_Return);
+  }));
   EXPECT_TRUE(folder.ui.shown.empty());
+  EXPECT_EQ(folder.dir.Read("layout.css"), old);
+}
+
+// The save button saves and closes without a question.
+TEST_F(EditLayout, SavingClosesWithoutAQuestion) {
+  folder.dir.Write("layout_skelton.css", "<Upside>\r\n");
+  Start();
+  folder.dir.Write("layout.css", Block("Upside=1px\r\n"));
+  EXPECT_TRUE(WhileEditing(Path("layout.css"), [] {
+    Type(FrmEditLayout->Pairs[0].PictureEdit, "5px");
+    ClickSave();
+  }));
+  EXPECT_TRUE(folder.ui.shown.empty());
+  EXPECT_EQ(folder.dir.Read("layout.css"), "5px\r\n");
 }
 
 // The magazine has no style sheet of its own: the button edits the one it inherits, in the

@@ -157,10 +157,17 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
     return items;
   };
   EXPECT_EQ(names(FrmMain->MainMenu1),
-            (std::vector<QString>{"main_menu_file", "main_menu_builder", "main_menu_engine",
-                                  "main_menu_help"}));
+            (std::vector<QString>{"main_menu_file", "main_menu_library", "main_menu_builder",
+                                  "main_menu_engine", "main_menu_help"}));
   EXPECT_EQ(names(FrmMain->main_menu_file),
-            (std::vector<QString>{"main_menu_open_library", "main_menu_recent", "main_menu_quit"}));
+            (std::vector<QString>{"main_menu_new_library", "main_menu_open_library",
+                                  "main_menu_recent", "main_menu_quit"}));
+  // The location's commands, a separator, then the magazine's.
+  EXPECT_EQ(names(FrmMain->main_menu_library),
+            (std::vector<QString>{
+                "main_menu_l_library", "main_menu_l_new_location", "main_menu_l_edit_location",
+                "main_menu_l_delete_location", "", "main_menu_l_magazine", "main_menu_l_layout",
+                "main_menu_l_build_magazine", "main_menu_l_build_all", "main_menu_l_show_page"}));
   EXPECT_EQ(
       names(FrmMain->main_menu_builder),
       (std::vector<QString>{"main_menu_b_version", "main_menu_b_setting", "main_menu_b_develop",

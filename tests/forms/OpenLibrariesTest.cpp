@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -13,6 +14,8 @@
 #include <filesystem>
 
 #include "ProgramStart.h"
+#include "documents/ULocationReader.h"
+#include "forms/controls/ComboBox.h"
 #include "forms/main/UFrmMain.h"
 
 namespace {
@@ -221,6 +224,65 @@ TEST_F(OpenLibraries, ALibraryOpensAlsoWhenTheListCannotBeKept) {
   EXPECT_EQ(Shown(), "a");
   ASSERT_EQ(folder.ui.Messages().size(), 1u);
   EXPECT_NE(folder.ui.Messages()[0].find("PelorinWebBuilder"), std::string::npos);
+}
+
+// The location chosen last in a library is chosen again when it opens again, also after a
+// restart; one that the library no longer has leaves the built-in one.
+TEST_F(OpenLibraries, TheLocationChosenLastIsChosenAgain) {
+  const std::string k =
+      folder.dir.Write("other/k.plb", "Name=k\r\nLocation=Office\r\nLocation=Hall\r\n");
+  Start({k});
+  ComboBox* box = FrmMain->CbLocation;
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(2, 0)).center());
+  ASSERT_EQ(FrmMain->CurrentLocation->Name, "Hall");
+  OpenWithDialog('a');
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Default");
+  ChooseRecent(1);
+  EXPECT_EQ(Shown(), "k");
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Hall");
+  EXPECT_EQ(box->currentText(), "Hall");
+
+  folder.startup.reset();
+  Start({});
+  folder.ui.files.push_back(k);
+  Click(FileMenu(), FrmMain->main_menu_open_library);
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Hall");
+
+  folder.dir.Write("other/k.plb", "Name=k\r\nLocation=Office\r\n");
+  OpenWithDialog('a');
+  ChooseRecent(1);
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Default");
+  EXPECT_TRUE(folder.ui.Messages().empty());
+}
+
+// The open dialog starts in the folder of the library shown, else of the one opened last.
+TEST_F(OpenLibraries, TheOpenDialogStartsInTheFolderOfTheLibraryShownOrOpenedLast) {
+  const std::string k = folder.dir.Write("other/k.plb", "Name=k\r\n");
+  const auto startsIn = [this] {
+    folder.ui.shown.clear();
+    folder.ui.files.push_back(std::nullopt);
+    Click(FileMenu(), FrmMain->main_menu_open_library);
+    return folder.ui.shown.empty() ? std::string("<none>") : folder.ui.shown.back().folder;
+  };
+  Start({});
+  EXPECT_EQ(startsIn(), "");
+  OpenWithDialog('a');
+  EXPECT_EQ(startsIn(), folder.dir.Path() + "libs/");
+  folder.ui.files.push_back(k);
+  Click(FileMenu(), FrmMain->main_menu_open_library);
+  EXPECT_EQ(startsIn(), folder.dir.Path() + "other/");
+  folder.startup.reset();
+  Start({});
+  EXPECT_EQ(startsIn(), folder.dir.Path() + "other/");
+  // Where the list cannot be kept, the library shown still gives its folder.
+  folder.startup.reset();
+  std::filesystem::remove_all(folder.user.Config());
+  folder.user.dir.Write("config/PelorinWebBuilder", "");
+  Start({Library('a')});
+  EXPECT_EQ(startsIn(), folder.dir.Path() + "libs/");
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST(QtUiService, TheOpenDialogFindsLibrariesInAnyLetterCase) {
   });
   poll.start(10);
   const std::optional<std::string> chosen =
-      platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
+      platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB", "");
   EXPECT_EQ(filters, QStringList{"Library File (*.plb)"});
   listed.sort();
   EXPECT_EQ(listed, (QStringList{"lower.plb", "upper.PLB"}));
@@ -253,7 +253,8 @@ TEST(QtUiService, UnattendedItClosesTheOpenBoxAndShowsNoMore) {
   platform::Ui().ShowMessage("stopped\r\nwhile building");
   platform::Ui().ShowRunFailure("failed");
   EXPECT_FALSE(platform::Ui().AskOkCancel("Save?", "save it"));
-  EXPECT_EQ(platform::Ui().ChooseFileToOpen("All|*.*"), std::nullopt);
+  EXPECT_EQ(platform::Ui().ChooseFileToOpen("All|*.*", ""), std::nullopt);
+  EXPECT_EQ(platform::Ui().ChooseFolder(""), std::nullopt);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Title v1: stopped\nwhile building\nTitle v1: failed\nSave?: save it\n");
 }

@@ -148,6 +148,8 @@ class SettingsDialogs : public testing::Test {
     folder.dir.Write("test.lng", kMessages);
     folder.WriteVersion("appliname=A\r\n");
     fs::permissions(folder.dir.Write("editor.sh", kEditor), fs::perms::owner_all);
+    // Each start is a first one: no location chosen in an earlier case is chosen again.
+    fs::remove_all(folder.user.Config());
     for (const char* file : kFixture) folder.dir.Write("lib/" + std::string(file), Fixture(file));
   }
 
@@ -604,7 +606,11 @@ TEST_F(SettingsDialogs, EachIsLaidOutRowByRowWithItsComponentsNamed) {
         EXPECT_TRUE(clientArea.contains(at)) << name;
         right = at.right();
         EXPECT_FALSE(button->focusPolicy() & Qt::TabFocus) << name;
-        EXPECT_EQ(button->isEnabled(), name == row.editButton) << name;
+        // Every button works but the open button of the file's own name, which is no setting.
+        const bool fileNameRow = std::string(row.edit) == "EdFileName";
+        EXPECT_EQ(button->isEnabled(),
+                  name == row.editButton || (name == row.openButton && !fileNameRow))
+            << name;
       }
     }
     auto* ok = Named<QPushButton>(dialog, c.ok);

@@ -42,7 +42,7 @@ TEST(ErrorReportTest, WithoutAServiceNothingIsShownAndQuestionsAreDeclined) {
   EXPECT_NO_THROW(Guarded([] { throw EFormatError("bad"); }));
   EXPECT_FALSE(Ui().AskYesNo("c", "t"));
   EXPECT_FALSE(Ui().AskOkCancel("c", "t"));
-  EXPECT_EQ(Ui().ChooseFileToOpen("*.plb"), std::nullopt);
+  EXPECT_EQ(Ui().ChooseFileToOpen("*.plb", ""), std::nullopt);
 }
 
 }  // namespace

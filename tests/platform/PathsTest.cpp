@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <optional>
 #include <string>
 
 #include "TempDir.h"
@@ -101,3 +102,24 @@ TEST(PathsTest, NativeProgramFileIsTheRunningTest) {
 }
 
 }  // namespace
+
+TEST(PathsTest, RelativeNativePathOnlyWithinTheFolder) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    std::optional<std::string> relative;
+  } cases[] = {
+      {"/lib/dic/words.txt", "/lib/", "dic/words.txt"},
+      {"/lib/dic/words.txt", "/lib", "dic/words.txt"},
+      {"/lib/texts/", "/lib/", "texts"},
+      {"/lib", "/lib/", "."},
+      {"/lib/a/../b.txt", "/lib/", "b.txt"},
+      // A folder whose name begins as the base's does not lie in it.
+      {"/library/b.txt", "/lib/", std::nullopt},
+      {"/other/b.txt", "/lib/", std::nullopt},
+      {"/lib/../other/b.txt", "/lib/", std::nullopt},
+      {"relative/b.txt", "/lib/", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::RelativeNativePath(c.path, c.folder), c.relative) << c.path;
+}

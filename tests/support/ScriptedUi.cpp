@@ -6,7 +6,7 @@ ScriptedUi::ScriptedUi() { platform::SetUi(this); }
 ScriptedUi::~ScriptedUi() { platform::SetUi(nullptr); }
 
 void ScriptedUi::ShowMessage(const std::string& text) {
-  shown.push_back({"message", platform::ApplicationTitle(), text});
+  shown.push_back({"message", platform::ApplicationTitle(), text, ""});
 }
 
 bool ScriptedUi::AskYesNo(const std::string& caption, const std::string& text) {
@@ -22,7 +22,7 @@ bool ScriptedUi::AskOkCancel(const std::string& caption, const std::string& text
 }
 
 bool ScriptedUi::NextAnswer(const char* kind, const std::string& caption, const std::string& text) {
-  shown.push_back({kind, caption, text});
+  shown.push_back({kind, caption, text, ""});
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
     return false;
@@ -32,16 +32,22 @@ bool ScriptedUi::NextAnswer(const char* kind, const std::string& caption, const 
   return answer;
 }
 
-std::optional<std::string> ScriptedUi::ChooseFileToOpen(const std::string& filter) {
-  return NextFile("open", filter);
+std::optional<std::string> ScriptedUi::ChooseFileToOpen(const std::string& filter,
+                                                        const std::string& folder) {
+  return NextFile("open", filter, folder);
 }
 
 std::optional<std::string> ScriptedUi::ChooseFileToSave(const std::string& filter) {
-  return NextFile("save", filter);
+  return NextFile("save", filter, "");
 }
 
-std::optional<std::string> ScriptedUi::NextFile(const char* kind, const std::string& filter) {
-  shown.push_back({kind, "", filter});
+std::optional<std::string> ScriptedUi::ChooseFolder(const std::string& folder) {
+  return NextFile("folder", "", folder);
+}
+
+std::optional<std::string> ScriptedUi::NextFile(const char* kind, const std::string& filter,
+                                                const std::string& folder) {
+  shown.push_back({kind, "", filter, folder});
   if (files.empty()) {
     ADD_FAILURE() << "unexpected " << kind << " dialog";
     return std::nullopt;

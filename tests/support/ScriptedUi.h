@@ -15,6 +15,8 @@ class ScriptedUi : public platform::UiService {
     std::string kind;  // "message", "yesno", "yesno-default-no", "okcancel", "open", "save"
     std::string caption;
     std::string text;
+    // Where a file or folder dialog started, native.
+    std::string folder;
   };
 
   ScriptedUi();
@@ -24,9 +26,12 @@ class ScriptedUi : public platform::UiService {
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   bool AskYesNoDefaultNo(const std::string& caption, const std::string& text) override;
   bool AskOkCancel(const std::string& caption, const std::string& text) override;
-  std::optional<std::string> ChooseFileToOpen(const std::string& filter) override;
+  std::optional<std::string> ChooseFileToOpen(const std::string& filter,
+                                              const std::string& folder) override;
   // Takes its answer from `files` as the open dialog does; recorded as "save".
   std::optional<std::string> ChooseFileToSave(const std::string& filter) override;
+  // Also from `files`; recorded as "folder".
+  std::optional<std::string> ChooseFolder(const std::string& folder) override;
 
   // Answers for the next questions, in order; an unanswered question fails the test.
   std::deque<bool> answers;
@@ -37,6 +42,7 @@ class ScriptedUi : public platform::UiService {
   std::vector<std::string> Messages() const;
 
  private:
-  std::optional<std::string> NextFile(const char* kind, const std::string& filter);
+  std::optional<std::string> NextFile(const char* kind, const std::string& filter,
+                                      const std::string& folder);
   bool NextAnswer(const char* kind, const std::string& caption, const std::string& text);
 };

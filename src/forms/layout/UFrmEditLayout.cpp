@@ -2,17 +2,22 @@
 
 #include <errno.h>
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "documents/CheckedSave.h"
+#include "documents/LayoutSheet.h"
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "platform/CodePage.h"
@@ -119,42 +124,6 @@ const char* const kSkeltonName = "\\layout_skelton.css";
 // Shown as it is in every language.
 const char* const kSkeltonRefusal = "出力ファイルにスケルトンファイルを指定することは出来ません";
 
-// The lines of a text: each ends at CR LF or at a bare LF, and the last may have no end.
-// Neither byte is ever part of a double-byte character.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-// Every occurrence of `from`, scanning on after each inserted text. "<" is never the second
-// byte of a double-byte character, so a match is always whole characters.
-// A value may hold a later value's placeholder, so each pass can multiply the text: the
-// written style sheet is refused beyond this size instead of exhausting the memory.
-constexpr size_t kMaxStyleSheet = 16 << 20;
-
-// Replaces every occurrence; false, leaving the line as it was, when the line would grow past
-// the room left.
-bool ReplaceAll(std::string& line, const std::string& from, const std::string& to, size_t room) {
-  size_t count = 0;
-  for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + from.size()))
-    ++count;
-  if (to.size() > from.size() &&
-      count > (room - std::min(room, line.size())) / (to.size() - from.size()))
-    return false;
-  for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
-    line.replace(at, from.size(), to);
-  return true;
-}
-
 }  // namespace
 
 TFrmEditLayout::TFrmEditLayout()
@@ -256,6 +225,43 @@ void TFrmEditLayout::ClearValues() {
   }
 }
 
+void TFrmEditLayout::KeepShownValues() {
+  keptValues_.clear();
+  for (const TEditPair& pair : Pairs) keptValues_.push_back(pair.PictureEdit->text());
+}
+
+bool TFrmEditLayout::MayClose() {
+  bool typed = false;
+  // A value typed into either edit counts, also one not yet copied to its partner.
+  for (size_t i = 0; i < Pairs.size() && i < keptValues_.size(); ++i)
+    typed = typed || Pairs[i].PictureEdit->text() != keptValues_[i] ||
+            Pairs[i].ColumnEdit->text() != keptValues_[i];
+  if (!typed) return true;
+  return platform::Ui().AskYesNo(IniReader->ReadMessage("edlayout_discard_title"),
+                                 IniReader->ReadMessage("edlayout_discard"));
+}
+
+void TFrmEditLayout::closeEvent(QCloseEvent* event) {
+  // When the question cannot be asked, the values stay.
+  bool close = false;
+  platform::Guarded([&] { close = MayClose(); });
+  if (!close) {
+    event->ignore();
+    return;
+  }
+  DialogForm::closeEvent(event);
+}
+
+void TFrmEditLayout::keyPressEvent(QKeyEvent* event) {
+  // Esc goes the close box's way, which asks; QDialog would reject at once.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    close();
+    return;
+  }
+  DialogForm::keyPressEvent(event);
+}
+
 bool TFrmEditLayout::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     // Another window taking the focus, or the edit's own menu, is no leaving of the edit.
@@ -285,11 +291,12 @@ void TFrmEditLayout::LoadLayout(const std::string& path) {
   EdFileName->setText(platform::ToUnicode(platform::ShownPath(path)));
   std::string text;
   if (!platform::ReadWholeFile(path, text, &layoutStamp_)) {
+    KeepShownValues();
     platform::Ui().ShowMessage(IniReader->ReadMessage("edlayout_new"));
     return;
   }
   bool inBlock = false;
-  for (std::string_view line : Lines(text)) {
+  for (std::string_view line : layout_sheet::Lines(text)) {
     if (!inBlock) {
       inBlock = line == "**begin**";
       continue;
@@ -305,6 +312,7 @@ void TFrmEditLayout::LoadLayout(const std::string& path) {
       pair.ColumnEdit->setText(value);
     }
   }
+  KeepShownValues();
 }
 
 void TFrmEditLayout::SaveLayout(const std::string& path) {
@@ -329,17 +337,13 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
   std::string skeleton;
   if (!platform::ReadWholeFile(SkeltonFile, skeleton))
     throw platform::EInOutError(SkeltonFile, ENOENT);
-  std::string written;
-  for (std::string_view skeletonLine : Lines(skeleton)) {
-    std::string line(skeletonLine);
-    for (size_t i = 0; i < Pairs.size(); ++i)
-      if (!ReplaceAll(line, "<" + Pairs[i].Name + ">", values[i],
-                      kMaxStyleSheet - std::min(kMaxStyleSheet, written.size())))
-        throw platform::EError(IniReader->ReadMessage(
-            "edlayout_error_toolarge", {static_cast<long long>(kMaxStyleSheet >> 20)}));
-    written += line;
-    written += "\r\n";
-  }
+  std::vector<std::pair<std::string, std::string>> named;
+  for (size_t i = 0; i < Pairs.size(); ++i) named.emplace_back(Pairs[i].Name, values[i]);
+  const std::optional<std::string> filled = layout_sheet::Fill(skeleton, named);
+  if (!filled)
+    throw platform::EError(IniReader->ReadMessage(
+        "edlayout_error_toolarge", {static_cast<long long>(layout_sheet::kMaxStyleSheet >> 20)}));
+  const std::string& written = *filled;
   // A failed write leaves the previous style sheet whole. What was read is known only of the
   // style sheet being edited; another path is written as it is.
   const auto write = [&] { return platform::WriteWholeFile(path, written); };
@@ -352,6 +356,7 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
 
 void TFrmEditLayout::edlayout_bt_saveClick() {
   SaveLayout(LayoutFile);
+  KeepShownValues();
   close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,22 @@ class TFrmEditLayout : public DialogForm {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The cancel button, Esc and the close box ask before typed values are thrown away; No keeps
+  // the editor open with them.
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateControls();
+  // What the edits show now is what the style sheet holds.
+  void KeepShownValues();
+  // Whether the user may close the editor: nothing was typed since, or the user lets it go.
+  bool MayClose();
 
   // The style sheet as LoadLayout read it.
   platform::FileStamp layoutStamp_;
+  // The values of the style sheet as loaded or saved, in the order of Pairs.
+  std::vector<QString> keptValues_;
 };
 
 extern TFrmEditLayout* FrmEditLayout;

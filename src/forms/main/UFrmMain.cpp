@@ -75,6 +75,7 @@ TFrmMain::TFrmMain(CommandLine commandLine)
   ConnectSettings();
   ConnectList();
   ConnectOpen();
+  ConnectLibraryMenu();
   SetDocumentHost(this);
 }
 
@@ -179,9 +180,21 @@ QAction* TFrmMain::AddMenuItem(const char* name, QMenu* menu) {
 void TFrmMain::CreateMenus() {
   MainMenu1 = components_.Add(menuBar(), "MainMenu1");
   main_menu_file = AddMenu("main_menu_file", MainMenu1);
+  main_menu_new_library = AddMenuItem("main_menu_new_library", main_menu_file);
   main_menu_open_library = AddMenuItem("main_menu_open_library", main_menu_file);
   main_menu_recent = AddMenu("main_menu_recent", main_menu_file);
   main_menu_quit = AddMenuItem("main_menu_quit", main_menu_file);
+  main_menu_library = AddMenu("main_menu_library", MainMenu1);
+  main_menu_l_library = AddMenuItem("main_menu_l_library", main_menu_library);
+  main_menu_l_new_location = AddMenuItem("main_menu_l_new_location", main_menu_library);
+  main_menu_l_edit_location = AddMenuItem("main_menu_l_edit_location", main_menu_library);
+  main_menu_l_delete_location = AddMenuItem("main_menu_l_delete_location", main_menu_library);
+  main_menu_library->addSeparator();
+  main_menu_l_magazine = AddMenuItem("main_menu_l_magazine", main_menu_library);
+  main_menu_l_layout = AddMenuItem("main_menu_l_layout", main_menu_library);
+  main_menu_l_build_magazine = AddMenuItem("main_menu_l_build_magazine", main_menu_library);
+  main_menu_l_build_all = AddMenuItem("main_menu_l_build_all", main_menu_library);
+  main_menu_l_show_page = AddMenuItem("main_menu_l_show_page", main_menu_library);
   main_menu_builder = AddMenu("main_menu_builder", MainMenu1);
   main_menu_b_version = AddMenuItem("main_menu_b_version", main_menu_builder);
   main_menu_b_setting = AddMenuItem("main_menu_b_setting", main_menu_builder);

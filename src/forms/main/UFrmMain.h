@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "documents/DocumentHost.h"
 #include "documents/SettingLevel.h"
@@ -72,6 +74,11 @@ class TFrmMain : public QMainWindow, public DocumentHost {
                       TSettingLevel folderLevel, TSettingLevel fileLevel);
 
   void main_menu_open_libraryClick();
+  // Asks for a new library file, writes a library to start from there and shows it.
+  void main_menu_new_libraryClick();
+  // Asks, then removes the selected location and its settings and saves the library; never the
+  // built-in location.
+  void main_menu_l_delete_locationClick();
   void LsMagazineClick();
   void LsMagazineMouseDown(Qt::MouseButton button, const QPoint& point);
   void CbLocationDropDown();
@@ -175,10 +182,22 @@ class TFrmMain : public QMainWindow, public DocumentHost {
 
   QMenuBar* MainMenu1;
   QMenu* main_menu_file;
+  QAction* main_menu_new_library;
   QAction* main_menu_open_library;
   // The libraries opened lately, filled as the File menu opens.
   QMenu* main_menu_recent;
   QAction* main_menu_quit;
+  // The commands of the buttons and popup items, each enabled as its button is.
+  QMenu* main_menu_library;
+  QAction* main_menu_l_library;
+  QAction* main_menu_l_new_location;
+  QAction* main_menu_l_edit_location;
+  QAction* main_menu_l_delete_location;
+  QAction* main_menu_l_magazine;
+  QAction* main_menu_l_layout;
+  QAction* main_menu_l_build_magazine;
+  QAction* main_menu_l_build_all;
+  QAction* main_menu_l_show_page;
   QMenu* main_menu_builder;
   QAction* main_menu_b_version;
   QAction* main_menu_b_setting;
@@ -229,10 +248,23 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void ConnectSettings();
   void ConnectList();
   void ConnectOpen();
+  void ConnectLibraryMenu();
+  // The items of the Library menu that stand for a button, each with its button.
+  std::vector<std::pair<QAction*, QPushButton*>> ButtonItems() const;
+  // The path of the code page for a path as the file system spells it; nullopt, after saying so,
+  // when the code page cannot hold it: such a path would name another file.
+  std::optional<std::string> LibraryPathOf(const std::string& native) const;
+  // Where the open dialog starts, native: the folder of the library shown, else of the library
+  // opened last, else where the dialog starts by itself.
+  std::string OpenDialogFolder() const;
   // The recent libraries' submenu, disabled when none is left.
   void FillRecentMenu();
   // Records a library just opened, a path of the code page, when it is a file.
   void RememberLibrary(const std::string& path);
+  // The location chosen last in the library at the path (of the code page), or empty text; and
+  // keeping the name as that of the library shown. A store that fails is reported.
+  std::string RememberedLocation(const std::string& path) const;
+  void KeepLocation(const std::string& name);
   // One library file opens; anything else is refused with one message.
   void OpenDroppedFiles(const QList<QUrl>& urls);
   // The tips of the source columns' headings.
@@ -286,6 +318,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void EditInLibrary(const std::string& path) const;
   void OpenInLibrary(const std::string& path) const;
 
+  // The filter of the open and save dialogs of libraries.
+  static constexpr const char* kLibraryFilter = "Library File (.plb)|*.PLB";
   // The grid row of the location's name, which has no source marks.
   static constexpr int kLocationRow = 6;
 

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "documents/ULibraryReader.h"
 #include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -67,6 +68,26 @@ void TFrmMain::RememberLibrary(const std::string& path) {
   } catch (const platform::EError& error) {
     // The library is open; only the list could not be kept.
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_error_recent", {error.what()}));
+  }
+}
+
+std::string TFrmMain::RememberedLocation(const std::string& path) const {
+  try {
+    return RecentLibraries().LocationOf(platform::NativePath(path));
+  } catch (const platform::EError& error) {
+    platform::Ui().ShowMessage(IniReader->ReadMessage("main_error_location", {error.what()}));
+    return std::string();
+  }
+}
+
+void TFrmMain::KeepLocation(const std::string& name) {
+  // Only a library read from its file is opened again.
+  if (Library->FileName.empty()) return;
+  try {
+    RecentLibraries().KeepLocation(platform::NativePath(Library->Dir + Library->FileName), name);
+  } catch (const platform::EError& error) {
+    // The location is chosen; only the next opening will not choose it again.
+    platform::Ui().ShowMessage(IniReader->ReadMessage("main_error_location", {error.what()}));
   }
 }
 

@@ -15,8 +15,10 @@
 #include "forms/main/SourceColumns.h"
 #include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
+#include "settings/RecentLibraries.h"
 #include "settings/UIniFileReader.h"
 
 void TFrmMain::ConnectView() {
@@ -38,22 +40,42 @@ void TFrmMain::ConnectView() {
 }
 
 void TFrmMain::main_menu_open_libraryClick() {
-  std::optional<std::string> path = platform::Ui().ChooseFileToOpen("Library File (.plb)|*.PLB");
+  std::optional<std::string> path =
+      platform::Ui().ChooseFileToOpen(kLibraryFilter, OpenDialogFolder());
   if (!path) return;
   OpenNativeLibrary(*path);
 }
 
-void TFrmMain::OpenNativeLibrary(const std::string& native) {
+std::string TFrmMain::OpenDialogFolder() const {
+  if (!Library->Dir.empty()) return platform::NativePath(Library->Dir);
+  // Only where the dialog starts: a list that cannot be read is reported as the File menu opens.
+  try {
+    const std::vector<std::string> recent = RecentLibraries().Existing();
+    if (!recent.empty()) return recent.front().substr(0, recent.front().rfind('/') + 1);
+  } catch (const platform::EError&) {
+  }
+  return std::string();
+}
+
+std::optional<std::string> TFrmMain::LibraryPathOf(const std::string& native) const {
   // A path that the code page cannot hold would name another file, and a save would go there.
   std::optional<std::string> path = platform::FromNativePathExact(native);
-  if (!path) {
+  if (!path)
     platform::Ui().ShowMessage(IniReader->ReadMessage(
         "main_error_codepage", {platform::FromNativePath(native), platform::CodePage()}));
-    return;
-  }
+  return path;
+}
+
+void TFrmMain::OpenNativeLibrary(const std::string& native) {
+  std::optional<std::string> path = LibraryPathOf(native);
+  if (!path) return;
   const std::string expanded = platform::ExpandFileName(*path);
+  // Read before showing the library, which selects the built-in location.
+  const std::string remembered = RememberedLocation(expanded);
   OpenLibraryFile(expanded);
   RememberLibrary(expanded);
+  const int index = locationItems_->IndexOf(remembered);
+  if (!remembered.empty() && index > 0) SelectLocation(locationItems_->Get(index));
 }
 
 void TFrmMain::OpenLibraryFile(const std::string& path) {
@@ -114,6 +136,7 @@ void TFrmMain::SelectLocation(const std::string& name) {
     if (index == 0) main_bt_edit_location->setEnabled(false);
   }
   ShowLocation(Library->GetLocation(name));
+  if (index >= 0) KeepLocation(locationItems_->Get(index));
   if (CurrentMagazine) ShowMagazine(CurrentMagazine);
 }
 

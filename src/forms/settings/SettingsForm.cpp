@@ -14,6 +14,7 @@
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "forms/layout/UFrmEditLayout.h"
+#include "forms/settings/Browse.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
 #include "platform/UiService.h"
@@ -123,8 +124,12 @@ void SettingsForm<Document>::AddRow(std::size_t row, QWidget* parent, QPoint ori
     connect(addButton(field.editButton, editButtonLeft), &QPushButton::clicked, this,
             EventHandler([this, row] { EditClick(row); }));
   }
-  // Choosing a file by browsing is not offered: the open buttons are there to be seen.
-  if (field.openButton) addButton(field.openButton, openLeft)->setEnabled(false);
+  if (field.openButton) {
+    QPushButton* open = addButton(field.openButton, openLeft);
+    // Only a row that is written back has a value to browse for.
+    open->setEnabled(field.setting && field.set);
+    connect(open, &QPushButton::clicked, this, EventHandler([this, row] { OpenClick(row); }));
+  }
 }
 
 template <typename Document>
@@ -155,6 +160,7 @@ void SettingsForm<Document>::FormShow() {
     edits_[row]->setCursorPosition(0);
     filled_[row] = edits_[row]->text();
   }
+  ShowInherited();
   for (QLineEdit* edit : edits_) {
     if (edit->isReadOnly()) continue;
     edit->setFocus();
@@ -252,6 +258,52 @@ void SettingsForm<Document>::EditClick(std::size_t row) {
   } else {
     Executer->EditFile(path);
   }
+}
+
+template <typename Document>
+std::string SettingsForm<Document>::BaseFolder(std::size_t row) {
+  const InheritedSetting setting = *fields_[row].setting;
+  std::string base = Host().OpenLibrary().Dir;
+  if (SettingOf(setting).inDestinationFolder) base += DestinationFolder(Edited(), setting);
+  return base;
+}
+
+template <typename Document>
+bool SettingsForm<Document>::FolderRow(std::size_t row) const {
+  const std::optional<InheritedSetting>& setting = fields_[row].setting;
+  return setting == InheritedSetting::Article || setting == InheritedSetting::Destination;
+}
+
+template <typename Document>
+void SettingsForm<Document>::ShowInherited() {
+  for (std::size_t row = 0; row < fields_.size(); ++row) {
+    if (!fields_[row].setting) continue;
+    std::string folder;
+    std::string file;
+    TSettingLevel folderLevel = slNone;
+    TSettingLevel fileLevel = slNone;
+    ResolveAbove(*fields_[row].setting, folder, file, folderLevel, fileLevel);
+    const bool inFolder = FolderRow(row);
+    const std::string& value = inFolder ? folder : file;
+    const TSettingLevel level = inFolder ? folderLevel : fileLevel;
+    std::string shown;
+    if (!value.empty() && level == slLibrary)
+      shown = IniReader->ReadMessage("update_from_library", {value});
+    else if (!value.empty() && level == slLocation)
+      shown =
+          IniReader->ReadMessage("update_from_location", {value, Host().SelectedLocation()->Name});
+    edits_[row]->setPlaceholderText(platform::ToShownUnicode(shown));
+  }
+}
+
+template <typename Document>
+void SettingsForm<Document>::OpenClick(std::size_t row) {
+  std::optional<std::string> text = Text(row);
+  if (!text) return;
+  std::optional<std::string> picked =
+      browse::Pick(BaseFolder(row), *text, FolderRow(row), "All files (*)|*",
+                   platform::FromUnicode(labels_[row]->text()));
+  if (picked) edits_[row]->setText(platform::ToUnicode(*picked));
 }
 
 template <typename Document>

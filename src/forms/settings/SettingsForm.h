@@ -26,7 +26,9 @@ struct SettingsField {
   std::function<std::string(Document&)> get;
   std::function<void(Document&, const std::string&)> set;
   const char* editButton;  // nullptr: none
-  const char* openButton;  // nullptr: none; open buttons are disabled
+  // nullptr: none. It browses for the file (the folder, for the two folder settings), and only
+  // on rows that hold an inherited setting and may be written.
+  const char* openButton;
   // The inherited setting that the row holds: such rows sit in the group box, and the setting says
   // which file the edit button opens.
   std::optional<InheritedSetting> setting;
@@ -55,6 +57,11 @@ class SettingsForm : public DialogForm {
   // destination folder for a style sheet, and the edit's text, to the editor (the layout style
   // sheet to the layout style sheet editor).
   void EditClick(std::size_t row);
+  // A row's open button: a file dialog (a folder dialog for a folder row) that starts where the
+  // edit's path points, or in the base folder; the pick goes into the edit relative to the base
+  // (the library folder, and the stored destination folder for a style sheet) with "\"
+  // between folders. A pick outside the base is refused, with a message that says why.
+  void OpenClick(std::size_t row);
 
   // The edit, edit button or open button of that component name, or nullptr.
   QLineEdit* Edit(const char* name) const;
@@ -70,6 +77,10 @@ class SettingsForm : public DialogForm {
   virtual Document& Edited() = 0;
   // Whether the texts (in the code page, one per row) may be written; a refusal tells the user.
   virtual bool Accepts(const std::vector<std::string>& texts);
+  // The levels above the document, for the placeholders of its empty inherited rows: fill the
+  // empty slots as the grid's chain does. The library has nothing above it.
+  virtual void ResolveAbove(InheritedSetting, std::string&, std::string&, TSettingLevel&,
+                            TSettingLevel&) {}
 
   // The bottom of the group box, for what a dialog puts below it.
   int RowsBottom() const { return rowsBottom_; }
@@ -83,6 +94,12 @@ class SettingsForm : public DialogForm {
   // every row's, or nullopt at the first that fails.
   std::optional<std::string> Text(std::size_t row) const;
   std::optional<std::vector<std::string>> Texts() const;
+  // Whether the row holds the folder part of its setting, not the file.
+  bool FolderRow(std::size_t row) const;
+  // Each inherited row's edit shows, while empty, the value it inherits and from which level.
+  void ShowInherited();
+  // The folder that a row's path is relative to, as stored.
+  std::string BaseFolder(std::size_t row);
 
   std::vector<Field> fields_;
   std::vector<QLabel*> labels_;

@@ -11,6 +11,7 @@
 #include "documents/UMagazineReader.h"
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
+#include "forms/settings/Browse.h"
 #include "forms/settings/NameRules.h"
 #include "platform/CodePage.h"
 #include "platform/Paths.h"
@@ -40,7 +41,8 @@ TFrmNewMagazine::TFrmNewMagazine()
     button->setText(button->objectName());
   for (QLabel* label : {newmag_lb_direction, newmag_lb_filename})
     label->setText(label->objectName());
-  // The browse button is there to be seen; choosing a file by name is all that is asked.
+  connect(newmag_bt_open, &QPushButton::clicked, this,
+          EventHandler([this] { newmag_bt_openClick(); }));
   connect(newmag_bt_ok, &QPushButton::clicked, this, EventHandler([this] { newmag_bt_okClick(); }));
   connect(newmag_bt_cancel, &QPushButton::clicked, this,
           EventHandler([this] { newmag_bt_cancelClick(); }));
@@ -69,6 +71,15 @@ std::string TFrmNewMagazine::MagazinePath(const std::string& libraryDir,
   const std::size_t start = last == std::string::npos ? 0 : last + 1;
   if (path.find('.', start) == std::string::npos) path += ".pmg";
   return path;
+}
+
+void TFrmNewMagazine::newmag_bt_openClick() {
+  TLibraryReader& library = Host().OpenLibrary();
+  // The library names its magazines relative to the magazine folder.
+  std::optional<std::string> picked = browse::Pick(
+      library.Dir + library.GetDirMagazine(), platform::FromUnicode(EdFileName->text()), false,
+      "Magazine File (.pmg)|*.PMG", platform::FromUnicode(newmag_lb_filename->text()));
+  if (picked) EdFileName->setText(platform::ToUnicode(*picked));
 }
 
 void TFrmNewMagazine::newmag_bt_okClick() {

@@ -18,6 +18,8 @@ class TFrmNewMagazine : public DialogForm {
 
   // The showing step: an empty name, not accepted, no magazine.
   void FormShow();
+  // A magazine file in the magazine folder, by the file dialog.
+  void newmag_bt_openClick();
   // Refuses a name that the library's list or the code page cannot hold, and asks before a file
   // that the list holds already becomes a second entry; each leaves the dialog open.
   void newmag_bt_okClick();

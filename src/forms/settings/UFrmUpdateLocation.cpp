@@ -49,6 +49,12 @@ TLocationReader& TFrmUpdateLocation::Edited() {
   return *location;
 }
 
+void TFrmUpdateLocation::ResolveAbove(InheritedSetting setting, std::string& folder,
+                                      std::string& file, TSettingLevel& folderLevel,
+                                      TSettingLevel& fileLevel) {
+  Host().OpenLibrary().Resolve(setting, folder, file, folderLevel, fileLevel);
+}
+
 bool TFrmUpdateLocation::Accepts(const std::vector<std::string>& texts) {
   const std::string& name = texts.front();
   const std::string& current = Edited().Name;

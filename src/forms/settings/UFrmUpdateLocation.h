@@ -16,6 +16,9 @@ class TFrmUpdateLocation : public SettingsForm<TLocationReader> {
   // when it is the built-in location's or another location's: two locations of one name would
   // share one set of settings.
   bool Accepts(const std::vector<std::string>& texts) override;
+  // The library's values.
+  void ResolveAbove(InheritedSetting setting, std::string& folder, std::string& file,
+                    TSettingLevel& folderLevel, TSettingLevel& fileLevel) override;
 };
 
 extern TFrmUpdateLocation* FrmUpdateLocation;

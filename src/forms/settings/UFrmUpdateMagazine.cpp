@@ -1,6 +1,8 @@
 #include "forms/settings/UFrmUpdateMagazine.h"
 
 #include "documents/DocumentHost.h"
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
 #include "platform/Errors.h"
 
@@ -48,6 +50,15 @@ TFrmUpdateMagazine::TFrmUpdateMagazine()
 void TFrmUpdateMagazine::FormShow() {
   magazine_ = Host().SelectedMagazine();
   SettingsForm::FormShow();
+}
+
+void TFrmUpdateMagazine::ResolveAbove(InheritedSetting setting, std::string& folder,
+                                      std::string& file, TSettingLevel& folderLevel,
+                                      TSettingLevel& fileLevel) {
+  if (TLocationReader* location = Host().SelectedLocation())
+    location->Resolve(setting, folder, file, folderLevel, fileLevel);
+  else
+    Host().OpenLibrary().Resolve(setting, folder, file, folderLevel, fileLevel);
 }
 
 TMagazineReader& TFrmUpdateMagazine::Edited() {

@@ -18,6 +18,9 @@ class TFrmUpdateMagazine : public SettingsForm<TMagazineReader> {
 
  protected:
   TMagazineReader& Edited() override;
+  // The selected location's values, and the library's below them.
+  void ResolveAbove(InheritedSetting setting, std::string& folder, std::string& file,
+                    TSettingLevel& folderLevel, TSettingLevel& fileLevel) override;
 
  private:
   std::shared_ptr<TMagazineReader> magazine_;

@@ -1,0 +1,80 @@
+// The Library menu, which reaches every command of the buttons from the keyboard, and the
+// commands that no button has: a new library and deleting a location.
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+
+#include "documents/NewLibrary.h"
+#include "documents/ULibraryReader.h"
+#include "documents/ULocationReader.h"
+#include "forms/layout/UFrmEditLayout.h"
+#include "forms/main/UFrmMain.h"
+#include "platform/CodePage.h"
+#include "platform/Paths.h"
+#include "platform/UiService.h"
+#include "settings/UIniFileReader.h"
+
+namespace {
+
+// Where the program keeps the files that a new library starts from, in its own folder.
+const char* const kStarterFolder = "starter/";
+const char* const kLibraryExtension = ".plb";
+
+}  // namespace
+
+std::vector<std::pair<QAction*, QPushButton*>> TFrmMain::ButtonItems() const {
+  return {
+      {main_menu_l_library, main_bt_edit_library},
+      {main_menu_l_new_location, main_bt_new_location},
+      {main_menu_l_edit_location, main_bt_edit_location},
+      // Deleting needs what editing needs: a location of the library's own.
+      {main_menu_l_delete_location, main_bt_edit_location},
+      {main_menu_l_magazine, main_bt_edit_magazine},
+      {main_menu_l_layout, main_bt_edit_layoutcss},
+      {main_menu_l_build_magazine, main_bt_execute_magazine},
+      {main_menu_l_build_all, main_bt_execute_library},
+      {main_menu_l_show_page, main_bt_display_destination},
+  };
+}
+
+void TFrmMain::ConnectLibraryMenu() {
+  connect(main_menu_new_library, &QAction::triggered, this,
+          Command([this] { main_menu_new_libraryClick(); }));
+  // An item is what its button is as the menu opens; a click takes the button's own way, so
+  // that the two never differ in what they do.
+  connect(main_menu_library, &QMenu::aboutToShow, this, [this] {
+    for (const auto& [item, button] : ButtonItems()) item->setEnabled(button->isEnabled());
+  });
+  for (const auto& [item, button] : ButtonItems()) {
+    if (item == main_menu_l_delete_location) continue;
+    connect(item, &QAction::triggered, button, &QPushButton::click);
+  }
+  connect(main_menu_l_delete_location, &QAction::triggered, this,
+          Command([this] { main_menu_l_delete_locationClick(); }));
+}
+
+void TFrmMain::main_menu_new_libraryClick() {
+  std::optional<std::string> native = platform::Ui().ChooseFileToSave(kLibraryFilter);
+  if (!native) return;
+  std::optional<std::string> chosen = LibraryPathOf(*native);
+  if (!chosen) return;
+  // Opened again, a library is found by its extension.
+  std::string path = platform::ExpandFileName(*chosen);
+  const std::string extension = kLibraryExtension;
+  if (path.size() < extension.size() ||
+      !platform::SameText(std::string_view(path).substr(path.size() - extension.size()), extension))
+    path += extension;
+  WriteNewLibrary(path, IniReader->AppDir + kStarterFolder, FrmEditLayout->SkeltonFile);
+  OpenLibraryFile(path);
+  RememberLibrary(path);
+}
+
+void TFrmMain::main_menu_l_delete_locationClick() {
+  if (CurrentLocation == nullptr || CurrentLocation->IsDefault()) return;
+  const std::string name = CurrentLocation->Name;
+  if (!platform::Ui().AskYesNo(IniReader->ReadMessage("main_loc_delete_title"),
+                               IniReader->ReadMessage("main_loc_delete", {name})))
+    return;
+  Library->DeleteLocation(name);
+  SelectLocation(TLocationReader::DefaultLocationName());
+}
