@@ -64,6 +64,12 @@ if [ -n "$docs" ]; then
   docs="" pictures "$out/missing" "$missing/sample.plb"
   cp "$out/missing/FrmMain.png" "$root/docs/main-window-missing.png"
   cp "$out/missing/FrmMain.GdValidArguments.tip.png" "$root/docs/grid-tip.png"
+  # A library that New library makes in an empty folder, as it shows at once.
+  mkdir "$work/my-library"
+  export PWB_SCREENSHOTS_NEW="$work/my-library/my-library.plb"
+  docs="" pictures "$out/new"
+  unset PWB_SCREENSHOTS_NEW
+  cp "$out/new/FrmMain.png" "$root/docs/new-library.png"
   "$root/tools/setup.sh" --pictures
   # The engine arguments that the program passes for the spring magazine under Default.
   (cd "$neutral" && perl "$build/AppDir/engine/sample_engine.pl" 'dic\dictionary.txt' \
@@ -77,7 +83,7 @@ if [ -n "$docs" ]; then
     --user-data-dir="$work/chromium" --hide-scrollbars \
     --window-size=960,720 --screenshot="$root/docs/generated-page.png" \
     "file://$neutral/public/spring.html" 2>/dev/null
-  echo "docs/main-window.png docs/main-window-missing.png docs/grid-tip.png" \
+  echo "docs/main-window.png docs/main-window-missing.png docs/grid-tip.png docs/new-library.png" \
     "docs/library-settings.png" \
     "docs/location-settings.png docs/magazine-settings.png docs/layout-editor.png" \
     "docs/version-window.png docs/progress-window.png docs/run-log.png docs/program-icon.png" \

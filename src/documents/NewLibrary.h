@@ -9,5 +9,8 @@
 // skeleton. Nothing is ever written over: something at the library's path raises
 // platform::EError before anything is made, and a file of the settings that is there already
 // is kept. Other failures raise the error of the file that could not be made.
+// The starter folder's place in the program folder.
+inline constexpr const char* kStarterFolder = "starter/";
+
 void WriteNewLibrary(const std::string& path, const std::string& starterFolder,
                      const std::string& skeletonFile);

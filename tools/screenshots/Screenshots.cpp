@@ -12,18 +12,21 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "documents/NewLibrary.h"
 #include "documents/SettingKeys.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
 #include "forms/Windows.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
+#include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
 #include "forms/runs/UFrmProgress.h"
 #include "forms/runs/UFrmRunLog.h"
 #include "forms/settings/UFrmUpdateLibrary.h"
 #include "forms/settings/UFrmUpdateLocation.h"
 #include "forms/settings/UFrmUpdateMagazine.h"
+#include "platform/Paths.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -89,6 +92,15 @@ void ShowRunWindows() {
   FrmProgress->SetPosition(std::max(0, step - 1));
 }
 
+// With PWB_SCREENSHOTS_NEW=<library file>, the library that New library makes there, shown.
+void ShowNewLibrary() {
+  const QString file = qEnvironmentVariable("PWB_SCREENSHOTS_NEW");
+  if (file.isEmpty()) return;
+  const std::string path = platform::FromNativePath(file.toStdString());
+  WriteNewLibrary(path, IniReader->AppDir + kStarterFolder, FrmEditLayout->SkeltonFile);
+  FrmMain->OpenLibraryFile(path);
+}
+
 // The tip of the dictionary's file name, as the pointer resting on it shows it; nothing without
 // a magazine.
 bool SaveGridTip(const QString& path) {
@@ -109,6 +121,7 @@ bool WriteScreenshots(const QString& folder) {
   QDir dir(folder);
   if (!dir.mkpath(QStringLiteral("."))) return false;
   bool written = true;
+  ShowNewLibrary();
   OpenLayoutEditor();
   FillSettingsDialogs();
   ShowRunWindows();

@@ -17,7 +17,6 @@
 namespace {
 
 // Where the program keeps the files that a new library starts from, in its own folder.
-const char* const kStarterFolder = "starter/";
 const char* const kLibraryExtension = ".plb";
 
 }  // namespace
