@@ -16,7 +16,7 @@ namespace {
 
 // A row for the window that `global` points to once it is made.
 template <auto& global>
-WindowRow Row(const char* name, bool pictured) {
+WindowRow Row(const char* name) {
   using Window = std::remove_pointer_t<std::remove_reference_t<decltype(global)>>;
   WindowRow row{name,
                 [](const CommandLine& commandLine) {
@@ -29,9 +29,7 @@ WindowRow Row(const char* name, bool pictured) {
                   delete global;
                   global = nullptr;
                 },
-                []() -> QWidget* { return global; },
-                nullptr,
-                pictured};
+                []() -> QWidget* { return global; }, nullptr};
   if constexpr (requires { global->Translate(); }) row.translate = [] { global->Translate(); };
   return row;
 }
@@ -40,15 +38,15 @@ WindowRow Row(const char* name, bool pictured) {
 
 const std::vector<WindowRow>& Windows() {
   static const std::vector<WindowRow> windows = {
-      Row<FrmMain>("FrmMain", true),
-      Row<FrmUpdateLibrary>("FrmUpdateLibrary", true),
-      Row<FrmUpdateLocation>("FrmUpdateLocation", true),
-      Row<FrmUpdateMagazine>("FrmUpdateMagazine", true),
-      Row<FrmProgress>("FrmProgress", true),
-      Row<FrmNewMagazine>("FrmNewMagazine", true),
-      Row<FrmEditLayout>("FrmEditLayout", true),
-      Row<FrmVersion>("FrmVersion", true),
-      Row<FrmRunLog>("FrmRunLog", true),
+      Row<FrmMain>("FrmMain"),
+      Row<FrmUpdateLibrary>("FrmUpdateLibrary"),
+      Row<FrmUpdateLocation>("FrmUpdateLocation"),
+      Row<FrmUpdateMagazine>("FrmUpdateMagazine"),
+      Row<FrmProgress>("FrmProgress"),
+      Row<FrmNewMagazine>("FrmNewMagazine"),
+      Row<FrmEditLayout>("FrmEditLayout"),
+      Row<FrmVersion>("FrmVersion"),
+      Row<FrmRunLog>("FrmRunLog"),
   };
   return windows;
 }

@@ -15,7 +15,6 @@ struct WindowRow {
   void (*destroy)();
   QWidget* (*widget)();  // nullptr before create and after destroy
   void (*translate)();   // nullptr: the window translates itself when it opens
-  bool pictured;         // by the tool that takes the README's pictures
 };
 
 const std::vector<WindowRow>& Windows();

@@ -84,6 +84,8 @@ std::optional<std::string> DesktopEntryValue(const std::string& entry, const std
     if (end == std::string::npos) end = entry.size();
     std::string_view line(entry.data() + start, end - start);
     start = end + 1;
+    // A file written with CR LF: the CR is no part of the value.
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.starts_with('[')) {
       inGroup = line == "[Desktop Entry]";
       continue;

@@ -557,7 +557,7 @@ int StartDetached(const std::vector<std::string>& argv) {
   // QProcess tells only that the start failed; the usual reasons are read off the file first.
   struct stat st;
   if (::stat(program.c_str(), &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode) || ::access(program.c_str(), X_OK) != 0) return EACCES;
+  if (!IsExecutableFile(program)) return EACCES;
   QStringList arguments;
   for (auto argument = argv.begin() + 1; argument != argv.end(); ++argument)
     arguments << QString::fromLocal8Bit(argument->c_str());

@@ -210,7 +210,17 @@ class TRegistry::Store {
   // False when the key is not there.
   bool Remove(const std::vector<std::string>& names) {
     Key* parent = names.size() == 1 ? &root_ : Find({names.begin(), names.end() - 1});
-    return parent != nullptr && parent->RemoveChild(names.back());
+    const Key* key = parent != nullptr ? parent->Child(names.back()) : nullptr;
+    if (key == nullptr) return false;
+    // What goes no longer counts against the limit of keys.
+    std::vector<const Key*> pending{key};
+    while (!pending.empty()) {
+      const Key* next = pending.back();
+      pending.pop_back();
+      --keyCount_;
+      for (const auto& child : next->keys) pending.push_back(child.get());
+    }
+    return parent->RemoveChild(names.back());
   }
 
   // Raises ERegistryException with the action that failed and the system's reason, and

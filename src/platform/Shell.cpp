@@ -91,7 +91,11 @@ std::vector<std::string> TextEditorCommand(const std::string& native) {
   for (const std::string& folder : ApplicationFolders()) {
     const std::optional<std::string> path = FromNativePathExact(folder + id);
     std::string entry;
-    if (!path || !ReadWholeFile(*path, entry)) continue;
+    try {
+      if (!path || !ReadWholeFile(*path, entry)) continue;
+    } catch (const EError&) {
+      continue;  // an entry that cannot be read is as good as none: the next folder may have it
+    }
     const std::optional<std::string> exec = DesktopEntryValue(entry, "Exec");
     return exec ? ExecCommand(*exec, native) : std::vector<std::string>{};
   }

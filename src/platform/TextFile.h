@@ -13,7 +13,8 @@ namespace platform {
 // it, and reading one costs memory in proportion to its size.
 inline constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 
-// It tells a changed file from the one read, not an attacker's collision: the fastest of Qt's.
+// It tells a changed file from the one read, not an attacker's collision; SHA-1 is fast and its
+// 160 bits make a chance collision of two versions of one file unthinkable.
 inline constexpr QCryptographicHash::Algorithm kStampHash = QCryptographicHash::Sha1;
 
 // What a file held when it was read or written: whether it was there, its size and a hash of its

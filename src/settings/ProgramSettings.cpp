@@ -5,19 +5,18 @@
 
 const std::vector<ProgramSettingRow>& ProgramSettings() {
   using S = ProgramSetting;
-  using V = SettingValue;
   static const std::vector<ProgramSettingRow> rows = {
-      {S::Lang, "Lang", "", V::ProgramFile},
+      {S::Lang, "Lang", ""},
       // Empty is CP932.
-      {S::CodePage, "CodePage", "", V::Text},
-      {S::EditorPath, "EditorPath", "", V::Text},
-      {S::PerlPath, "PerlPath", "", V::Text},
-      {S::Engine, "Engine", "", V::ProgramFile},
-      {S::EngineSetting, "EngineSetting", "", V::ProgramFile},
-      {S::Jobs, "Jobs", "1", V::Jobs},
-      {S::Document, "Document", "", V::ProgramFile},
-      {S::WebDocument, "WebDocument", "", V::Text},
-      {S::SrcPath, "SrcPath", "", V::ProgramFile},
+      {S::CodePage, "CodePage", ""},
+      {S::EditorPath, "EditorPath", ""},
+      {S::PerlPath, "PerlPath", ""},
+      {S::Engine, "Engine", ""},
+      {S::EngineSetting, "EngineSetting", ""},
+      {S::Jobs, "Jobs", "1"},
+      {S::Document, "Document", ""},
+      {S::WebDocument, "WebDocument", ""},
+      {S::SrcPath, "SrcPath", ""},
   };
   return rows;
 }

@@ -18,18 +18,10 @@ enum class ProgramSetting {
   SrcPath,
 };
 
-// How a setting's value is taken.
-enum class SettingValue {
-  Text,         // as written
-  ProgramFile,  // a file name in the program folder
-  Jobs,         // a number of engines at once, by JobsOf
-};
-
 struct ProgramSettingRow {
   ProgramSetting setting;
   const char* key;
   const char* defaultValue;  // what a missing or empty key reads as
-  SettingValue value;
 };
 
 // Every setting, in the order of the installed settings file.

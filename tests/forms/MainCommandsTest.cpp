@@ -621,6 +621,13 @@ TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
   // The close button hides the window; the log stays.
   QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
   EXPECT_FALSE(FrmRunLog->isVisible());
+  // Opened again it shows the newest run, also when that run was the one shown as it closed.
+  for (int open = 0; open < 2; ++open) {
+    FrmMain->main_menu_e_runlog->trigger();
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_NE(FrmRunLog->EdRunText->toPlainText().indexOf(QStringLiteral("again")), -1) << open;
+    QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
+  }
 }
 
 // With the log open, every ended run adds its row in front: the rows already there stay the same

@@ -83,6 +83,8 @@ TEST(DesktopEntryValue, ReadsTheKeyOfTheMainGroupOnly) {
   EXPECT_EQ(DesktopEntryValue(entry, "Name"), "Ed");
   EXPECT_EQ(DesktopEntryValue(entry, "TryExec"), std::nullopt);
   EXPECT_EQ(DesktopEntryValue("[Desktop Action new]\nExec=action\n", "Exec"), std::nullopt);
+  // A file with CR LF line ends gives the same values.
+  EXPECT_EQ(DesktopEntryValue("[Desktop Entry]\r\nExec=ed %f\r\nName=Ed\r\n", "Exec"), "ed %f");
 }
 
 TEST(DesktopFileTexts, EscapeForStringValuesAndXml) {

@@ -128,7 +128,6 @@ bool WriteScreenshots(const QString& folder) {
   // A picture has no title bar: the titles are listed beside the pictures.
   QStringList titles;
   for (const WindowRow& row : Windows()) {
-    if (!row.pictured) continue;
     const QString name = QString::fromLatin1(row.name);
     QWidget* window = row.widget();
     written = Save(window, dir.filePath(name + QStringLiteral(".png"))) && written;

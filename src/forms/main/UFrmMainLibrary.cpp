@@ -16,7 +16,7 @@
 
 namespace {
 
-// Where the program keeps the files that a new library starts from, in its own folder.
+// What a library file's name ends in; a new library's name gets it when the user left it out.
 const char* const kLibraryExtension = ".plb";
 
 }  // namespace

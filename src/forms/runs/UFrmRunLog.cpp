@@ -111,6 +111,8 @@ void TFrmRunLog::Translate() {
 void TFrmRunLog::ShowNewest() {
   AddNewRuns();
   if (LsRuns->topLevelItemCount() > 0) LsRuns->setCurrentItem(LsRuns->topLevelItem(0));
+  // Closing emptied the text; the newest run may have been the current one already.
+  ShowSelected();
   show();
   raise();
   activateWindow();
