@@ -111,8 +111,10 @@ void SettingsForm<Document>::AddRow(std::size_t row, QWidget* parent, QPoint ori
   edit->setMaxLength(kMostCharacters + 1);
   edits_.push_back(edit);
 
+  std::vector<QAbstractButton*> buttons;  // named by the row's label
   auto addButton = [&](const char* name, int left) {
     auto* button = components_.Add(new QPushButton(QString::fromLatin1(name), parent), name);
+    buttons.push_back(button);
     place(button, left, top, kButtonWidth, kButtonHeight);
     // Not in the tab order: Tab goes from edit to edit.
     button->setFocusPolicy(Qt::ClickFocus);
@@ -125,6 +127,7 @@ void SettingsForm<Document>::AddRow(std::size_t row, QWidget* parent, QPoint ori
   }
   // Choosing a file by browsing is not offered: the open buttons are there to be seen.
   if (field.openButton) addButton(field.openButton, openLeft)->setEnabled(false);
+  components_.AddRow(label, edit, std::move(buttons));
 }
 
 template <typename Document>

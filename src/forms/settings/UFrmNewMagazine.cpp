@@ -40,6 +40,7 @@ TFrmNewMagazine::TFrmNewMagazine()
     button->setText(button->objectName());
   for (QLabel* label : {newmag_lb_direction, newmag_lb_filename})
     label->setText(label->objectName());
+  components_.AddRow(newmag_lb_filename, EdFileName, {newmag_bt_open});
   // The browse button is there to be seen; choosing a file by name is all that is asked.
   connect(newmag_bt_ok, &QPushButton::clicked, this, EventHandler([this] { newmag_bt_okClick(); }));
   connect(newmag_bt_cancel, &QPushButton::clicked, this,
