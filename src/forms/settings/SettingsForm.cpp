@@ -167,8 +167,8 @@ void SettingsForm<Document>::FormShow() {
   for (const auto& [row, length] : tooLong)
     platform::Ui().ShowMessage(IniReader->ReadMessage(
         "update_note_toolong",
-        {platform::FromUnicode(labels_[row]->text()), static_cast<long long>(length),
-         static_cast<long long>(kMostCharacters)}));
+        {platform::FromUnicode(WithoutMnemonic(labels_[row]->text())),
+         static_cast<long long>(length), static_cast<long long>(kMostCharacters)}));
 }
 
 template <typename Document>
@@ -181,7 +181,7 @@ std::optional<std::string> SettingsForm<Document>::Text(std::size_t row) const {
   // A text shown cut, or with bytes that the code page cannot show, comes back whole.
   if (!Changed(row)) return shown_[row];
   const QString text = edits_[row]->text();
-  const std::string label = platform::FromUnicode(labels_[row]->text());
+  const std::string label = platform::FromUnicode(WithoutMnemonic(labels_[row]->text()));
   std::string refusal;
   if (text.size() > kMostCharacters) {
     refusal = IniReader->ReadMessage("update_error_length",
