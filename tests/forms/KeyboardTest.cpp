@@ -173,6 +173,7 @@ TEST_F(Keyboard, AltAndALabelsMnemonicMoveTheFocusToItsControl) {
     ++labels;
     FrmMain->main_bt_edit_article->setFocus();
     const QKeySequence key = QKeySequence::mnemonic(label->text());
+    ASSERT_FALSE(key.isEmpty()) << label->objectName().toStdString();
     QTest::keyClick(FrmMain, key[0].key(), key[0].keyboardModifiers());
     EXPECT_EQ(QApplication::focusWidget(), label->buddy()) << label->objectName().toStdString();
   }
@@ -180,6 +181,7 @@ TEST_F(Keyboard, AltAndALabelsMnemonicMoveTheFocusToItsControl) {
   // The location is chosen from its box by the arrow keys.
   ASSERT_EQ(QApplication::focusWidget(), FrmMain->findChild<QLabel*>("main_lb_magazine")->buddy());
   const QKeySequence location = QKeySequence::mnemonic(FrmMain->main_lb_location->text());
+  ASSERT_FALSE(location.isEmpty());
   QTest::keyClick(FrmMain, location[0].key(), location[0].keyboardModifiers());
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(FrmMain->CbLocation));
 }
@@ -238,6 +240,19 @@ TEST_F(Keyboard, TheMenusKeysTriggerTheirItems) {
     EXPECT_EQ(triggered.count(), 1) << c.key.toString().toStdString();
   }
   setenv("PATH", path.c_str(), 1);
+}
+
+TEST_F(Keyboard, AMessageNamesARowAsItsLabelReadsWithoutTheMnemonic) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  WhileModal(
+      FrmUpdateLibrary, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+      [] {
+        Type(FrmUpdateLibrary->Edit("EdDictionary"), QStringLiteral("a\nb"));
+        QTest::keyClick(FrmUpdateLibrary->Edit("EdDictionary"), Qt::Key_Return);
+      });
+  ASSERT_EQ(folder.ui.Messages().size(), 1u);
+  EXPECT_NE(folder.ui.Messages()[0].find("\"Dictionary file\""), std::string::npos)
+      << folder.ui.Messages()[0];
 }
 
 struct MenuKey {
