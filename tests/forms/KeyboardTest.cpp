@@ -186,6 +186,29 @@ TEST_F(Keyboard, AltAndALabelsMnemonicMoveTheFocusToItsControl) {
   EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(FrmMain->CbLocation));
 }
 
+// The rows' equal buttons share a mnemonic: each press moves the focus to the next of them
+// without pressing it, and Space presses the one that has the focus.
+TEST_F(Keyboard, TheRowsEditButtonsTakeTheirMnemonicInTurnAndSpacePressesOne) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const QKeySequence key = QKeySequence::mnemonic(FrmMain->main_bt_edit_library->text());
+  ASSERT_FALSE(key.isEmpty());
+  std::set<QWidget*> visited;
+  for (int press = 0; press < 3; ++press) {
+    QTest::keyClick(FrmMain, key[0].key(), key[0].keyboardModifiers());
+    visited.insert(QApplication::focusWidget());
+  }
+  // The location's button is disabled on the location Default.
+  EXPECT_EQ(visited,
+            (std::set<QWidget*>{FrmMain->main_bt_edit_library, FrmMain->main_bt_edit_magazine}));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  FrmMain->main_bt_edit_library->setFocus();
+  QString shown;
+  WhileModal(
+      FrmUpdateLibrary, [] { QTest::keyClick(FrmMain->main_bt_edit_library, Qt::Key_Space); },
+      [&] { shown = FrmUpdateLibrary->Edit("EdName")->text(); });
+  EXPECT_EQ(shown, "Keys");
+}
+
 TEST_F(Keyboard, FromStartUpTabHomeDownAndF5BuildTheSecondMagazine) {
   ASSERT_NO_FATAL_FAILURE(Start());
   int tabs = 0;
