@@ -1,8 +1,8 @@
 #include "forms/Colors.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -52,8 +52,9 @@ void SetValueBackground(QWidget* control) {
 }
 
 double Contrast(const QColor& one, const QColor& other) {
-  auto [dark, light] = std::minmax(Luminance(one), Luminance(other));
-  return (light + 0.05) / (dark + 0.05);
+  const double first = Luminance(one);
+  const double second = Luminance(other);
+  return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 QColor ReadableOn(const QColor& background) {

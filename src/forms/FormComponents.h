@@ -13,11 +13,11 @@ class QObject;
 class QPoint;
 class QWidget;
 
-// A window's own components in creation order, seen by the language reader: labels, push
-// buttons, group boxes and menu items have captions; everything else keeps what it has.
 // The caption as a screen reader says it: without its mnemonic ("&File", "ファイル(&F)").
 QString WithoutMnemonic(const QString& caption);
 
+// A window's own components in creation order, seen by the language reader: labels, push
+// buttons, group boxes and menu items have captions; everything else keeps what it has.
 class FormComponents : public TranslatableForm {
  public:
   explicit FormComponents(QWidget* window);
