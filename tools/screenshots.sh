@@ -8,7 +8,10 @@
 # builds a copy of the example library once for the run log. It takes the main window (also on
 # a copy that lacks the dictionary and the destination folder), the three settings dialogs, the
 # layout editor, the version window, the progress window and the run log, the program's icon,
-# and the spring magazine's page in headless Chromium (which tools/setup.sh --pictures installs).
+# and the spring magazine's page in headless Chromium (which tools/setup.sh --pictures installs),
+# and the main window once more under a dark palette.
+# PWB_SCREENSHOTS_PALETTE=dark takes the pictures under a dark palette, as a dark desktop theme
+# gives it.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,6 +73,9 @@ if [ -n "$docs" ]; then
   docs="" pictures "$out/new"
   unset PWB_SCREENSHOTS_NEW
   cp "$out/new/FrmMain.png" "$root/docs/new-library.png"
+  # The main window under a dark palette, without a run.
+  docs="" PWB_SCREENSHOTS_PALETTE=dark pictures "$out/dark" "$neutral/sample.plb"
+  cp "$out/dark/FrmMain.png" "$root/docs/main-window-dark.png"
   "$root/tools/setup.sh" --pictures
   # The engine arguments that the program passes for the spring magazine under Default.
   (cd "$neutral" && perl "$build/AppDir/engine/sample_engine.pl" 'dic\dictionary.txt' \
@@ -83,7 +89,8 @@ if [ -n "$docs" ]; then
     --user-data-dir="$work/chromium" --hide-scrollbars \
     --window-size=960,720 --screenshot="$root/docs/generated-page.png" \
     "file://$neutral/public/spring.html" 2>/dev/null
-  echo "docs/main-window.png docs/main-window-missing.png docs/grid-tip.png docs/new-library.png" \
+  echo "docs/main-window.png docs/main-window-missing.png docs/main-window-dark.png" \
+    "docs/grid-tip.png docs/new-library.png" \
     "docs/library-settings.png" \
     "docs/location-settings.png docs/magazine-settings.png docs/layout-editor.png" \
     "docs/version-window.png docs/progress-window.png docs/run-log.png docs/program-icon.png" \

@@ -9,7 +9,8 @@
 #include "platform/StopSignals.h"
 
 int RunApplication(int argc, char** argv, const std::string& programFile,
-                   const std::function<int()>& whenShown) {
+                   const std::function<int()>& whenShown,
+                   const std::function<void()>& beforeWindows) {
   QApplication application(argc, argv);
   // The installed launcher, so that the desktop groups the windows under it.
   QGuiApplication::setDesktopFileName(PWB_DESKTOP_ID);
@@ -23,6 +24,7 @@ int RunApplication(int argc, char** argv, const std::string& programFile,
   // QApplication has taken its own options out of the arguments.
   CommandLine commandLine{programFile, {}};
   for (int i = 1; i < argc; ++i) commandLine.Arguments.push_back(argv[i]);
+  if (beforeWindows) beforeWindows();
   Startup startup(commandLine);
   if (!startup.ShowMainWindow()) return platform::StopSignals::ExitStatus(1);
   // A quit before the event loop runs would be lost.

@@ -1,11 +1,14 @@
 #include "forms/FormComponents.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -22,6 +25,20 @@ bool IsMenuItem(QObject* component) {
 
 }  // namespace
 
+QString WithoutMnemonic(const QString& caption) {
+  // A mnemonic in parentheses after the text goes whole, with the space before it.
+  static const QRegularExpression trailing(QStringLiteral("\\s*[(（]&[^&][)）]"));
+  QString text = caption;
+  text.remove(trailing);
+  QString plain;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    // "&&" stands for one "&"; a single "&" marks the next letter.
+    if (text[i] == QLatin1Char('&') && ++i >= text.size()) break;
+    plain += text[i];
+  }
+  return plain;
+}
+
 FormComponents::FormComponents(QWidget* window) : window_(window) {}
 
 QLabel* FormComponents::AddLabel(const char* name, QWidget* parent, QPoint place,
@@ -30,6 +47,30 @@ QLabel* FormComponents::AddLabel(const char* name, QWidget* parent, QPoint place
   label->move(place);
   label->adjustSize();
   return label;
+}
+
+void FormComponents::AddRow(QLabel* label, QWidget* control,
+                            std::vector<QAbstractButton*> buttons) {
+  label->setBuddy(control);
+  rows_.push_back({label, control, {buttons.begin(), buttons.end()}});
+  NameRowsOf(label);
+}
+
+void FormComponents::NameRowsOf(const QObject* component) {
+  for (const Row& row : rows_) {
+    if (!row.label) continue;
+    const bool held = row.label == component || row.control == component ||
+                      std::any_of(row.buttons.begin(), row.buttons.end(),
+                                  [component](const QPointer<QAbstractButton>& button) {
+                                    return button == component;
+                                  });
+    if (!held) continue;
+    const QString name = WithoutMnemonic(row.label->text());
+    if (row.control) row.control->setAccessibleName(name);
+    for (QAbstractButton* button : row.buttons)
+      if (button)
+        button->setAccessibleName(WithoutMnemonic(button->text()) + QStringLiteral(": ") + name);
+  }
 }
 
 void FormComponents::Record(QObject* component, const char* name) {
@@ -102,4 +143,5 @@ void FormComponents::SetComponentCaption(int index, const std::string& caption) 
   } else if (auto* menu = qobject_cast<QMenu*>(component)) {
     menu->setTitle(text);
   }
+  NameRowsOf(component);
 }

@@ -371,7 +371,9 @@ TEST_F(LibraryView, AClickBelowTheEntriesKeepsTheSelectedMagazine) {
 }
 
 TEST_F(LibraryView, MouseOverTheListSelectsAndOpensTheRightPopup) {
-  FrmMain->move(0, 0);
+  // Far enough left that the menu, with its keys beside the items, fits on the screen to the right
+  // of the entry, where it opens.
+  FrmMain->move(-100, 0);
   QWidget* viewport = list->viewport();
   const QPoint second = list->visualItemRect(list->item(1)).center();
   const QPoint below(second.x(), 300);

@@ -159,6 +159,24 @@ bool IsMenuItem(const std::string& key) {
   return key.rfind("main_menu_", 0) == 0 || key.rfind("main_pop_", 0) == 0;
 }
 
+// Labels (the version window's too) and buttons may mark a mnemonic, as menu items do; titles,
+// group boxes and cells show every "&" as it is.
+bool MayHaveMnemonic(const std::string& key) {
+  return IsMenuItem(key) || key.rfind("ver_", 0) == 0 || key.find("_lb_") != std::string::npos ||
+         key.find("_bt_") != std::string::npos;
+}
+
+// The mnemonics that a caption marks: "&" before a character other than "&".
+int Mnemonics(const std::string& caption) {
+  int count = 0;
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] != '&') ++count;
+    ++i;
+  }
+  return count;
+}
+
 // A text that the code page holds exactly, without a replaced character.
 void ExpectCleanText(const std::string& key, const std::string& text) {
   QString unicode = platform::ToUnicode(text);
@@ -185,9 +203,10 @@ TEST_P(LanguageFileTest, EveryCaptionIsThere) {
       std::string caption = reader->ReadCaption(key, absent);
       EXPECT_NE(caption, absent) << key;
       EXPECT_FALSE(caption.empty()) << key;
-      if (!IsMenuItem(key)) {
+      if (MayHaveMnemonic(key))
+        EXPECT_LE(Mnemonics(caption), 1) << key;
+      else
         EXPECT_EQ(caption.find('&'), std::string::npos) << key;
-      }
       ExpectCleanText(key, caption);
     }
   }
@@ -269,7 +288,7 @@ TEST(InstalledSettingsTest, JapaneseInCp932IsTheDefault) {
   EXPECT_EQ(reader.LanguageFileName, "Japanese.lng");
   EXPECT_EQ(platform::CodePage(), "CP932");
   EXPECT_EQ(platform::ToUnicode(reader.ReadCaption("main_bt_edit_library", "")),
-            QString::fromUtf8("編集"));
+            QString::fromUtf8("編集(&T)"));
   EXPECT_EQ(platform::ToUnicode(reader.ReadMessage("main_loc_new_notfound", {std::string("x")})),
             QString::fromUtf8("ロケーション「x」はありません。\r\n新しく作成しますか？"));
   using S = ProgramSetting;

@@ -1,13 +1,36 @@
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Screenshots.h"
 #include "forms/Application.h"
 #include "platform/ErrorReport.h"
 
+namespace {
+
+// A desktop's dark palette, as a dark theme sets it.
+QPalette DarkPalette() {
+  const QColor window(53, 53, 53);
+  QPalette palette(Qt::white, window, window.lighter(150), window.darker(150), window.darker(120),
+                   Qt::white, Qt::white, QColor(35, 35, 35), window);
+  palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  palette.setColor(QPalette::HighlightedText, Qt::black);
+  palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
+  palette.setColor(QPalette::ToolTipBase, window);
+  palette.setColor(QPalette::ToolTipText, Qt::white);
+  return palette;
+}
+
+}  // namespace
+
 // pwb_screenshots FOLDER PROGRAM [LIBRARY]: starts the windows as PROGRAM would start them, with
-// the settings of its folder, and writes the pictures of every window into FOLDER.
+// the settings of its folder, and writes the pictures of every window into FOLDER. With
+// PWB_SCREENSHOTS_PALETTE=dark the windows are made under a dark palette.
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s FOLDER PROGRAM [LIBRARY]\n", argv[0]);
@@ -18,9 +41,15 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) arguments.push_back(argv[i]);
   int count = static_cast<int>(arguments.size());
   arguments.push_back(nullptr);
-  return RunApplication(count, arguments.data(), argv[2], [folder] {
-    bool written = false;
-    platform::Guarded([&] { written = WriteScreenshots(folder); });
-    return written ? 0 : 1;
-  });
+  return RunApplication(
+      count, arguments.data(), argv[2],
+      [folder] {
+        bool written = false;
+        platform::Guarded([&] { written = WriteScreenshots(folder); });
+        return written ? 0 : 1;
+      },
+      [] {
+        const char* palette = std::getenv("PWB_SCREENSHOTS_PALETTE");
+        if (palette && std::strcmp(palette, "dark") == 0) QApplication::setPalette(DarkPalette());
+      });
 }

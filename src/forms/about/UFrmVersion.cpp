@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 #include "forms/Colors.h"
 #include "forms/about/ProgramLogo.h"
@@ -18,7 +19,7 @@ QLineEdit* AddEdit(FormComponents& components, QWidget* window, const char* name
   auto* edit = components.Add(new QLineEdit(window), name);
   edit->setGeometry(116, top, 329, 20);
   edit->setReadOnly(true);
-  SetColor(edit, QPalette::Base, edit->palette().color(QPalette::Button));
+  SetBackground(edit, QPalette::Base, edit->palette().color(QPalette::Button));
   return edit;
 }
 
@@ -38,6 +39,11 @@ TFrmVersion::TFrmVersion()
   ver_email = components_.AddLabel("ver_email", this, {16, 128});
   EdEmail = AddEdit(components_, this, "EdEmail", 124);
   ver_copyright = components_.AddLabel("ver_copyright", this, {128, 156});
+  const std::pair<QLabel*, QLineEdit*> rows[] = {{ver_appliname, EdAppliName},
+                                                 {ver_version, EdVersion},
+                                                 {ver_homepage, EdHomepage},
+                                                 {ver_email, EdEmail}};
+  for (auto [label, edit] : rows) components_.AddRow(label, edit);
 }
 
 void TFrmVersion::Translate() { TranslateForm(); }

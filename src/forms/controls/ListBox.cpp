@@ -1,5 +1,6 @@
 #include "forms/controls/ListBox.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -56,7 +57,19 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
+  const bool menuKey = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  if (menuKey) {
+    event->accept();
+    Q_EMIT MenuKey();
+    return;
+  }
   const int before = currentRow();
   QListWidget::keyPressEvent(event);
   if (currentRow() != before) Q_EMIT Click();
+}
+
+void ListBox::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu key's press opens the menu already; the right button's press does for the mouse.
+  event->accept();
 }

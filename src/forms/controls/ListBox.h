@@ -19,6 +19,8 @@ class ListBox : public QListWidget {
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& point);
   void Click();
   void DoubleClick();
+  // The menu key or Shift+F10: the list's menu is asked for at its current entry.
+  void MenuKey();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -29,6 +31,7 @@ class ListBox : public QListWidget {
                                                        const QEvent* event) const override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   int rowAfterPress_ = -1;

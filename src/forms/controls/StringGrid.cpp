@@ -72,7 +72,10 @@ StringGrid::StringGrid(const std::vector<int>& columnWidths, const std::vector<i
     for (int column = 0; column < columnCount(); ++column) {
       auto* cell = new QTableWidgetItem();
       cell->setFlags(Qt::ItemIsEnabled);
-      if (row == 0 || column == 0) cell->setBackground(palette().button());
+      if (row == 0 || column == 0) {
+        cell->setBackground(palette().button());
+        cell->setForeground(palette().buttonText());
+      }
       setItem(row, column, cell);
     }
   }

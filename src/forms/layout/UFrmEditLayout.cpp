@@ -37,7 +37,7 @@ const QColor kShapeFill(244, 245, 218);
 // A label that sits on a shape shows the shape's fill around its text.
 void OnShapeFill(QLabel* label) {
   label->setAutoFillBackground(true);
-  SetColor(label, QPalette::Window, kShapeFill);
+  SetBackground(label, QPalette::Window, kShapeFill);
 }
 
 // The ten values in their fixed order, with the edits and labels that show each: one on the
@@ -144,7 +144,7 @@ void TFrmEditLayout::CreateControls() {
     shape->setGeometry(region.place);
     shape->setFrameStyle(QFrame::Box | QFrame::Plain);
     shape->setAutoFillBackground(true);
-    SetColor(shape, QPalette::Window, kShapeFill);
+    SetBackground(shape, QPalette::Window, kShapeFill);
     for (const RegionLabel& place : region.labels) {
       if (!place.name) continue;
       QLabel* label = components_.AddLabel(place.name, this, place.place, place.caption);
@@ -161,17 +161,22 @@ void TFrmEditLayout::CreateControls() {
   auto addEdit = [this](const char* name, const QRect& place) {
     auto* edit = components_.Add(new QLineEdit(this), name);
     edit->setGeometry(place);
-    SetColor(edit, QPalette::Base, kValueBackground);
+    SetValueBackground(edit);
     return edit;
   };
   std::vector<QWidget*> pictureEdits, columnEdits;
   for (const ValuePlace& value : kValues) {
     pictureEdits.push_back(addEdit(value.picture.edit, value.picture.place));
-    OnShapeFill(components_.AddLabel(value.picture.label, this, value.picture.labelPlace));
+    QLabel* pictureLabel =
+        components_.AddLabel(value.picture.label, this, value.picture.labelPlace);
+    OnShapeFill(pictureLabel);
+    components_.AddRow(pictureLabel, pictureEdits.back());
     const ColumnPlace& column = value.column;
     columnEdits.push_back(
         addEdit(column.edit, QRect(kColumnEditLeft, column.top, kColumnEditWidth, 20)));
-    components_.AddLabel(column.label, this, QPoint(kColumnLabelLeft, column.top + kLabelDrop));
+    components_.AddRow(
+        components_.AddLabel(column.label, this, QPoint(kColumnLabelLeft, column.top + kLabelDrop)),
+        columnEdits.back());
   }
 
   edlayout_bt_save = components_.Add(new QPushButton(QStringLiteral("edlayout_bt_save"), this),
@@ -203,7 +208,12 @@ void TFrmEditLayout::FormCreate() {
   }
 }
 
-void TFrmEditLayout::Translate() { TranslateForm(); }
+void TFrmEditLayout::Translate() {
+  TranslateForm();
+  // The file's field has no label: it is named as the settings dialogs label the layout CSS.
+  EdFileName->setAccessibleName(WithoutMnemonic(
+      platform::ToUnicode(IniReader->ReadCaption("uplib_lb_layoutcss", "uplib_lb_layoutcss"))));
+}
 
 void TFrmEditLayout::SetPair(int index, const std::string& name, QLineEdit* pictureEdit,
                              QLineEdit* columnEdit) {

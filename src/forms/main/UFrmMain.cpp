@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -135,6 +136,12 @@ void TFrmMain::CreateControls(QWidget* client) {
   main_lb_magazine = components_.AddLabel("main_lb_magazine", client, QPoint(16, 432));
   EdMagazine = AddEdit("EdMagazine", client, QRect(16, 448, 301, 20));
   main_bt_edit_magazine = AddButton("main_bt_edit_magazine", client, QRect(324, 448, 41, 21));
+  components_.AddRow(main_lb_valid_argument, GdValidArguments);
+  components_.AddRow(main_lb_ls_magazine, LsMagazine);
+  components_.AddRow(main_lb_basepath, EdBasePath);
+  components_.AddRow(main_lb_library, EdLibrary, {main_bt_edit_library});
+  components_.AddRow(main_lb_location, CbLocation, {main_bt_new_location, main_bt_edit_location});
+  components_.AddRow(main_lb_magazine, EdMagazine, {main_bt_edit_magazine});
 
   // The command buttons, the only controls besides the magazine list that the Tab key visits.
   const std::pair<QPushButton**, const char*> commands[] = {
@@ -223,6 +230,30 @@ void TFrmMain::CreateMenus() {
   main_pop_goto = AddMenuItem("main_pop_goto", PopLsMagazine);
   PopLsMagazine2 = AddMenu("PopLsMagazine2", this);
   main_pop_append2 = AddMenuItem("main_pop_append2", PopLsMagazine2);
+
+  // The menus show the keys beside their items.
+  const std::pair<QAction*, QKeySequence> keys[] = {
+      {main_menu_new_library, QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {main_menu_open_library, QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {main_menu_quit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {main_menu_open_help, QKeySequence(Qt::Key_F1)},
+  };
+  for (const auto& [item, key] : keys) item->setShortcut(key);
+  // Enter on the list's entry opens its settings; only the list hears it.
+  main_pop_edit->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  main_pop_edit->setShortcutContext(Qt::WidgetShortcut);
+  LsMagazine->addAction(main_pop_edit);
+  // The run buttons' keys work anywhere in the window, as the buttons do when they are enabled.
+  const std::pair<QPushButton*, QKeySequence> buttonKeys[] = {
+      {main_bt_execute_magazine, QKeySequence(Qt::Key_F5)},
+      {main_bt_execute_library, QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+  };
+  for (const auto& [button, key] : buttonKeys) {
+    auto* action = new QAction(this);
+    action->setShortcut(key);
+    addAction(action);
+    connect(action, &QAction::triggered, button, &QPushButton::click);
+  }
 }
 
 void TFrmMain::FormCreate() {
@@ -267,6 +298,14 @@ void TFrmMain::Translate() {
   for (const SettingRow& setting : kInheritedSettings)
     GdValidArguments->SetCell(0, setting.gridRow, IniReader->ReadCaption(setting.captionKey, ""));
   TranslateGridTips();
+  // The fields without a label of their own are named as the library dialog labels them, the
+  // list's position chooser as the menu item that opens it.
+  const std::pair<QWidget*, const char*> unlabelled[] = {
+      {EdLibraryName, "uplib_lb_name"}, {EdLibraryDescription, "uplib_lb_description"}};
+  for (const auto& [field, key] : unlabelled)
+    field->setAccessibleName(
+        WithoutMnemonic(platform::ToUnicode(IniReader->ReadCaption(key, key))));
+  CbListMagazine->setAccessibleName(WithoutMnemonic(main_pop_goto->text()));
   std::string title =
       IniReader->ReadVersionInfo("appliname") + " v" + IniReader->ReadVersionInfo("version");
   platform::SetApplicationTitle(title);

@@ -81,6 +81,10 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void main_menu_l_delete_locationClick();
   void LsMagazineClick();
   void LsMagazineMouseDown(Qt::MouseButton button, const QPoint& point);
+  void LsMagazineMenuKey();
+  // The list's menu at the point of the list's client area: the entry's, or the empty list's
+  // for no entry (index -1).
+  void PopUpListMenu(int index, const QPoint& point);
   void CbLocationDropDown();
   // A keystroke after the list was opened makes a listed name current at once.
   void CbLocationChange();

@@ -29,6 +29,7 @@ void TFrmMain::ConnectView() {
           [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint& point) {
             Command([this, button, point] { LsMagazineMouseDown(button, point); })();
           });
+  connect(LsMagazine, &ListBox::MenuKey, this, Command([this] { LsMagazineMenuKey(); }));
   connect(CbLocation, &ComboBox::DropDown, this, Command([this] { CbLocationDropDown(); }));
   // A pick from the list and every keystroke; not the texts that the program sets.
   connect(CbLocation, &ComboBox::Pick, this, Command([this] { CbLocationChange(); }));
@@ -202,8 +203,23 @@ void TFrmMain::LsMagazineClick() {
 void TFrmMain::LsMagazineMouseDown(Qt::MouseButton button, const QPoint& point) {
   CbListMagazine->hide();
   if (button != Qt::RightButton) return;
+  PopUpListMenu(LsMagazine->ItemAt(point), point);
+}
+
+void TFrmMain::LsMagazineMenuKey() {
+  CbListMagazine->hide();
+  QListWidgetItem* current = LsMagazine->currentItem();
+  if (!current) {
+    PopUpListMenu(-1, QPoint(0, 0));
+    return;
+  }
+  // Below the entry's text, where the mouse would have opened it.
+  const QRect entry = LsMagazine->visualItemRect(current);
+  PopUpListMenu(LsMagazine->row(current), QPoint(entry.left() + entry.height(), entry.bottom()));
+}
+
+void TFrmMain::PopUpListMenu(int index, const QPoint& point) {
   const QPoint screenPoint = LsMagazine->viewport()->mapToGlobal(point);
-  const int index = LsMagazine->ItemAt(point);
   if (index < 0) {
     PopLsMagazine2->popup(screenPoint);
     return;

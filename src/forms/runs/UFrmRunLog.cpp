@@ -71,6 +71,8 @@ TFrmRunLog::TFrmRunLog() : DialogForm("FrmRunLog", QSize(680, 460), FormBorder::
   for (int width : kColumnWidths) LsRuns->setColumnWidth(column++, width);
   runlog_lb_details = components_.AddLabel("runlog_lb_details", this, QPoint(8, 202));
   EdRunText = components_.Add(new QPlainTextEdit(this), "EdRunText");
+  components_.AddRow(runlog_lb_runs, LsRuns);
+  components_.AddRow(runlog_lb_details, EdRunText);
   EdRunText->setGeometry(8, 218, 664, 204);
   EdRunText->setReadOnly(true);
   EdRunText->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -112,8 +112,10 @@ void SettingsForm<Document>::AddRow(std::size_t row, QWidget* parent, QPoint ori
   edit->setMaxLength(kMostCharacters + 1);
   edits_.push_back(edit);
 
+  std::vector<QAbstractButton*> buttons;  // named by the row's label
   auto addButton = [&](const char* name, int left) {
     auto* button = components_.Add(new QPushButton(QString::fromLatin1(name), parent), name);
+    buttons.push_back(button);
     place(button, left, top, kButtonWidth, kButtonHeight);
     // Not in the tab order: Tab goes from edit to edit.
     button->setFocusPolicy(Qt::ClickFocus);
@@ -130,6 +132,7 @@ void SettingsForm<Document>::AddRow(std::size_t row, QWidget* parent, QPoint ori
     open->setEnabled(field.setting && field.set);
     connect(open, &QPushButton::clicked, this, EventHandler([this, row] { OpenClick(row); }));
   }
+  components_.AddRow(label, edit, std::move(buttons));
 }
 
 template <typename Document>
@@ -170,8 +173,8 @@ void SettingsForm<Document>::FormShow() {
   for (const auto& [row, length] : tooLong)
     platform::Ui().ShowMessage(IniReader->ReadMessage(
         "update_note_toolong",
-        {platform::FromUnicode(labels_[row]->text()), static_cast<long long>(length),
-         static_cast<long long>(kMostCharacters)}));
+        {platform::FromUnicode(WithoutMnemonic(labels_[row]->text())),
+         static_cast<long long>(length), static_cast<long long>(kMostCharacters)}));
 }
 
 template <typename Document>
@@ -184,7 +187,7 @@ std::optional<std::string> SettingsForm<Document>::Text(std::size_t row) const {
   // A text shown cut, or with bytes that the code page cannot show, comes back whole.
   if (!Changed(row)) return shown_[row];
   const QString text = edits_[row]->text();
-  const std::string label = platform::FromUnicode(labels_[row]->text());
+  const std::string label = platform::FromUnicode(WithoutMnemonic(labels_[row]->text()));
   std::string refusal;
   if (text.size() > kMostCharacters) {
     refusal = IniReader->ReadMessage("update_error_length",

@@ -43,6 +43,7 @@ TFrmNewMagazine::TFrmNewMagazine()
     label->setText(label->objectName());
   connect(newmag_bt_open, &QPushButton::clicked, this,
           EventHandler([this] { newmag_bt_openClick(); }));
+  components_.AddRow(newmag_lb_filename, EdFileName, {newmag_bt_open});
   connect(newmag_bt_ok, &QPushButton::clicked, this, EventHandler([this] { newmag_bt_okClick(); }));
   connect(newmag_bt_cancel, &QPushButton::clicked, this,
           EventHandler([this] { newmag_bt_cancelClick(); }));

@@ -69,6 +69,7 @@ TFrmUpdateLibrary::TFrmUpdateLibrary()
   const int top = RowsBottom() + 24;
   LsSkelton->setGeometry(4, top, width() - 8, height() - 38 - top);
   SetValueBackground(LsSkelton);
+  components_.AddRow(uplib_lb_skelton, LsSkelton);
   setTabOrder(Edit("EdDesignCSS"), LsSkelton);
   PopLsSkelton = components_.Add(new QMenu(this), "PopLsSkelton");
 }
