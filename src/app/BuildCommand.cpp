@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "documents/DocumentHost.h"
-#include "external/ProgressView.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildState.h"
 #include "external/EngineOutput.h"
+#include "external/ProgressView.h"
 #include "external/RunLog.h"
 #include "external/UExecuter.h"
 #include "platform/CodePage.h"
@@ -95,7 +96,7 @@ class TextProgress : public ProgressView {
   void ShowStep(const std::string& text) override {
     if (terminal_) Print(stderr, QStringLiteral("\r") + platform::ToUnicode(text) + kClearLine);
   }
-  void MagazineEnded(const std::string& name, const std::string& file, EngineResult result,
+  void MagazineEnded(int, const std::string& name, const std::string& file, EngineResult result,
                      const EngineRun* run) override {
     if (terminal_) Print(stderr, QStringLiteral("\r") + kClearLine);
     const std::string seconds =
@@ -107,6 +108,8 @@ class TextProgress : public ProgressView {
       case EngineResult::Stopped:
         PrintMessage(stderr, "cli_stopped", {name, file, seconds});
         break;
+      case EngineResult::UpToDate:
+        break;  // the lines name what was run
       case EngineResult::Failed:
         if (run == nullptr) {
           PrintMessage(stderr, "cli_refused", {name, file});
@@ -154,6 +157,7 @@ class CommandHost : public DocumentHost {
 struct Options {
   bool help = false;
   bool version = false;
+  bool changed = false;
   std::string library;
   std::optional<std::string> location;
   std::vector<std::string> magazines;
@@ -174,6 +178,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
     }
     if (option == "--version") {
       options.version = true;
+      continue;
+    }
+    if (option == "--changed") {
+      options.changed = true;
       continue;
     }
     if (!takesValue) {
@@ -327,7 +335,8 @@ int RunBuildCommand(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
   }
-  const bool built = host.library.ExecuteAll(options->jobs);
+  BuildState state(platform::NativePath(host.library.Dir + host.library.FileName));
+  const bool built = host.library.ExecuteAll(options->jobs, &state, options->changed);
   if (interrupted) return kSignalled + interrupted;
   return built ? kBuilt : kFailed;
 }

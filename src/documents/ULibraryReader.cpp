@@ -9,6 +9,7 @@
 #include "documents/ResolveStep.h"
 #include "documents/SettingKeys.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildState.h"
 #include "external/RunScheduler.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
@@ -316,11 +317,14 @@ void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
 // ---------------------------------------------------------------------------------------------
 // The engine run of every magazine.
 
-bool TLibraryReader::ExecuteAll(int jobs) const {
+bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) const {
   // The documents listed now: nothing that happens to the list while the engine runs changes
   // what is run, and no document goes while it runs.
   std::vector<RunScheduler::Entry> entries;
   const int count = MagazineList != nullptr ? MagazineList->Count() : 0;
+  if (state != nullptr) state->ForgetStamps();
+  const std::string library = platform::NativePath(Dir + FileName);
+  int upToDate = 0;
   for (int i = 0; i < count; ++i) {
     auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
     RunScheduler::Entry entry;
@@ -334,9 +338,29 @@ bool TLibraryReader::ExecuteAll(int jobs) const {
         entry.job = [magazine] { return magazine->Job(); };
         entry.destination = platform::NativePath(Dir + magazine->DestinationPath());
       }
+      if (state != nullptr) {
+        const std::string file = platform::NativePath(magazine->Dir + magazine->FileName);
+        // Taken before the run, so that a change while it runs builds it again next time.
+        const std::string inputs =
+            magazine->Readable() ? state->Inputs(magazine->Job(), {file, library}) : std::string();
+        entry.upToDate = onlyChanged && state->UpToDate(file, inputs, entry.destination);
+        upToDate += entry.upToDate ? 1 : 0;
+        entry.ended = [state, file, inputs, destination = entry.destination](EngineResult result) {
+          state->Record(file, inputs, result, destination);
+        };
+      }
     }
     entries.push_back(std::move(entry));
   }
   if (entries.empty()) return true;
-  return RunScheduler(Host().Progress()).Run(std::move(entries), jobs);
+  struct Saver {
+    BuildState* state;
+    // Also when a run raises: what was built stays known.
+    ~Saver() {
+      if (state != nullptr) state->Save();
+    }
+  } saver{state};
+  const bool built = RunScheduler(Host().Progress()).Run(std::move(entries), jobs);
+  if (upToDate == count) platform::Ui().ShowMessage(MessageText("lib_nothing_changed"));
+  return built;
 }

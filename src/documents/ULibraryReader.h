@@ -10,6 +10,7 @@
 #include "documents/UTreeIniFile.h"
 #include "platform/Strings.h"
 
+class BuildState;
 class TMagazineReader;
 
 // The library document, a .plb file: its keys, its locations, the list of
@@ -123,8 +124,10 @@ class TLibraryReader {
   // view shows how far it has come. Works on the documents listed when it starts.
   // True when every run succeeded; true without showing progress when there is no magazine.
   // With more than one job, up to that many engines run at once (see the definition); the
-  // callers bound `jobs` by JobsOf.
-  bool ExecuteAll(int jobs = 1) const;
+  // callers bound `jobs` by JobsOf. With a state, every ended run is recorded and saved there;
+  // `onlyChanged` then runs only the magazines that the state does not find up to date, and says
+  // so when that is none.
+  bool ExecuteAll(int jobs = 1, BuildState* state = nullptr, bool onlyChanged = false) const;
 
  private:
   platform::TStrings& CheckedMagazineList(long long index) const;

@@ -1,13 +1,18 @@
 #include "external/RunScheduler.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include "external/BuildState.h"
 #include "external/RunLog.h"
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/Process.h"
 #include "platform/UiService.h"
+#include "platform/UserFolders.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -21,13 +26,45 @@ std::string BuiltFile(const std::string& destination) {
   return error ? std::filesystem::path(destination).lexically_normal().string() : real.string();
 }
 
+// The lock file of a built file, in the user's state folder rather than among the pages; empty
+// when there is no state folder, and the run goes without.
+std::string LockFile(const std::string& builtFile) {
+  try {
+    return platform::ProgramStateFolder() + "locks/" + DigestText(builtFile) + ".lock";
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+// A while for another process to let go of a lock, in which a stop is still seen.
+void Pause() {
+  QEventLoop loop;
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 }  // namespace
 
 struct RunScheduler::Slot {
   Entry entry;
-  std::string builtFile;  // side by side: what `destination` resolves to; empty: runs alone
+  std::string builtFile;  // what `destination` resolves to; empty: runs alone
   std::unique_ptr<EngineStart> started;
   bool reported = false;
+  std::string lockFile;  // empty: none to take
+  std::unique_ptr<platform::FileLock> lock;
+
+  // Takes the lock unless another process holds it. A lock file that cannot be made (a state
+  // folder that is not writable) does not keep the magazine from being built.
+  bool TryLock() {
+    if (lockFile.empty() || lock) return true;
+    try {
+      lock = platform::FileLock::Try(lockFile);
+    } catch (const std::exception&) {
+      lockFile.clear();
+      return true;
+    }
+    return lock != nullptr;
+  }
 };
 
 RunScheduler::RunScheduler(ProgressView& progress) : progress_(progress) {}
@@ -49,9 +86,11 @@ bool RunScheduler::Run(std::vector<Entry> entries, int jobs) {
   std::vector<Slot> slots;
   slots.reserve(entries.size());
   for (Entry& entry : entries) {
-    Slot slot{std::move(entry), {}, nullptr, false};
-    // Only runs side by side need to know which file each builds.
-    if (jobs > 1 && slot.entry.job) slot.builtFile = BuiltFile(slot.entry.destination);
+    Slot slot{std::move(entry), {}, nullptr, false, {}, nullptr};
+    if (slot.entry.job && !slot.entry.upToDate) {
+      slot.builtFile = BuiltFile(slot.entry.destination);
+      slot.lockFile = LockFile(slot.builtFile);
+    }
     slots.push_back(std::move(slot));
   }
   progress_.Start(0, count_ - 1);
@@ -69,7 +108,12 @@ bool RunScheduler::RunOneAfterAnother(std::vector<Slot>& slots) {
       return false;
     }
     ShowStep(i + 1, slot.entry.name);
-    if (Report(i, slot, slot.entry.build) == EngineResult::Stopped) return false;
+    const EngineResult result = Report(i, slot, [&] {
+      if (slot.entry.upToDate) return EngineResult::UpToDate;
+      return WaitForLock(slot) ? slot.entry.build() : EngineResult::Stopped;
+    });
+    slot.lock.reset();
+    if (result == EngineResult::Stopped) return false;
   }
   return Close(false);
 }
@@ -85,7 +129,7 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
           (!other.started || !other.started->Done()))
         return false;
     }
-    return true;
+    return slots[static_cast<std::size_t>(index)].TryLock();
   };
   bool stopped = false;
   ShowStep(0, slots.front().entry.name);
@@ -103,6 +147,12 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
     }
     Slot& head = slots[static_cast<std::size_t>(next)];
     const bool runsAlone = head.builtFile.empty();
+    if (head.entry.upToDate) {
+      Report(next, head, [] { return EngineResult::UpToDate; });
+      head.reported = true;
+      ++next;
+      continue;
+    }
     if (!runsAlone && !head.started) {
       // Not started before the stop: it never runs.
       if (platform::StopRequested()) {
@@ -117,12 +167,16 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
       });
       stopped = stopped || result == EngineResult::Stopped;
       head.started.reset();
+      head.lock.reset();
       head.reported = true;
       ++next;
       ShowStep(next, head.entry.name);
       continue;
     }
-    platform::WaitForAny(running);
+    if (running.empty())
+      Pause();  // the head waits for another process's lock
+    else
+      platform::WaitForAny(running);
   }
   return Close(stopped) && !stopped;
 }
@@ -130,10 +184,11 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
 EngineResult RunScheduler::Report(int index, Slot& slot, const std::function<EngineResult()>& run) {
   const std::size_t logged = EngineRunLog().Runs().size();
   const EngineResult result = run();
+  if (slot.entry.ended) slot.entry.ended(result);
   progress_.MagazineEnded(
-      slot.entry.name, slot.entry.file, result,
+      index, slot.entry.name, slot.entry.file, result,
       EngineRunLog().Runs().size() > logged ? &EngineRunLog().Runs().front() : nullptr);
-  if (result == EngineResult::Built) ++built_;
+  if (result == EngineResult::Built || result == EngineResult::UpToDate) ++built_;
   if (result == EngineResult::Failed) failed_ += (failed_.empty() ? "" : ", ") + slot.entry.name;
   progress_.SetPosition(index);
   return result;
@@ -142,6 +197,17 @@ EngineResult RunScheduler::Report(int index, Slot& slot, const std::function<Eng
 void RunScheduler::ShowStep(int number, const std::string& name) {
   progress_.ShowStep(MessageText(
       "main_lib_progress", {static_cast<long long>(number), static_cast<long long>(count_), name}));
+}
+
+bool RunScheduler::WaitForLock(Slot& slot) {
+  while (!slot.TryLock()) {
+    if (platform::StopRequested()) {
+      platform::Ui().ShowMessage(MessageText("exec_stopped", {slot.entry.name}));
+      return false;
+    }
+    Pause();
+  }
+  return true;
 }
 
 bool RunScheduler::Close(bool stopped) const {

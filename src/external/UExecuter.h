@@ -23,7 +23,8 @@ struct EngineJob {
   std::string designCss;
 };
 
-enum class EngineResult { Built, Failed, Stopped };
+// UpToDate: a build of what changed left it out, since nothing it depends on changed.
+enum class EngineResult { Built, Failed, Stopped, UpToDate };
 
 // An engine run begun by TExecuter::Start and reported by TExecuter::Finish.
 struct EngineStart {
@@ -79,11 +80,11 @@ class TExecuter {
   static std::string ProgramPath(const std::string& setting);
   // The text between double quotes, unchanged inside; for command texts written as one string.
   static std::string Quote(const std::string& text);
-
- private:
   // The run's argument vector and working folder in `logged`, or the message key of the check
   // that refuses the job.
   std::string Prepare(const EngineJob& job, EngineRun& logged) const;
+
+ private:
   // Logs the ended run and reports a failure or a stop.
   EngineResult Record(const EngineJob& job, EngineRun logged, platform::ProcessRun run,
                       RunLog::Room room, double seconds) const;

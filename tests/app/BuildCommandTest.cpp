@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,8 @@ class BuildCommand : public testing::Test {
       dir.Write(std::string("lib/magazine/") + name + ".pmg",
                 std::string("Name=Mag ") + name + "\r\nFile.Article=" + name +
                     ".txt\r\nFile.Destination=" + name + ".html\r\n");
+    // What was built is kept here, not in the user's own state folder.
+    setenv("XDG_STATE_HOME", (dir.Path() + "state").c_str(), 1);
   }
 
   // Runs the program with the arguments in the library folder, without a display.
@@ -212,6 +216,109 @@ TEST_F(BuildCommand, StopSignalsStopTheEnginesAndExitWithTheirStatus) {
     const pid_t child = std::stoi(dir.Read("lib/child.txt"));
     EXPECT_TRUE(
         WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(child)); }));
+  }
+}
+
+// A build of what changed runs the magazines whose inputs changed since the last full build,
+// and only them.
+TEST_F(BuildCommand, ChangedBuildsOnlyWhatChangedSinceTheLastBuild) {
+  const std::string all = "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n";
+  const struct {
+    const char* change;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> more;  // arguments after the library
+    std::string runs;
+  } cases[] = {
+      {"nothing", [](const TempDir&) {}, {}, ""},
+      {"an article",
+       [](const TempDir& d) { d.Write("lib/article/b.txt", "new text"); },
+       {},
+       "article/b.txt Default\n"},
+      {"a magazine file",
+       [](const TempDir& d) {
+         d.Write("lib/magazine/c.pmg",
+                 "Name=Mag c\r\nFile.Article=c.txt\r\n"
+                 "File.Destination=c.html\r\nDescription=new\r\n");
+       },
+       {},
+       "article/c.txt Default\n"},
+      {"a page removed",
+       [](const TempDir& d) { std::filesystem::remove(d.Path() + "lib/out/a.html"); },
+       {},
+       "article/a.txt Default\n"},
+      {"another location",
+       [](const TempDir&) {},
+       {"--location", "Office"},
+       "article/a.txt Office\narticle/b.txt Office\narticle/c.txt Office\n"},
+      {"the engine script",
+       [](const TempDir& d) { d.Write("engine.sh", std::string(kEngine) + "# changed\n"); },
+       {},
+       all},
+      {"the library file",
+       [](const TempDir& d) { d.Write("lib/library.plb", std::string(kLibrary) + "Note=x\r\n"); },
+       {},
+       all},
+      {"an unreadable state",
+       [](const TempDir& d) {
+         for (const auto& file :
+              std::filesystem::directory_iterator(d.Path() + "state/PelorinWebBuilder/builds"))
+           if (file.path().extension() == ".state")
+             d.Write(file.path().string().substr(d.Path().size()), "garbage");
+       },
+       {},
+       all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    for (const char* name : {"a", "b", "c"})
+      dir.Write(std::string("lib/article/") + name + ".txt", std::string("text of ") + name);
+    dir.Write("engine.sh", kEngine);
+    dir.Write("lib/library.plb", kLibrary);
+    Magazine("c", "c.txt");
+    ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    c.make(dir);
+    std::vector<std::string> arguments = {"--build", "library.plb", "--changed"};
+    arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+    platform::ProcessRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(Runs(), c.runs);
+    EXPECT_EQ(run.log.find("Nothing needed building") != std::string::npos, c.runs.empty())
+        << run.log;
+  }
+}
+
+// A magazine that failed is built again, though nothing changed and its old page is there.
+TEST_F(BuildCommand, ChangedBuildsAFailedMagazineAgain) {
+  Magazine("b", "fail.txt");
+  dir.Write("lib/out/b.html", "an older page");
+  EXPECT_EQ(Run({"--build", "library.plb"}).exitCode, 1);
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  EXPECT_EQ(Run({"--build", "library.plb", "--changed"}).exitCode, 1);
+  EXPECT_EQ(Runs(), "article/fail.txt Default\n");
+}
+
+// Two processes that build one page take turns: the second engine starts once the first ended.
+TEST_F(BuildCommand, TwoProcessesOverOneDestinationTakeTurns) {
+  dir.Write("engine.sh",
+            "echo start >> turns.txt; sleep 0.3; echo end >> turns.txt\n" + std::string(kEngine));
+  // One engine after another, and side by side.
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    std::filesystem::remove(dir.Path() + "lib/turns.txt");
+    const std::vector<std::string> arguments = {"--build", "library.plb", "--magazine",
+                                                "a.pmg",   "--jobs",      jobs};
+    std::vector<std::string> argv = arguments;
+    argv.insert(argv.begin(), dir.Path() + "PelorinWebBuilder");
+    platform::ProcessRun failure;
+    std::unique_ptr<platform::RunningProcess> first =
+        platform::StartProcess(argv, dir.Path() + "lib/", size_t{1} << 20, failure);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(WaitUntil([&] { return !ReadIfThere("lib/turns.txt").empty(); }));
+    platform::ProcessRun second = Run(arguments);
+    EXPECT_EQ(second.exitCode, 0) << second.log;
+    EXPECT_EQ(first->Finish().exitCode, 0);
+    EXPECT_EQ(ReadIfThere("lib/turns.txt"), "start\nend\nstart\nend\n");
   }
 }
 

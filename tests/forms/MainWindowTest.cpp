@@ -165,9 +165,10 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
       names(FrmMain->main_menu_builder),
       (std::vector<QString>{"main_menu_b_version", "main_menu_b_setting", "main_menu_b_develop",
                             "main_menu_registry", "main_menu_del_registry"}));
-  EXPECT_EQ(names(FrmMain->main_menu_engine),
-            (std::vector<QString>{"main_menu_e_version", "main_menu_e_setting",
-                                  "main_menu_e_develop", "main_menu_e_runlog"}));
+  EXPECT_EQ(
+      names(FrmMain->main_menu_engine),
+      (std::vector<QString>{"main_menu_e_version", "main_menu_e_setting", "main_menu_e_develop",
+                            "main_menu_e_runlog", "main_menu_l_build_changed"}));
   EXPECT_EQ(names(FrmMain->main_menu_help),
             (std::vector<QString>{"main_menu_open_help", "main_menu_open_help_web",
                                   "main_menu_official_page", "main_menu_email"}));

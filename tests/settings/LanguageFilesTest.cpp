@@ -57,6 +57,8 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"main_tip_f_magazine", {}},
     {"main_mag_done", {kText}},
     {"main_lib_done", {}},
+    {"lib_nothing_changed", {}},
+    {"state_error_save", {kText, kText}},
     {"exec_stopped", {kText}},
     {"main_lib_progress", {kNumber, kNumber, kText}},
     {"main_lib_summary", {kNumber, kNumber, kText}},

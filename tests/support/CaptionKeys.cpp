@@ -35,6 +35,7 @@ const std::vector<std::vector<const char*>> kCaptionKeys = {
      "main_menu_e_setting",
      "main_menu_e_develop",
      "main_menu_e_runlog",
+     "main_menu_l_build_changed",
      "main_menu_help",
      "main_menu_open_help",
      "main_menu_open_help_web",

@@ -193,6 +193,7 @@ void TFrmMain::CreateMenus() {
   main_menu_e_setting = AddMenuItem("main_menu_e_setting", main_menu_engine);
   main_menu_e_develop = AddMenuItem("main_menu_e_develop", main_menu_engine);
   main_menu_e_runlog = AddMenuItem("main_menu_e_runlog", main_menu_engine);
+  main_menu_l_build_changed = AddMenuItem("main_menu_l_build_changed", main_menu_engine);
   main_menu_help = AddMenu("main_menu_help", MainMenu1);
   main_menu_open_help = AddMenuItem("main_menu_open_help", main_menu_help);
   main_menu_open_help_web = AddMenuItem("main_menu_open_help_web", main_menu_help);

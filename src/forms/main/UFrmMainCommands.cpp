@@ -9,6 +9,7 @@
 
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildState.h"
 #include "external/UExecuter.h"
 #include "external/URegReader.h"
 #include "forms/EventHandler.h"
@@ -80,6 +81,7 @@ void TFrmMain::ConnectCommands() {
       {main_menu_b_version, &TFrmMain::main_menu_b_versionClick},
       {main_menu_registry, &TFrmMain::main_menu_registryClick},
       {main_menu_del_registry, &TFrmMain::main_menu_del_registryClick},
+      {main_menu_l_build_changed, &TFrmMain::main_menu_l_build_changedClick},
   };
   for (const auto& [item, action] : items) {
     auto handler = action;
@@ -218,11 +220,18 @@ void TFrmMain::main_bt_execute_magazineClick() {
         IniReader->ReadMessage("main_mag_done", {magazine->GetDisplayName()}));
 }
 
-void TFrmMain::main_bt_execute_libraryClick() {
+void TFrmMain::main_bt_execute_libraryClick() { BuildLibrary(false); }
+
+void TFrmMain::main_menu_l_build_changedClick() { BuildLibrary(true); }
+
+void TFrmMain::BuildLibrary(bool onlyChanged) {
   if (LsMagazine->count() == 0) return;
   bool done = false;
   const int jobs = IniReader->Jobs();
-  if (WhileEngineRuns([&] { done = Library->ExecuteAll(jobs); }) && done)
+  BuildState state(platform::NativePath(Library->Dir + Library->FileName));
+  // When nothing needed building, the run has said so.
+  if (WhileEngineRuns([&] { done = Library->ExecuteAll(jobs, &state, onlyChanged); }) && done &&
+      state.RanAny())
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
 }
 
