@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidgetItem>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include "forms/controls/ListBox.h"
 #include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "settings/UIniFileReader.h"
@@ -82,6 +85,41 @@ TEST(ExampleLibrary, TheChangedItemBuildsOnlyWhatChanged) {
   EXPECT_EQ(ui.Messages()[2], IniReader->ReadMessage("main_lib_done"));
   ASSERT_EQ(EngineRunLog().Runs().size(), runs + 1);
   EXPECT_EQ(EngineRunLog().Runs().front().magazine, second->GetDisplayName());
+}
+
+// Each entry of the magazine list tells its last build's result in its tip and its mark.
+TEST(ExampleLibrary, TheListTellsEachMagazinesLastBuild) {
+  TempDir copy;
+  std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(copy.Path() + "examples/article/summer.txt");
+  ScriptedUi ui;
+  Startup startup(
+      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
+  ASSERT_TRUE(startup.ShowMainWindow());
+  ASSERT_EQ(FrmMain->LsMagazine->count(), 3);
+  // The tip as far as its argument, the time of the build.
+  auto tipStart = [](const char* key) {
+    const QString tip = platform::ToUnicode(IniReader->ReadMessage(key, {std::string("\x01")}));
+    return tip.left(tip.indexOf(QChar(1)));
+  };
+  auto mark = [](int row) {
+    return FrmMain->LsMagazine->item(row)->icon().pixmap(8, 8).toImage().pixelColor(4, 4);
+  };
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(FrmMain->LsMagazine->item(row)->toolTip(),
+              platform::ToUnicode(IniReader->ReadMessage("main_tip_notbuilt")));
+
+  QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  const char* const tips[] = {"main_tip_built", "main_tip_failed", "main_tip_built"};
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const QString tip = FrmMain->LsMagazine->item(row)->toolTip();
+    EXPECT_TRUE(tip.startsWith(tipStart(tips[row]))) << tip.toStdString();
+    EXPECT_GT(tip.size(), tipStart(tips[row]).size());
+  }
+  EXPECT_NE(mark(0), mark(1));
+  EXPECT_EQ(mark(0), mark(2));
 }
 
 // The command line builds the same pages, byte for byte, as the window's run button does.

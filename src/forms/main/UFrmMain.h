@@ -274,6 +274,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   bool WhileEngineRuns(const std::function<void()>& run);
   // Every magazine, or those that changed, recorded in the library's build state.
   void BuildLibrary(bool onlyChanged);
+  // Each entry of LsMagazine marked with its last build's result, which its tip tells.
+  void ShowBuildResults();
   // Closing during a run: asks whether to stop the run and quit.
   void AskToStopAndQuit();
   // The text of the location box, with the exact bytes of the entry it shows.

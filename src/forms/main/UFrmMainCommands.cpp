@@ -230,8 +230,9 @@ void TFrmMain::BuildLibrary(bool onlyChanged) {
   const int jobs = IniReader->Jobs();
   BuildState state(platform::NativePath(Library->Dir + Library->FileName));
   // When nothing needed building, the run has said so.
-  if (WhileEngineRuns([&] { done = Library->ExecuteAll(jobs, &state, onlyChanged); }) && done &&
-      state.RanAny())
+  const bool ran = WhileEngineRuns([&] { done = Library->ExecuteAll(jobs, &state, onlyChanged); });
+  ShowBuildResults();
+  if (ran && done && state.RanAny())
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
 }
 
