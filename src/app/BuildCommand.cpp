@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QSocketNotifier>
 #include <QString>
 #include <cerrno>
@@ -29,7 +32,9 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Strings.h"
+#include "platform/TextFile.h"
 #include "platform/UiService.h"
+#include "platform/UserFolders.h"
 #include "settings/ProgramSettings.h"
 #include "settings/UIniFileReader.h"
 
@@ -87,17 +92,37 @@ void OnInterrupt(int signal) {
   [[maybe_unused]] ssize_t written = ::write(interruptPipe[1], &byte, 1);
 }
 
+// How a magazine's run ended, for the report.
+struct Outcome {
+  bool ended = false;
+  EngineResult result = EngineResult::Stopped;
+  std::optional<int> exit;  // the engine's status, when it ran to its end
+  double seconds = 0;
+  QString output;
+};
+
 // One line per magazine when its run ends, and on a terminal a progress line that rewrites
 // itself.
 class TextProgress : public ProgressView {
  public:
+  // What each magazine's run ended with, by its index in the list.
+  std::vector<Outcome> outcomes;
+
   void Start(int, int) override {}
   void SetPosition(int) override {}
   void ShowStep(const std::string& text) override {
     if (terminal_) Print(stderr, QStringLiteral("\r") + platform::ToUnicode(text) + kClearLine);
   }
-  void MagazineEnded(int, const std::string& name, const std::string& file, EngineResult result,
-                     const EngineRun* run) override {
+  void MagazineEnded(int index, const std::string& name, const std::string& file,
+                     EngineResult result, const EngineRun* run) override {
+    if (index >= static_cast<int>(outcomes.size())) outcomes.resize(static_cast<size_t>(index) + 1);
+    Outcome& outcome = outcomes[static_cast<size_t>(index)];
+    outcome = {true, result, std::nullopt, 0, QString()};
+    if (run != nullptr) {
+      if (run->end == EngineRun::End::Exited) outcome.exit = run->exitCode;
+      outcome.seconds = run->seconds;
+      outcome.output = OutputUnicode(run->output);
+    }
     if (terminal_) Print(stderr, QStringLiteral("\r") + kClearLine);
     const std::string seconds =
         QString::number(run != nullptr ? run->seconds : 0.0, 'f', 2).toStdString();
@@ -162,6 +187,7 @@ struct Options {
   std::optional<std::string> location;
   std::vector<std::string> magazines;
   int jobs = 1;
+  std::optional<std::string> report;
 };
 
 // The options, or the exit status of a usage error, which it has reported.
@@ -171,7 +197,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
     // -h is what a user tries first.
     const std::string option = std::string(argv[i]) == "-h" ? "--help" : argv[i];
     const bool takesValue = option == "--build" || option == "--location" ||
-                            option == "--magazine" || option == "--jobs";
+                            option == "--magazine" || option == "--jobs" || option == "--report";
     if (option == "--help") {
       options.help = true;
       continue;
@@ -198,6 +224,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
     if (option == "--build") options.library = value;
     if (option == "--location") options.location = value;
     if (option == "--magazine") options.magazines.push_back(value);
+    if (option == "--report") options.report = value;
     if (option == "--jobs") {
       const std::optional<int> jobs = JobsOf(value);
       if (!jobs) {
@@ -261,6 +288,44 @@ bool SelectLocation(CommandHost& host, const std::optional<std::string>& native)
     name = host.locations.Get(index);
   }
   host.location = &host.library.GetLocation(name);
+  return true;
+}
+
+// One JSON object per line per magazine, in list order; "-" is standard output. A magazine that
+// a stop kept from starting is stopped. False, having said so, when the file cannot be written.
+bool WriteReport(const std::string& native, const CommandHost& host) {
+  static const char* const kStatus[] = {"built", "failed", "stopped", "skipped"};
+  QByteArray lines;
+  const std::vector<Outcome>& outcomes = host.progress.outcomes;
+  for (int i = 0; i < host.magazines.Count(); ++i) {
+    const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+    const Outcome outcome =
+        static_cast<size_t>(i) < outcomes.size() ? outcomes[static_cast<size_t>(i)] : Outcome();
+    const bool unreadable = magazine && !magazine->Readable();
+    QJsonObject line;
+    line[QStringLiteral("magazine")] = platform::ToUnicode(host.magazines.Get(i));
+    line[QStringLiteral("file")] = platform::ToUnicode(magazine ? magazine->FileName : "");
+    line[QStringLiteral("status")] =
+        unreadable ? QStringLiteral("unreadable")
+                   : QString::fromLatin1(kStatus[static_cast<int>(outcome.result)]);
+    line[QStringLiteral("exit")] = outcome.exit ? QJsonValue(*outcome.exit) : QJsonValue();
+    line[QStringLiteral("seconds")] = outcome.seconds;
+    line[QStringLiteral("output")] = outcome.output;
+    lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+  }
+  if (native == "-") {
+    std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), stdout);
+    std::fflush(stdout);
+    return true;
+  }
+  try {
+    platform::WriteWholeFile(
+        platform::CodePagePath(std::filesystem::absolute(native).string()),
+        std::string_view(lines.constData(), static_cast<size_t>(lines.size())));
+  } catch (const std::exception& error) {
+    PrintMessage(stderr, "cli_error_report", {platform::FromNativePath(native), error.what()});
+    return false;
+  }
   return true;
 }
 
@@ -337,6 +402,7 @@ int RunBuildCommand(int argc, char** argv) {
   }
   BuildState state(platform::NativePath(host.library.Dir + host.library.FileName));
   const bool built = host.library.ExecuteAll(options->jobs, &state, options->changed);
+  const bool reported = !options->report || WriteReport(*options->report, host);
   if (interrupted) return kSignalled + interrupted;
-  return built ? kBuilt : kFailed;
+  return built && reported ? kBuilt : kFailed;
 }

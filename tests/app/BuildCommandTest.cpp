@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -319,6 +322,56 @@ TEST_F(BuildCommand, TwoProcessesOverOneDestinationTakeTurns) {
     EXPECT_EQ(second.exitCode, 0) << second.log;
     EXPECT_EQ(first->Finish().exitCode, 0);
     EXPECT_EQ(ReadIfThere("lib/turns.txt"), "start\nend\nstart\nend\n");
+  }
+}
+
+// The report: one JSON object per magazine in list order, to a file or to standard output, beside
+// the lines for people on standard error.
+TEST_F(BuildCommand, TheReportTellsEachMagazinesResultToMachines) {
+  Magazine("b", "fail.txt");
+  // A folder in place of a magazine file cannot be read.
+  std::filesystem::remove(dir.Path() + "lib/magazine/c.pmg");
+  std::filesystem::create_directory(dir.Path() + "lib/magazine/c.pmg");
+  for (const char* target : {"report.jsonl", "-"}) {
+    SCOPED_TRACE(target);
+    // Standard error apart, so that standard output is the report's alone.
+    platform::ProcessRun run = platform::RunProcess(
+        {"/bin/sh", "-c", "\"$0\" --build library.plb --report \"$1\" 2>errors.txt",
+         dir.Path() + "PelorinWebBuilder", target},
+        dir.Path() + "lib/", size_t{1} << 20);
+    EXPECT_EQ(run.exitCode, 1) << run.log;
+    const std::string text = std::string(target) == "-" ? run.log : ReadIfThere("lib/report.jsonl");
+    if (std::string(target) != "-") {
+      EXPECT_EQ(run.log, "");
+    }
+    const QList<QByteArray> lines = QByteArray::fromStdString(text).split('\n');
+    ASSERT_EQ(lines.size(), 4) << text;  // three objects and the end of the last line
+    EXPECT_TRUE(lines[3].isEmpty());
+    const struct {
+      const char* magazine;
+      const char* file;
+      const char* status;
+      QJsonValue exit;
+      const char* output;
+    } expected[] = {
+        {"Mag a", "a.pmg", "built", 0, ""},
+        {"Mag b", "b.pmg", "failed", 3, "cannot build article/fail.txt\n"},
+        {"c.pmg (unreadable)", "c.pmg", "unreadable", QJsonValue(), ""},
+    };
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      QJsonParseError error;
+      const QJsonObject line = QJsonDocument::fromJson(lines[i], &error).object();
+      ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
+      EXPECT_EQ(line["magazine"].toString(), expected[i].magazine);
+      EXPECT_EQ(line["file"].toString(), expected[i].file);
+      EXPECT_EQ(line["status"].toString(), expected[i].status);
+      EXPECT_EQ(line["exit"], expected[i].exit);
+      EXPECT_TRUE(line["seconds"].isDouble());
+      EXPECT_EQ(line["output"].toString(), expected[i].output);
+    }
+    // The lines for people stay where they were.
+    EXPECT_NE(ReadIfThere("lib/errors.txt").find("Mag a (a.pmg): ok"), std::string::npos);
   }
 }
 

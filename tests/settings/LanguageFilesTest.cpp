@@ -85,6 +85,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"cli_error_library", {kText}},
     {"cli_error_location", {kText}},
     {"cli_error_magazine", {kText}},
+    {"cli_error_report", {kText, kText}},
     {"cli_built", {kText, kText, kText}},
     {"cli_stopped", {kText, kText, kText}},
     {"cli_refused", {kText, kText}},
