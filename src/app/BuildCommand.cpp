@@ -183,6 +183,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool changed = false;
+  bool list = false;     // --list: the magazine files, not a build
+  bool nullEnd = false;  // --null: list entries end with NUL
   std::string library;
   std::optional<std::string> location;
   std::vector<std::string> magazines;
@@ -190,51 +192,92 @@ struct Options {
   std::optional<std::string> report;
 };
 
-// The options, or the exit status of a usage error, which it has reported.
+// False, having said so, when the value is refused.
+using ApplyOption = bool (*)(Options&, const std::string&);
+
+// Every option: its long name, its short letter (0: none), whether it takes a value, and what
+// it sets.
+struct OptionRow {
+  const char* name;
+  char letter;
+  bool takesValue;
+  ApplyOption apply;
+};
+
+const OptionRow kOptions[] = {
+    {"--build", 0, true, [](Options& o, const std::string& v) { return o.library = v, true; }},
+    {"--list", 0, true,
+     [](Options& o, const std::string& v) { return o.library = v, o.list = true, true; }},
+    {"--location", 0, true, [](Options& o, const std::string& v) { return o.location = v, true; }},
+    {"--magazine", 0, true,
+     [](Options& o, const std::string& v) { return o.magazines.push_back(v), true; }},
+    {"--jobs", 'j', true,
+     [](Options& o, const std::string& v) {
+       const std::optional<int> jobs = JobsOf(v);
+       if (!jobs) {
+         PrintMessage(stderr, "cli_error_jobs",
+                      {v, static_cast<long long>(kMostJobs), static_cast<long long>(kMostJobs)});
+         return false;
+       }
+       return o.jobs = *jobs, true;
+     }},
+    {"--changed", 0, false, [](Options& o, const std::string&) { return o.changed = true; }},
+    {"--report", 0, true, [](Options& o, const std::string& v) { return o.report = v, true; }},
+    {"--null", 0, false, [](Options& o, const std::string&) { return o.nullEnd = true; }},
+    // -h is what a user tries first.
+    {"--help", 'h', false, [](Options& o, const std::string&) { return o.help = true; }},
+    {"--version", 0, false, [](Options& o, const std::string&) { return o.version = true; }},
+};
+
+// The options in any order, before or after the library: "--name value", "--name=value", "-j N"
+// and "-jN"; "--" ends them, and an argument that is no option names the library. The options, or
+// the exit status of a usage error, which it has reported.
 std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
   Options options;
+  bool optionsEnded = false;
+  std::optional<std::string> positional;
+  auto usageError = [&](const std::string& key, const std::string& argument) {
+    PrintMessage(stderr, key, {argument});
+    status = kUsage;
+    return std::nullopt;
+  };
   for (int i = 1; i < argc; ++i) {
-    // -h is what a user tries first.
-    const std::string option = std::string(argv[i]) == "-h" ? "--help" : argv[i];
-    const bool takesValue = option == "--build" || option == "--location" ||
-                            option == "--magazine" || option == "--jobs" || option == "--report";
-    if (option == "--help") {
-      options.help = true;
+    const std::string argument = argv[i];
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
       continue;
     }
-    if (option == "--version") {
-      options.version = true;
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      if (positional) return usageError("cli_error_argument", argument);
+      positional = argument;
       continue;
     }
-    if (option == "--changed") {
-      options.changed = true;
-      continue;
+    const bool isLong = argument[1] == '-';
+    const size_t equals = isLong ? argument.find('=') : std::string::npos;
+    const std::string name = isLong ? argument.substr(0, equals) : argument.substr(0, 2);
+    const OptionRow* row = nullptr;
+    for (const OptionRow& option : kOptions)
+      if (isLong ? name == option.name : option.letter != 0 && name[1] == option.letter)
+        row = &option;
+    std::optional<std::string> value;
+    if (equals != std::string::npos) value = argument.substr(equals + 1);
+    if (!isLong && argument.size() > 2) value = argument.substr(2);
+    // A value given to an option that takes none is no option of this program either.
+    if (row == nullptr || (value && !row->takesValue))
+      return usageError("cli_error_option", argument);
+    if (row->takesValue && !value) {
+      if (i + 1 >= argc) return usageError("cli_error_value", row->name);
+      value = argv[++i];
     }
-    if (!takesValue) {
-      PrintMessage(stderr, "cli_error_option", {option});
+    if (!row->apply(options, value.value_or(std::string()))) {
       status = kUsage;
       return std::nullopt;
     }
-    if (i + 1 >= argc) {
-      PrintMessage(stderr, "cli_error_value", {option});
-      status = kUsage;
-      return std::nullopt;
-    }
-    const std::string value = argv[++i];
-    if (option == "--build") options.library = value;
-    if (option == "--location") options.location = value;
-    if (option == "--magazine") options.magazines.push_back(value);
-    if (option == "--report") options.report = value;
-    if (option == "--jobs") {
-      const std::optional<int> jobs = JobsOf(value);
-      if (!jobs) {
-        PrintMessage(stderr, "cli_error_jobs",
-                     {value, static_cast<long long>(kMostJobs), static_cast<long long>(kMostJobs)});
-        status = kUsage;
-        return std::nullopt;
-      }
-      options.jobs = *jobs;
-    }
+  }
+  if (positional) {
+    if (!options.library.empty() && options.library != *positional)
+      return usageError("cli_error_argument", *positional);
+    options.library = *positional;
   }
   if (!options.help && !options.version && options.library.empty()) {
     PrintMessage(stderr, "cli_error_nolibrary");
@@ -272,6 +315,18 @@ bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names
   for (int i = host.magazines.Count() - 1; i >= 0; --i)
     if (!keep[static_cast<size_t>(i)]) host.magazines.Delete(i);
   return true;
+}
+
+// The magazine files of the library, in list order, one a line (or ended by NUL), for shell
+// loops and GNU parallel; as `--magazine` takes them.
+void ListMagazines(TLibraryReader& library, bool nullEnd) {
+  QByteArray lines;
+  for (const std::string& name : library.MagazineFiles()) {
+    lines += QByteArray::fromStdString(platform::NativePath(name));
+    lines += nullEnd ? '\0' : '\n';
+  }
+  std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), stdout);
+  std::fflush(stdout);
 }
 
 // Selects the location that the options name, by the library's spelling; false, having said so,
@@ -375,6 +430,11 @@ int RunBuildCommand(int argc, char** argv) {
   try {
     if (!platform::FileExists(*path)) throw platform::EInOutError(*path, ENOENT);
     host.library.LoadFromFile(*path);
+    // No magazine needs to be read for their names.
+    if (options->list) {
+      ListMagazines(host.library, options->nullEnd);
+      return kBuilt;
+    }
     host.library.FillLocations(host.locations);
     if (!SelectLocation(host, options->location)) return kUsage;
     host.library.LoadMagazines(host.magazines);

@@ -149,10 +149,7 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
   list.Clear();
   // The file names first: loading a document does not touch the library's tree, but the names
   // are copied so that nothing depends on it.
-  const TreeNodeList& values = Tree.GetValues(kFileMagazine);
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(values.Count()));
-  for (int i = 0; i < values.Count(); ++i) names.push_back(values[i].Name());
+  const std::vector<std::string> names = MagazineFiles();
   // Entry i stays magazine i: a file that cannot be read is listed, marked, and reported with
   // the others in one message.
   std::string unreadable;
@@ -168,6 +165,14 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
   }
   if (!unreadable.empty())
     platform::Ui().ShowMessage(MessageText("lib_error_unreadable", {unreadable}));
+}
+
+std::vector<std::string> TLibraryReader::MagazineFiles() {
+  const TreeNodeList& values = Tree.GetValues(kFileMagazine);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(values.Count()));
+  for (int i = 0; i < values.Count(); ++i) names.push_back(values[i].Name());
+  return names;
 }
 
 std::shared_ptr<TMagazineReader> TLibraryReader::GetMagazine(int index) const {

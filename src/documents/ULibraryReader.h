@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "documents/SettingKeys.h"
 #include "documents/SettingLevel.h"
@@ -86,6 +87,9 @@ class TLibraryReader {
   // A magazine file that cannot be read is listed all the same, marked (TMagazineReader::Readable),
   // and every such file is reported in one message once the list is filled.
   void LoadMagazines(platform::TStrings& list);
+  // The magazine files as the library names them, in list order: paths relative to the magazine
+  // folder. Nothing is read.
+  std::vector<std::string> MagazineFiles();
   std::shared_ptr<TMagazineReader> GetMagazine(int index) const;
   // The first entry whose text equals the old name ignoring case gets the new text; none (or no
   // list): nothing changes.

@@ -128,6 +128,11 @@ TEST_F(BuildCommand, ExitStatusSaysHowTheBuildWent) {
       {{"--build", "library.plb", "--location", "Home"}, 2, "no location Home", false},
       {{"--build", "library.plb", "--magazine", "d.pmg"}, 2, "no magazine file d.pmg", false},
       {{"--location", "Office"}, 2, "--build LIBRARY.plb", false},
+      {{"--build", "library.plb", "other.plb"}, 2, "other.plb is one argument too many", false},
+      {{"-j0", "library.plb"}, 2, "--jobs 0: the number of engines", false},
+      {{"--build", "library.plb", "-j"}, 2, "The option --jobs needs a value", false},
+      {{"--help=yes"}, 2, "Unknown option --help=yes", false},
+      {{"-hx"}, 2, "Unknown option -hx", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());
@@ -373,6 +378,54 @@ TEST_F(BuildCommand, TheReportTellsEachMagazinesResultToMachines) {
     // The lines for people stay where they were.
     EXPECT_NE(ReadIfThere("lib/errors.txt").find("Mag a (a.pmg): ok"), std::string::npos);
   }
+}
+
+// Options in any order, before or after the library, in every spelling of a value; "--" ends
+// them, so that a library whose name starts with "-" can be built.
+TEST_F(BuildCommand, OptionsComeInAnyOrderAndSpelling) {
+  dir.Write("lib/-odd.plb", kLibrary);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string runs;
+  } cases[] = {
+      {{"--location", "Office", "--build", "library.plb", "--magazine", "a.pmg"},
+       "article/a.txt Office\n"},
+      {{"--build", "library.plb", "-j2", "--magazine=b.pmg"}, "article/b.txt Default\n"},
+      {{"-j", "2", "--magazine", "c.pmg", "library.plb"}, "article/c.txt Default\n"},
+      {{"--jobs=3", "--build=library.plb", "--magazine", "b.pmg", "--location=Office"},
+       "article/b.txt Office\n"},
+      {{"--magazine", "a.pmg", "--", "-odd.plb"}, "article/a.txt Default\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    platform::ProcessRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(Runs(), c.runs);
+  }
+}
+
+// --list prints the magazine files in list order, as --magazine takes them, and builds nothing.
+TEST_F(BuildCommand, ListPrintsTheMagazineFilesForOtherTools) {
+  dir.Write("lib/library.plb", std::string(kLibrary) + "File.Magazine=sub\\d.pmg\r\n");
+  dir.Write("lib/magazine/sub/d.pmg",
+            "Name=Mag d\r\nFile.Article=d.txt\r\nFile.Destination=d.html\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string printed;
+  } cases[] = {
+      {{"--list", "library.plb"}, std::string("a.pmg\nb.pmg\nc.pmg\nsub/d.pmg\n")},
+      {{"--null", "--list", "library.plb"}, std::string("a.pmg\0b.pmg\0c.pmg\0sub/d.pmg\0", 28)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    platform::ProcessRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.log, c.printed);
+  }
+  EXPECT_EQ(Runs(), "");
+  EXPECT_EQ(Run({"--build", "library.plb", "--magazine", "sub/d.pmg"}).exitCode, 0);
+  EXPECT_EQ(Runs(), "article/d.txt Default\n");
 }
 
 }  // namespace

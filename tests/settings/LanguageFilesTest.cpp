@@ -78,6 +78,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"runlog_error_path", {kText}},
     {"cli_usage", {}},
     {"cli_error_option", {kText}},
+    {"cli_error_argument", {kText}},
     {"cli_error_value", {kText}},
     {"cli_error_jobs", {kText, kNumber, kNumber}},
     {"cli_error_nolibrary", {}},
