@@ -5,17 +5,24 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "documents/DocumentHost.h"
@@ -47,6 +54,8 @@ constexpr int kUsage = 2;
 constexpr int kSignalled = 128;
 // Ctrl+C, a hang-up, and what timeout, a CI cancel or a service manager send.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// How long a watched change settles before the build: an editor's save is several events.
+constexpr int kSettleMs = 200;
 
 void Print(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -185,6 +194,7 @@ struct Options {
   bool changed = false;
   bool list = false;     // --list: the magazine files, not a build
   bool nullEnd = false;  // --null: list entries end with NUL
+  bool watch = false;    // --watch: builds what changed, and again at every change
   std::string library;
   std::optional<std::string> location;
   std::vector<std::string> magazines;
@@ -224,6 +234,7 @@ const OptionRow kOptions[] = {
     {"--changed", 0, false, [](Options& o, const std::string&) { return o.changed = true; }},
     {"--report", 0, true, [](Options& o, const std::string& v) { return o.report = v, true; }},
     {"--null", 0, false, [](Options& o, const std::string&) { return o.nullEnd = true; }},
+    {"--watch", 0, false, [](Options& o, const std::string&) { return o.watch = true; }},
     // -h is what a user tries first.
     {"--help", 'h', false, [](Options& o, const std::string&) { return o.help = true; }},
     {"--version", 0, false, [](Options& o, const std::string&) { return o.version = true; }},
@@ -288,32 +299,42 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
 }
 
 // Keeps only the magazines that the options name, by the value that the library lists or by the
-// file name; false, having said so, when a name matches none.
+// file name (ignoring case); false, having said so, when a name matches none. Both are looked up
+// in hashes made once, so that choosing many of many magazines takes no longer than building.
 bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names) {
   if (names.empty()) return true;
+  std::unordered_multimap<std::string, int> byName;
+  std::unordered_multimap<std::string, int> byPath;
+  for (int i = 0; i < host.magazines.Count(); ++i) {
+    const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+    if (!magazine) continue;
+    byName.emplace(platform::FoldCase(magazine->FileName), i);
+    byPath.emplace(platform::NativePath(magazine->Dir + magazine->FileName), i);
+  }
   std::vector<bool> keep(static_cast<size_t>(host.magazines.Count()), false);
+  const std::string folder = host.library.Dir + host.library.GetDirMagazine();
   for (const std::string& native : names) {
-    std::optional<std::string> name = platform::FromNativePathExact(native);
-    const std::string asListed =
-        name ? platform::NativePath(host.library.Dir + host.library.GetDirMagazine() + *name)
-             : std::string();
+    const std::optional<std::string> name = platform::FromNativePathExact(native);
     bool found = false;
-    for (int i = 0; name && i < host.magazines.Count(); ++i) {
-      const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
-      if (magazine && (platform::SameText(magazine->FileName, *name) ||
-                       platform::NativePath(magazine->Dir + magazine->FileName) == asListed)) {
-        keep[static_cast<size_t>(i)] = true;
-        found = true;
-      }
+    if (name) {
+      const auto [namedFrom, namedTo] = byName.equal_range(platform::FoldCase(*name));
+      const auto [listedFrom, listedTo] = byPath.equal_range(platform::NativePath(folder + *name));
+      for (auto it = namedFrom; it != namedTo; ++it) keep[static_cast<size_t>(it->second)] = true;
+      for (auto it = listedFrom; it != listedTo; ++it) keep[static_cast<size_t>(it->second)] = true;
+      found = namedFrom != namedTo || listedFrom != listedTo;
     }
     if (!found) {
       PrintMessage(stderr, "cli_error_magazine", {platform::FromNativePath(native)});
       return false;
     }
   }
-  // From the list of this run only: the library file is never written.
-  for (int i = host.magazines.Count() - 1; i >= 0; --i)
-    if (!keep[static_cast<size_t>(i)]) host.magazines.Delete(i);
+  // From the list of this run only: the library file is never written. Kept entries move up in
+  // one pass, since a deletion from the front of a list of thousands costs as much as the list.
+  platform::TStringList kept;
+  for (int i = 0; i < host.magazines.Count(); ++i)
+    if (keep[static_cast<size_t>(i)])
+      kept.InsertObject(kept.Count(), host.magazines.Get(i), host.magazines.Object(i));
+  host.magazines = std::move(kept);
   return true;
 }
 
@@ -384,6 +405,65 @@ bool WriteReport(const std::string& native, const CommandHost& host) {
   return true;
 }
 
+// Reads the library, selects the location and keeps the magazines that the options name; the
+// exit status when the command ends here (a library that cannot be read, --list), else nothing.
+std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const std::string& path) {
+  try {
+    if (!platform::FileExists(path)) throw platform::EInOutError(path, ENOENT);
+    host.library.LoadFromFile(path);
+    // No magazine needs to be read for their names.
+    if (options.list) {
+      ListMagazines(host.library, options.nullEnd);
+      return kBuilt;
+    }
+    host.library.FillLocations(host.locations);
+    if (!SelectLocation(host, options.location)) return kUsage;
+    host.library.LoadMagazines(host.magazines);
+  } catch (const std::exception& error) {
+    PrintMessage(stderr, "cli_error_library", {error.what()});
+    return kUsage;
+  }
+  if (!KeepNamedMagazines(host, options.magazines)) return kUsage;
+  return std::nullopt;
+}
+
+// Waits until a file that a magazine's engine run depends on changes (a missing one: until its
+// folder does), and a moment more, so that a save of several files is one change; or until a
+// stop signal comes.
+void WaitForChange(CommandHost& host, QSocketNotifier* interrupt) {
+  QStringList files;
+  const std::string library = platform::NativePath(host.library.Dir + host.library.FileName);
+  files << QString::fromStdString(library);
+  for (int i = 0; i < host.magazines.Count(); ++i) {
+    const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+    if (!magazine) continue;
+    files << QString::fromStdString(platform::NativePath(magazine->Dir + magazine->FileName));
+    EngineRun prepared;
+    if (!magazine->Readable() || !Executer->Prepare(magazine->Job(), prepared).empty()) continue;
+    for (const std::string& file : BuildState::InputFiles(
+             prepared, platform::NativePath(host.library.Dir + magazine->DestinationPath())))
+      files << QString::fromStdString(file);
+  }
+  QFileSystemWatcher watcher;
+  for (const QString& file : QSet<QString>(files.begin(), files.end())) {
+    if (file.isEmpty()) continue;
+    const QFileInfo info(file);
+    watcher.addPath(info.exists() ? file : info.absolutePath());
+  }
+  QEventLoop loop;
+  QTimer settle;
+  settle.setSingleShot(true);
+  settle.setInterval(kSettleMs);
+  QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &settle,
+                   qOverload<>(&QTimer::start));
+  QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
+                   qOverload<>(&QTimer::start));
+  QObject::connect(&settle, &QTimer::timeout, &loop, &QEventLoop::quit);
+  if (interrupt != nullptr)
+    QObject::connect(interrupt, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+  if (!interrupted) loop.exec();
+}
+
 }  // namespace
 
 bool IsBuildCommand(int argc, char** argv) { return argc > 1 && argv[1][0] == '-'; }
@@ -427,22 +507,7 @@ int RunBuildCommand(int argc, char** argv) {
     PrintMessage(stderr, "cli_error_codepage", {platform::FromNativePath(native)});
     return kUsage;
   }
-  try {
-    if (!platform::FileExists(*path)) throw platform::EInOutError(*path, ENOENT);
-    host.library.LoadFromFile(*path);
-    // No magazine needs to be read for their names.
-    if (options->list) {
-      ListMagazines(host.library, options->nullEnd);
-      return kBuilt;
-    }
-    host.library.FillLocations(host.locations);
-    if (!SelectLocation(host, options->location)) return kUsage;
-    host.library.LoadMagazines(host.magazines);
-  } catch (const std::exception& error) {
-    PrintMessage(stderr, "cli_error_library", {error.what()});
-    return kUsage;
-  }
-  if (!KeepNamedMagazines(host, options->magazines)) return kUsage;
+  if (const std::optional<int> ended = LoadLibrary(host, *options, *path)) return *ended;
 
   // A stop signal stops the running engines as the window's stop does.
   if (::pipe2(interruptPipe, O_CLOEXEC | O_NONBLOCK) != 0) interruptPipe[0] = -1;
@@ -460,9 +525,21 @@ int RunBuildCommand(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     for (int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
   }
-  BuildState state(platform::NativePath(host.library.Dir + host.library.FileName));
-  const bool built = host.library.ExecuteAll(options->jobs, &state, options->changed);
-  const bool reported = !options->report || WriteReport(*options->report, host);
+  BuildState state(native);
+  auto buildRound = [&] {
+    host.progress.outcomes.clear();
+    const bool built =
+        host.library.ExecuteAll(options->jobs, &state, options->changed || options->watch);
+    const bool reported = !options->report || WriteReport(*options->report, host);
+    return built && reported;
+  };
+  bool built = buildRound();
+  while (options->watch && !interrupted) {
+    WaitForChange(host, interruptNotifier ? &*interruptNotifier : nullptr);
+    if (interrupted) break;
+    // The documents as they are now; one that cannot be read is said, and watched on.
+    if (!LoadLibrary(host, *options, *path)) built = buildRound();
+  }
   if (interrupted) return kSignalled + interrupted;
-  return built && reported ? kBuilt : kFailed;
+  return built ? kBuilt : kFailed;
 }

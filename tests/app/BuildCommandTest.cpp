@@ -428,4 +428,34 @@ TEST_F(BuildCommand, ListPrintsTheMagazineFilesForOtherTools) {
   EXPECT_EQ(Runs(), "article/d.txt Default\n");
 }
 
+// --watch builds what changed, then the magazine whose article changes, and ends with Ctrl+C.
+TEST_F(BuildCommand, WatchRebuildsOnAChangeAndEndsWithCtrlC) {
+  for (const char* name : {"a", "b", "c"})
+    dir.Write(std::string("lib/article/") + name + ".txt", std::string("text of ") + name);
+  const std::string all = "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n";
+  platform::ProcessRun failure;
+  std::unique_ptr<platform::RunningProcess> watching = platform::StartProcess(
+      {dir.Path() + "PelorinWebBuilder", "--watch", "--build", "library.plb"}, dir.Path() + "lib/",
+      size_t{1} << 20, failure);
+  ASSERT_TRUE(watching);
+  ASSERT_TRUE(WaitUntil([&] { return Runs() == all && !ReadIfThere("lib/program.pid").empty(); }))
+      << Runs();
+  const pid_t program = std::stoi(dir.Read("lib/program.pid"));
+  // The watch begins just after the first build has ended: the change is made again now and
+  // then, so that one made before the watch began is not waited for in vain.
+  int changes = 0;
+  auto change = [&] { dir.Write("lib/article/b.txt", "new text " + std::to_string(++changes)); };
+  change();
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, change);
+  again.start(1500);
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() > all.size(); }));
+  again.stop();
+  EXPECT_EQ(Runs().substr(all.size(), 22), "article/b.txt Default\n");
+  ::kill(program, SIGINT);
+  const platform::ProcessRun run = watching->Finish();
+  EXPECT_EQ(run.exitCode, 130) << run.log;
+  EXPECT_EQ(Runs().find("article/a.txt", all.size()), std::string::npos) << Runs();
+}
+
 }  // namespace
