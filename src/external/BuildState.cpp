@@ -113,8 +113,9 @@ std::vector<std::string> BuildState::InputFiles(const EngineRun& prepared,
 
 std::string BuildState::Inputs(const EngineJob& job, const std::vector<std::string>& files) {
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
+  if (!settings_) settings_ = Executer->ReadEngineSettings();
   EngineRun prepared;
-  if (!Executer->Prepare(job, prepared).empty()) return std::string();
+  if (!Executer->Prepare(job, prepared, *settings_).empty()) return std::string();
   const std::string destination = Against(prepared.workingDir, prepared.argv[6]);
   std::string text = prepared.workingDir;
   for (const std::string& argument : prepared.argv) text += '\0' + argument;

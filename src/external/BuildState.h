@@ -38,8 +38,12 @@ class BuildState {
   // Writes this process's records over the state read afresh under a lock, so that processes
   // building parts of one library lose none of each other's; a failure is shown as a message.
   void Save();
-  // Stamps of shared files are taken once; this takes them afresh from the next Inputs on.
-  void ForgetStamps() { stamps_.clear(); }
+  // Stamps of shared files and the engine settings are taken once; this takes them afresh from
+  // the next Inputs on.
+  void ForgetStamps() {
+    stamps_.clear();
+    settings_.reset();
+  }
   // Whether a run ended since the state was read.
   bool RanAny() const { return ranAny_; }
 
@@ -62,6 +66,7 @@ class BuildState {
   std::unordered_map<std::string, Entry> entries_;
   std::unordered_set<std::string> changed_;
   std::unordered_map<std::string, std::string> stamps_;
+  std::optional<TExecuter::EngineSettings> settings_;
   bool ranAny_ = false;
 };
 

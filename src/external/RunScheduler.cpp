@@ -2,9 +2,11 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <unordered_set>
 
 #include "external/BuildState.h"
 #include "external/RunLog.h"
@@ -35,6 +37,8 @@ std::string LockFile(const std::string& builtFile) {
     return std::string();
   }
 }
+
+constexpr int kLookAheadPerJob = 64;
 
 // A while for another process to let go of a lock, in which a stop is still seen.
 void Pause() {
@@ -107,11 +111,13 @@ bool RunScheduler::RunOneAfterAnother(std::vector<Slot>& slots) {
       platform::Ui().ShowMessage(MessageText("exec_stopped", {slot.entry.name}));
       return false;
     }
+    if (slot.entry.upToDate) {
+      Report(i, slot, [] { return EngineResult::UpToDate; });
+      continue;
+    }
     ShowStep(i + 1, slot.entry.name);
-    const EngineResult result = Report(i, slot, [&] {
-      if (slot.entry.upToDate) return EngineResult::UpToDate;
-      return WaitForLock(slot) ? slot.entry.build() : EngineResult::Stopped;
-    });
+    const EngineResult result = Report(
+        i, slot, [&] { return WaitForLock(slot) ? slot.entry.build() : EngineResult::Stopped; });
     slot.lock.reset();
     if (result == EngineResult::Stopped) return false;
   }
@@ -120,39 +126,43 @@ bool RunScheduler::RunOneAfterAnother(std::vector<Slot>& slots) {
 
 bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
-  auto mayStart = [&](int index) {
-    const Slot& slot = slots[static_cast<std::size_t>(index)];
-    if (slot.started || slot.builtFile.empty()) return false;
-    for (int earlier = 0; earlier < index; ++earlier) {
-      const Slot& other = slots[static_cast<std::size_t>(earlier)];
-      if (!other.reported && other.builtFile == slot.builtFile &&
-          (!other.started || !other.started->Done()))
-        return false;
-    }
-    return slots[static_cast<std::size_t>(index)].TryLock();
-  };
+  // Starts are looked for this far past the magazine reported next, so that a pass costs the
+  // same however long the list; what lies beyond waits for its turn.
+  const int lookAhead = kLookAheadPerJob * jobs;
   bool stopped = false;
+  int startedEnd = 0;  // one past the last slot started
   ShowStep(0, slots.front().entry.name);
   for (int next = 0; next < count_;) {
-    std::vector<platform::RunningProcess*> running;
-    for (const Slot& slot : slots)
-      if (slot.started && slot.started->process && !slot.started->Done())
-        running.push_back(slot.started->process.get());
-    for (int i = next;
-         i < count_ && !platform::StopRequested() && static_cast<int>(running.size()) < jobs; ++i) {
-      if (!mayStart(i)) continue;
-      Slot& slot = slots[static_cast<std::size_t>(i)];
-      slot.started = Executer->Start(slot.entry.job());
-      if (slot.started->process) running.push_back(slot.started->process.get());
-    }
     Slot& head = slots[static_cast<std::size_t>(next)];
-    const bool runsAlone = head.builtFile.empty();
     if (head.entry.upToDate) {
       Report(next, head, [] { return EngineResult::UpToDate; });
       head.reported = true;
       ++next;
       continue;
     }
+    // Every slot from `next` on is unreported; those before it are done with.
+    std::vector<platform::RunningProcess*> running;
+    for (int i = next; i < startedEnd; ++i) {
+      const Slot& slot = slots[static_cast<std::size_t>(i)];
+      if (slot.started && slot.started->process && !slot.started->Done())
+        running.push_back(slot.started->process.get());
+    }
+    // A slot waits for every earlier one that builds the same file and has not ended.
+    std::unordered_set<std::string> waiting;
+    const int end = std::min(count_, next + lookAhead);
+    for (int i = next;
+         i < end && !platform::StopRequested() && static_cast<int>(running.size()) < jobs; ++i) {
+      Slot& slot = slots[static_cast<std::size_t>(i)];
+      if (!slot.started && !slot.builtFile.empty() && !waiting.contains(slot.builtFile) &&
+          slot.TryLock()) {
+        slot.started = Executer->Start(slot.entry.job());
+        startedEnd = std::max(startedEnd, i + 1);
+        if (slot.started->process) running.push_back(slot.started->process.get());
+      }
+      if (!slot.builtFile.empty() && (!slot.started || !slot.started->Done()))
+        waiting.insert(slot.builtFile);
+    }
+    const bool runsAlone = head.builtFile.empty();
     if (!runsAlone && !head.started) {
       // Not started before the stop: it never runs.
       if (platform::StopRequested()) {

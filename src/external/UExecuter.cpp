@@ -117,9 +117,19 @@ void TExecuter::OpenDocument(const std::string& target) const {
   report(result);
 }
 
+TExecuter::EngineSettings TExecuter::ReadEngineSettings() const {
+  EngineSettings settings{IniReader->ReadSetting(ProgramSetting::PerlPath), {}};
+  if (!settings.perlPath.empty()) settings.command = EngineCommand(settings.perlPath);
+  return settings;
+}
+
 std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {
-  std::string perlPath = IniReader->ReadSetting(ProgramSetting::PerlPath);
-  if (perlPath.empty()) return "exec_error_noperl";
+  return Prepare(job, logged, ReadEngineSettings());
+}
+
+std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged,
+                               const EngineSettings& settings) const {
+  if (settings.perlPath.empty()) return "exec_error_noperl";
   for (const std::string* required : {&job.workingDir, &job.dictionary, &job.cover, &job.page,
                                       &job.article, &job.destination, &job.location}) {
     if (required->empty()) return "exec_error_shortargs";
@@ -131,7 +141,7 @@ std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {
   logged.magazine = job.magazine;
   logged.magazineFile = job.magazineFile;
   logged.location = job.location;
-  logged.argv = EngineCommand(perlPath);
+  logged.argv = settings.command;
   for (const std::string* path :
        {&job.dictionary, &job.cover, &job.page, &job.article, &job.destination}) {
     logged.argv.push_back(platform::NativePath(*path));

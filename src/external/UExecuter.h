@@ -80,9 +80,18 @@ class TExecuter {
   static std::string ProgramPath(const std::string& setting);
   // The text between double quotes, unchanged inside; for command texts written as one string.
   static std::string Quote(const std::string& text);
+  // The interpreter setting and the command every engine run begins with, as the settings file
+  // says now.
+  struct EngineSettings {
+    std::string perlPath;
+    std::vector<std::string> command;
+  };
+  EngineSettings ReadEngineSettings() const;
   // The run's argument vector and working folder in `logged`, or the message key of the check
-  // that refuses the job.
+  // that refuses the job; against settings read once, for a pass over many magazines.
   std::string Prepare(const EngineJob& job, EngineRun& logged) const;
+  std::string Prepare(const EngineJob& job, EngineRun& logged,
+                      const EngineSettings& settings) const;
 
  private:
   // Logs the ended run and reports a failure or a stop.

@@ -458,4 +458,26 @@ TEST_F(BuildCommand, WatchRebuildsOnAChangeAndEndsWithCtrlC) {
   EXPECT_EQ(Runs().find("article/a.txt", all.size()), std::string::npos) << Runs();
 }
 
+// The README's recipe: --list piped into GNU parallel, one shard per magazine on this machine
+// as on others. The shards' records of what they built are all kept, so that nothing is left
+// to build after them.
+TEST_F(BuildCommand, GnuParallelSplitsTheBuildOverShards) {
+  if (!std::filesystem::exists("/usr/bin/parallel")) GTEST_SKIP() << "no GNU parallel";
+  const platform::ProcessRun run =
+      platform::RunProcess({"/bin/sh", "-c",
+                            "\"$0\" --list library.plb | parallel --will-cite --sshlogin : -j 3 "
+                            "\"$0\" --build library.plb --magazine {}",
+                            dir.Path() + "PelorinWebBuilder"},
+                           dir.Path() + "lib/", size_t{1} << 20);
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  std::string runs = Runs();
+  for (const char* line :
+       {"article/a.txt Default\n", "article/b.txt Default\n", "article/c.txt Default\n"})
+    EXPECT_NE(runs.find(line), std::string::npos) << line << " in " << runs;
+  EXPECT_EQ(runs.size(), 3 * std::string("article/a.txt Default\n").size());
+  const platform::ProcessRun changed = Run({"--build", "library.plb", "--changed"});
+  EXPECT_EQ(changed.exitCode, 0) << changed.log;
+  EXPECT_EQ(Runs(), runs);
+}
+
 }  // namespace
