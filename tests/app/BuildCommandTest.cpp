@@ -463,12 +463,12 @@ TEST_F(BuildCommand, WatchRebuildsOnAChangeAndEndsWithCtrlC) {
 // to build after them.
 TEST_F(BuildCommand, GnuParallelSplitsTheBuildOverShards) {
   if (!std::filesystem::exists("/usr/bin/parallel")) GTEST_SKIP() << "no GNU parallel";
-  const platform::ProcessRun run =
-      platform::RunProcess({"/bin/sh", "-c",
-                            "\"$0\" --list library.plb | parallel --will-cite --sshlogin : -j 3 "
-                            "\"$0\" --build library.plb --magazine {}",
-                            dir.Path() + "PelorinWebBuilder"},
-                           dir.Path() + "lib/", size_t{1} << 20);
+  const platform::ProcessRun run = platform::RunProcess(
+      {"/bin/sh", "-c",
+       "\"$0\" --list library.plb --null | parallel -0 --will-cite --sshlogin : -j 3 "
+       "\"$0\" --build library.plb --magazine {}",
+       dir.Path() + "PelorinWebBuilder"},
+      dir.Path() + "lib/", size_t{1} << 20);
   EXPECT_EQ(run.exitCode, 0) << run.log;
   std::string runs = Runs();
   for (const char* line :
