@@ -430,7 +430,7 @@ std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const 
 // Waits until a file that a magazine's engine run depends on changes (a missing one: until its
 // folder does), and a moment more, so that a save of several files is one change; or until a
 // stop signal comes.
-void WaitForChange(CommandHost& host, QSocketNotifier* interrupt) {
+void WaitForChange(CommandHost& host, BuildState& state, QSocketNotifier* interrupt) {
   QStringList files;
   const std::string library = platform::NativePath(host.library.Dir + host.library.FileName);
   files << QString::fromStdString(library);
@@ -440,7 +440,7 @@ void WaitForChange(CommandHost& host, QSocketNotifier* interrupt) {
     files << QString::fromStdString(platform::NativePath(magazine->Dir + magazine->FileName));
     EngineRun prepared;
     if (!magazine->Readable() || !Executer->Prepare(magazine->Job(), prepared).empty()) continue;
-    for (const std::string& file : BuildState::InputFiles(
+    for (const std::string& file : state.InputFiles(
              prepared, platform::NativePath(host.library.Dir + magazine->DestinationPath())))
       files << QString::fromStdString(file);
   }
@@ -535,7 +535,7 @@ int RunBuildCommand(int argc, char** argv) {
   };
   bool built = buildRound();
   while (options->watch && !interrupted) {
-    WaitForChange(host, interruptNotifier ? &*interruptNotifier : nullptr);
+    WaitForChange(host, state, interruptNotifier ? &*interruptNotifier : nullptr);
     if (interrupted) break;
     // The documents as they are now; one that cannot be read is said, and watched on.
     if (!LoadLibrary(host, *options, *path)) built = buildRound();

@@ -99,9 +99,18 @@ std::vector<std::string> BuildState::InputFiles(const EngineRun& prepared,
                                                 const std::string& destination) {
   std::vector<std::string> files;
   const std::string& perl = prepared.argv[0];
-  files.push_back(perl.find('/') == std::string::npos
-                      ? QStandardPaths::findExecutable(QString::fromStdString(perl)).toStdString()
-                      : Against(prepared.workingDir, perl));
+  if (perl.find('/') != std::string::npos) {
+    files.push_back(Against(prepared.workingDir, perl));
+  } else {
+    auto found = found_.find(perl);
+    if (found == found_.end())
+      found =
+          found_
+              .emplace(perl,
+                       QStandardPaths::findExecutable(QString::fromStdString(perl)).toStdString())
+              .first;
+    files.push_back(found->second);
+  }
   // The engine script, dictionary, cover, page and article; the destination is stamped apart.
   for (size_t i = 1; i <= 5; ++i) files.push_back(Against(prepared.workingDir, prepared.argv[i]));
   const std::string folder = Folder(destination);

@@ -43,13 +43,14 @@ class BuildState {
   void ForgetStamps() {
     stamps_.clear();
     settings_.reset();
+    found_.clear();
   }
   // Whether a run ended since the state was read.
   bool RanAny() const { return ranAny_; }
 
-  // The files of the job's engine run that Inputs stamps, in that order.
-  static std::vector<std::string> InputFiles(const EngineRun& prepared,
-                                             const std::string& destination);
+  // The files of the job's engine run that Inputs stamps, in that order; a bare interpreter
+  // name is looked up on PATH once per pass.
+  std::vector<std::string> InputFiles(const EngineRun& prepared, const std::string& destination);
 
  private:
   struct Entry {
@@ -67,6 +68,7 @@ class BuildState {
   std::unordered_set<std::string> changed_;
   std::unordered_map<std::string, std::string> stamps_;
   std::optional<TExecuter::EngineSettings> settings_;
+  std::unordered_map<std::string, std::string> found_;  // bare program names on PATH
   bool ranAny_ = false;
 };
 
