@@ -200,8 +200,14 @@ int main() {
     TempDir folder;
     const std::string library = WriteLibrary(folder, kManyMagazines);
     ProgramFolder program("/bin/sh", "page.sh", ": > \"$5\"\n");
-    const double full = TimeBuild(program, library, 8);
-    const double unchanged = TimeBuild(program, library, 8, {"--changed"});
+    // Medians of three, since the machine's other work shows in single builds of seconds.
+    std::vector<double> fulls, unchangeds;
+    for (int round = 0; round < 3; ++round) {
+      fulls.push_back(TimeBuild(program, library, 8));
+      unchangeds.push_back(TimeBuild(program, library, 8, {"--changed"}));
+    }
+    const double full = Median(fulls);
+    const double unchanged = Median(unchangeds);
     std::printf(
         "%d magazines: full build %.2f s, build of what changed with nothing changed %.3f s: "
         "%.1f %% (limit %.0f %%)\n",
@@ -211,7 +217,9 @@ int main() {
     std::vector<std::string> chosen;
     for (int i = 0; i < kManyMagazines; i += kManyMagazines / kChosenMagazines)
       chosen.insert(chosen.end(), {"--magazine", "m" + std::to_string(i) + ".pmg"});
-    const double some = TimeBuild(program, library, 8, chosen);
+    std::vector<double> somes;
+    for (int round = 0; round < 3; ++round) somes.push_back(TimeBuild(program, library, 8, chosen));
+    const double some = Median(somes);
     std::printf("%d of %d chosen by name %.2f s against all %.2f s: %.2fx (limit %.1fx)\n",
                 kChosenMagazines, kManyMagazines, some, full, some / full, kMaxChosen);
     met = met && some / full <= kMaxChosen;
