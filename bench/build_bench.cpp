@@ -1,7 +1,10 @@
 // The command line's build of a library: 32 magazines whose engine sleeps 0.2 s with 8 jobs
 // against 1; the sample engine over 200 generated magazines with as many jobs as cores against
-// 1; and the command line's cost per magazine against bare starts of the same engine command,
-// without the fixed cost of starting the program and reading the library once.
+// 1; the command line's cost per magazine against bare starts of the same engine command,
+// without the fixed cost of starting the program and reading the library once, and against
+// xargs -P N over the same argument vectors; and over 10 000 magazines with an engine that only
+// writes its page, a build of what changed when nothing did against the full build, and 2 500
+// magazines chosen by name against all of them.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -24,6 +28,10 @@ namespace {
 constexpr double kMinSpeedUp = 6.0;
 constexpr double kMaxOverhead = 0.10;
 constexpr int kOverheadMagazines = 200;
+constexpr int kManyMagazines = 10000;
+constexpr int kChosenMagazines = 2500;
+constexpr double kMaxUnchanged = 0.05;
+constexpr double kMaxChosen = 0.4;
 
 double Now() {
   timespec now;
@@ -85,19 +93,31 @@ std::string WriteLibrary(const TempDir& folder, int count) {
   return folder.Write("lib/bench.plb", library);
 }
 
-double TimeBuild(const ProgramFolder& program, const std::string& library, int jobs) {
+double TimeBuild(const ProgramFolder& program, const std::string& library, int jobs,
+                 const std::vector<std::string>& more = {}) {
+  std::vector<std::string> argv = {program.Program(), "--build", library, "--jobs",
+                                   std::to_string(jobs)};
+  argv.insert(argv.end(), more.begin(), more.end());
   const double start = Now();
-  const int status = Run({program.Program(), "--build", library, "--jobs", std::to_string(jobs)},
-                         std::filesystem::path(library).parent_path().string());
+  const int status = Run(argv, std::filesystem::path(library).parent_path().string());
   const double seconds = Now() - start;
   if (status != 0) std::fprintf(stderr, "build with %d jobs failed: %d\n", jobs, status);
   return seconds;
+}
+
+// The median of the values.
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
 
 int main() {
   bool met = true;
+  // What was built is kept in a folder of the benchmark's own.
+  TempDir state;
+  setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
   {
     TempDir folder;
     const std::string library = WriteLibrary(folder, 32);
@@ -143,11 +163,66 @@ int main() {
                   kOverheadMagazines, build, bare);
       overheads.push_back(build / bare - 1);
     }
-    std::sort(overheads.begin(), overheads.end());
-    const double overhead = overheads[overheads.size() / 2];
+    const double overhead = Median(overheads);
     std::printf("command line per magazine against bare starts: %+.1f %% (limit %.0f %%)\n",
                 overhead * 100, kMaxOverhead * 100);
     met = met && overhead < kMaxOverhead;
+
+    // xargs -P N over the same argument vectors, NUL-separated, eight to an engine run.
+    std::string vectors;
+    for (int i = 0; i < kOverheadMagazines; ++i)
+      for (const std::string& argument :
+           {std::string("dic/dictionary.txt"), std::string("template/cover.html"),
+            std::string("template/page.html"), std::string("article/spring/spring.txt"),
+            "public/m" + std::to_string(i) + ".html", std::string("Default"), std::string(),
+            std::string()})
+        vectors += argument + '\0';
+    folder.Write("lib/vectors", vectors);
+    for (int jobs : {1, 4, 8}) {
+      std::vector<double> ratios;
+      for (int round = 0; round < 5; ++round) {
+        const double build = TimeBuild(program, library, jobs) - TimeBuild(program, empty, jobs);
+        const double start = Now();
+        Run({"/bin/sh", "-c",
+             "xargs -0 -n 8 -P " + std::to_string(jobs) + " /usr/bin/perl '" + program.Dir() +
+                 "trivial.pl' < vectors"},
+            libraryDir);
+        ratios.push_back(build / (Now() - start) - 1);
+      }
+      const double againstXargs = Median(ratios);
+      std::printf("command line with %d jobs against xargs -P %d: %+.1f %% (limit %.0f %%)\n", jobs,
+                  jobs, againstXargs * 100, kMaxOverhead * 100);
+      met = met && againstXargs < kMaxOverhead;
+    }
+  }
+  {
+    // An engine that only writes its page, so that the program's own work shows.
+    TempDir folder;
+    const std::string library = WriteLibrary(folder, kManyMagazines);
+    ProgramFolder program("/bin/sh", "page.sh", ": > \"$5\"\n");
+    // Medians of three, since the machine's other work shows in single builds of seconds.
+    std::vector<double> fulls, unchangeds;
+    for (int round = 0; round < 3; ++round) {
+      fulls.push_back(TimeBuild(program, library, 8));
+      unchangeds.push_back(TimeBuild(program, library, 8, {"--changed"}));
+    }
+    const double full = Median(fulls);
+    const double unchanged = Median(unchangeds);
+    std::printf(
+        "%d magazines: full build %.2f s, build of what changed with nothing changed %.3f s: "
+        "%.1f %% (limit %.0f %%)\n",
+        kManyMagazines, full, unchanged, unchanged / full * 100, kMaxUnchanged * 100);
+    met = met && unchanged / full <= kMaxUnchanged;
+
+    std::vector<std::string> chosen;
+    for (int i = 0; i < kManyMagazines; i += kManyMagazines / kChosenMagazines)
+      chosen.insert(chosen.end(), {"--magazine", "m" + std::to_string(i) + ".pmg"});
+    std::vector<double> somes;
+    for (int round = 0; round < 3; ++round) somes.push_back(TimeBuild(program, library, 8, chosen));
+    const double some = Median(somes);
+    std::printf("%d of %d chosen by name %.2f s against all %.2f s: %.2fx (limit %.1fx)\n",
+                kChosenMagazines, kManyMagazines, some, full, some / full, kMaxChosen);
+    met = met && some / full <= kMaxChosen;
   }
   return met ? 0 : 1;
 }

@@ -3,19 +3,30 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildState.h"
 #include "external/EngineOutput.h"
 #include "external/ProgressView.h"
 #include "external/RunLog.h"
@@ -27,7 +38,9 @@
 #include "platform/Process.h"
 #include "platform/StopSignals.h"
 #include "platform/Strings.h"
+#include "platform/TextFile.h"
 #include "platform/UiService.h"
+#include "platform/UserFolders.h"
 #include "settings/ProgramSettings.h"
 #include "settings/UIniFileReader.h"
 
@@ -36,6 +49,8 @@ namespace {
 constexpr int kBuilt = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
+// How long a watched change settles before the build: an editor's save is several events.
+constexpr int kSettleMs = 200;
 
 using platform::Print;
 using platform::PrintLine;
@@ -66,17 +81,37 @@ class TextUi : public platform::UiService {
   std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
 };
 
+// How a magazine's run ended, for the report.
+struct Outcome {
+  bool ended = false;
+  EngineResult result = EngineResult::Stopped;
+  std::optional<int> exit;  // the engine's status, when it ran to its end
+  double seconds = 0;
+  QString output;
+};
+
 // One line per magazine when its run ends, and on a terminal a progress line that rewrites
 // itself.
 class TextProgress : public ProgressView {
  public:
+  // What each magazine's run ended with, by its index in the list.
+  std::vector<Outcome> outcomes;
+
   void Start(int, int) override {}
   void SetPosition(int) override {}
   void ShowStep(const std::string& text) override {
     if (terminal_) Print(stderr, QStringLiteral("\r") + platform::ToUnicode(text) + kClearLine);
   }
-  void MagazineEnded(const std::string& name, const std::string& file, EngineResult result,
-                     const EngineRun* run) override {
+  void MagazineEnded(int index, const std::string& name, const std::string& file,
+                     EngineResult result, const EngineRun* run) override {
+    if (index >= static_cast<int>(outcomes.size())) outcomes.resize(static_cast<size_t>(index) + 1);
+    Outcome& outcome = outcomes[static_cast<size_t>(index)];
+    outcome = {true, result, std::nullopt, 0, QString()};
+    if (run != nullptr) {
+      if (run->end == EngineRun::End::Exited) outcome.exit = run->exitCode;
+      outcome.seconds = run->seconds;
+      outcome.output = OutputUnicode(run->output);
+    }
     if (terminal_) Print(stderr, QStringLiteral("\r") + kClearLine);
     const std::string seconds =
         QString::number(run != nullptr ? run->seconds : 0.0, 'f', 2).toStdString();
@@ -87,6 +122,8 @@ class TextProgress : public ProgressView {
       case EngineResult::Stopped:
         PrintMessage(stderr, "cli_stopped", {name, file, seconds});
         break;
+      case EngineResult::UpToDate:
+        break;  // the lines name what was run
       case EngineResult::Failed:
         if (run == nullptr) {
           PrintMessage(stderr, "cli_refused", {name, file});
@@ -134,52 +171,104 @@ class CommandHost : public DocumentHost {
 struct Options {
   bool help = false;
   bool version = false;
+  bool changed = false;
+  bool list = false;     // --list: the magazine files, not a build
+  bool nullEnd = false;  // --null: list entries end with NUL
+  bool watch = false;    // --watch: builds what changed, and again at every change
   std::string library;
   std::optional<std::string> location;
   std::vector<std::string> magazines;
   int jobs = 1;
+  std::optional<std::string> report;
 };
 
-// The options, or the exit status of a usage error, which it has reported.
+// False, having said so, when the value is refused.
+using ApplyOption = bool (*)(Options&, const std::string&);
+
+// Every option: its long name, its short letter (0: none), whether it takes a value, and what
+// it sets.
+struct OptionRow {
+  const char* name;
+  char letter;
+  bool takesValue;
+  ApplyOption apply;
+};
+
+const OptionRow kOptions[] = {
+    {"--build", 0, true, [](Options& o, const std::string& v) { return o.library = v, true; }},
+    {"--list", 0, true,
+     [](Options& o, const std::string& v) { return o.library = v, o.list = true, true; }},
+    {"--location", 0, true, [](Options& o, const std::string& v) { return o.location = v, true; }},
+    {"--magazine", 0, true,
+     [](Options& o, const std::string& v) { return o.magazines.push_back(v), true; }},
+    {"--jobs", 'j', true,
+     [](Options& o, const std::string& v) {
+       const std::optional<int> jobs = JobsOf(v);
+       if (!jobs) {
+         PrintMessage(stderr, "cli_error_jobs",
+                      {v, static_cast<long long>(kMostJobs), static_cast<long long>(kMostJobs)});
+         return false;
+       }
+       return o.jobs = *jobs, true;
+     }},
+    {"--changed", 0, false, [](Options& o, const std::string&) { return o.changed = true; }},
+    {"--report", 0, true, [](Options& o, const std::string& v) { return o.report = v, true; }},
+    {"--null", 0, false, [](Options& o, const std::string&) { return o.nullEnd = true; }},
+    {"--watch", 0, false, [](Options& o, const std::string&) { return o.watch = true; }},
+    // -h is what a user tries first.
+    {"--help", 'h', false, [](Options& o, const std::string&) { return o.help = true; }},
+    {"--version", 0, false, [](Options& o, const std::string&) { return o.version = true; }},
+};
+
+// The options in any order, before or after the library: "--name value", "--name=value", "-j N"
+// and "-jN"; "--" ends them, and an argument that is no option names the library. The options, or
+// the exit status of a usage error, which it has reported.
 std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
   Options options;
+  bool optionsEnded = false;
+  std::optional<std::string> positional;
+  auto usageError = [&](const std::string& key, const std::string& argument) {
+    PrintMessage(stderr, key, {argument});
+    status = kUsage;
+    return std::nullopt;
+  };
   for (int i = 1; i < argc; ++i) {
-    // -h is what a user tries first.
-    const std::string option = std::string(argv[i]) == "-h" ? "--help" : argv[i];
-    const bool takesValue = option == "--build" || option == "--location" ||
-                            option == "--magazine" || option == "--jobs";
-    if (option == "--help") {
-      options.help = true;
+    const std::string argument = argv[i];
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
       continue;
     }
-    if (option == "--version") {
-      options.version = true;
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      if (positional) return usageError("cli_error_argument", argument);
+      positional = argument;
       continue;
     }
-    if (!takesValue) {
-      PrintMessage(stderr, "cli_error_option", {option});
+    const bool isLong = argument[1] == '-';
+    const size_t equals = isLong ? argument.find('=') : std::string::npos;
+    const std::string name = isLong ? argument.substr(0, equals) : argument.substr(0, 2);
+    const OptionRow* row = nullptr;
+    for (const OptionRow& option : kOptions)
+      if (isLong ? name == option.name : option.letter != 0 && name[1] == option.letter)
+        row = &option;
+    std::optional<std::string> value;
+    if (equals != std::string::npos) value = argument.substr(equals + 1);
+    if (!isLong && argument.size() > 2) value = argument.substr(2);
+    // A value given to an option that takes none is no option of this program either.
+    if (row == nullptr || (value && !row->takesValue))
+      return usageError("cli_error_option", argument);
+    if (row->takesValue && !value) {
+      if (i + 1 >= argc) return usageError("cli_error_value", row->name);
+      value = argv[++i];
+    }
+    if (!row->apply(options, value.value_or(std::string()))) {
       status = kUsage;
       return std::nullopt;
     }
-    if (i + 1 >= argc) {
-      PrintMessage(stderr, "cli_error_value", {option});
-      status = kUsage;
-      return std::nullopt;
-    }
-    const std::string value = argv[++i];
-    if (option == "--build") options.library = value;
-    if (option == "--location") options.location = value;
-    if (option == "--magazine") options.magazines.push_back(value);
-    if (option == "--jobs") {
-      const std::optional<int> jobs = JobsOf(value);
-      if (!jobs) {
-        PrintMessage(stderr, "cli_error_jobs",
-                     {value, static_cast<long long>(kMostJobs), static_cast<long long>(kMostJobs)});
-        status = kUsage;
-        return std::nullopt;
-      }
-      options.jobs = *jobs;
-    }
+  }
+  if (positional) {
+    if (!options.library.empty() && options.library != *positional)
+      return usageError("cli_error_argument", *positional);
+    options.library = *positional;
   }
   if (!options.help && !options.version && options.library.empty()) {
     PrintMessage(stderr, "cli_error_nolibrary");
@@ -190,33 +279,55 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
 }
 
 // Keeps only the magazines that the options name, by the value that the library lists or by the
-// file name; false, having said so, when a name matches none.
+// file name (ignoring case); false, having said so, when a name matches none. Both are looked up
+// in hashes made once, so that choosing many of many magazines takes no longer than building.
 bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names) {
   if (names.empty()) return true;
+  std::unordered_multimap<std::string, int> byName;
+  std::unordered_multimap<std::string, int> byPath;
+  for (int i = 0; i < host.magazines.Count(); ++i) {
+    const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+    if (!magazine) continue;
+    byName.emplace(platform::FoldCase(magazine->FileName), i);
+    byPath.emplace(platform::NativePath(magazine->Dir + magazine->FileName), i);
+  }
   std::vector<bool> keep(static_cast<size_t>(host.magazines.Count()), false);
+  const std::string folder = host.library.Dir + host.library.GetDirMagazine();
   for (const std::string& native : names) {
-    std::optional<std::string> name = platform::FromNativePathExact(native);
-    const std::string asListed =
-        name ? platform::NativePath(host.library.Dir + host.library.GetDirMagazine() + *name)
-             : std::string();
+    const std::optional<std::string> name = platform::FromNativePathExact(native);
     bool found = false;
-    for (int i = 0; name && i < host.magazines.Count(); ++i) {
-      const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
-      if (magazine && (platform::SameText(magazine->FileName, *name) ||
-                       platform::NativePath(magazine->Dir + magazine->FileName) == asListed)) {
-        keep[static_cast<size_t>(i)] = true;
-        found = true;
-      }
+    if (name) {
+      const auto [namedFrom, namedTo] = byName.equal_range(platform::FoldCase(*name));
+      const auto [listedFrom, listedTo] = byPath.equal_range(platform::NativePath(folder + *name));
+      for (auto it = namedFrom; it != namedTo; ++it) keep[static_cast<size_t>(it->second)] = true;
+      for (auto it = listedFrom; it != listedTo; ++it) keep[static_cast<size_t>(it->second)] = true;
+      found = namedFrom != namedTo || listedFrom != listedTo;
     }
     if (!found) {
       PrintMessage(stderr, "cli_error_magazine", {platform::FromNativePath(native)});
       return false;
     }
   }
-  // From the list of this run only: the library file is never written.
-  for (int i = host.magazines.Count() - 1; i >= 0; --i)
-    if (!keep[static_cast<size_t>(i)]) host.magazines.Delete(i);
+  // From the list of this run only: the library file is never written. Kept entries move up in
+  // one pass, since a deletion from the front of a list of thousands costs as much as the list.
+  platform::TStringList kept;
+  for (int i = 0; i < host.magazines.Count(); ++i)
+    if (keep[static_cast<size_t>(i)])
+      kept.InsertObject(kept.Count(), host.magazines.Get(i), host.magazines.Object(i));
+  host.magazines = std::move(kept);
   return true;
+}
+
+// The magazine files of the library, in list order, one a line (or ended by NUL), for shell
+// loops and GNU parallel; as `--magazine` takes them.
+void ListMagazines(TLibraryReader& library, bool nullEnd) {
+  QByteArray lines;
+  for (const std::string& name : library.MagazineFiles()) {
+    lines += QByteArray::fromStdString(platform::NativePath(name));
+    lines += nullEnd ? '\0' : '\n';
+  }
+  std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), stdout);
+  std::fflush(stdout);
 }
 
 // Selects the location that the options name, by the library's spelling; false, having said so,
@@ -234,6 +345,104 @@ bool SelectLocation(CommandHost& host, const std::optional<std::string>& native)
   }
   host.location = &host.library.GetLocation(name);
   return true;
+}
+
+// One JSON object per line per magazine, in list order; "-" is standard output. A magazine that
+// a stop kept from starting is stopped. False, having said so, when the file cannot be written.
+bool WriteReport(const std::string& native, const CommandHost& host) {
+  static const char* const kStatus[] = {"built", "failed", "stopped", "skipped"};
+  QByteArray lines;
+  const std::vector<Outcome>& outcomes = host.progress.outcomes;
+  for (int i = 0; i < host.magazines.Count(); ++i) {
+    const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+    const Outcome outcome =
+        static_cast<size_t>(i) < outcomes.size() ? outcomes[static_cast<size_t>(i)] : Outcome();
+    const bool unreadable = magazine && !magazine->Readable();
+    QJsonObject line;
+    line[QStringLiteral("magazine")] = platform::ToUnicode(host.magazines.Get(i));
+    line[QStringLiteral("file")] = platform::ToUnicode(magazine ? magazine->FileName : "");
+    line[QStringLiteral("status")] =
+        unreadable ? QStringLiteral("unreadable")
+                   : QString::fromLatin1(kStatus[static_cast<int>(outcome.result)]);
+    line[QStringLiteral("exit")] = outcome.exit ? QJsonValue(*outcome.exit) : QJsonValue();
+    line[QStringLiteral("seconds")] = outcome.seconds;
+    line[QStringLiteral("output")] = outcome.output;
+    lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+  }
+  if (native == "-") {
+    std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), stdout);
+    std::fflush(stdout);
+    return true;
+  }
+  try {
+    platform::WriteWholeFile(
+        platform::CodePagePath(std::filesystem::absolute(native).string()),
+        std::string_view(lines.constData(), static_cast<size_t>(lines.size())));
+  } catch (const std::exception& error) {
+    PrintMessage(stderr, "cli_error_report", {platform::FromNativePath(native), error.what()});
+    return false;
+  }
+  return true;
+}
+
+// Reads the library, selects the location and keeps the magazines that the options name; the
+// exit status when the command ends here (a library that cannot be read, --list), else nothing.
+std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const std::string& path) {
+  try {
+    if (!platform::FileExists(path)) throw platform::EInOutError(path, ENOENT);
+    host.library.LoadFromFile(path);
+    // No magazine needs to be read for their names.
+    if (options.list) {
+      ListMagazines(host.library, options.nullEnd);
+      return kBuilt;
+    }
+    host.library.FillLocations(host.locations);
+    if (!SelectLocation(host, options.location)) return kUsage;
+    host.library.LoadMagazines(host.magazines);
+  } catch (const std::exception& error) {
+    PrintMessage(stderr, "cli_error_library", {error.what()});
+    return kUsage;
+  }
+  if (!KeepNamedMagazines(host, options.magazines)) return kUsage;
+  return std::nullopt;
+}
+
+// Waits until a file that a magazine's engine run depends on changes (a missing one: until its
+// folder does), and a moment more, so that a save of several files is one change; or until a
+// stop signal comes: `watching` is the wait while it lasts, for the stop to end it.
+void WaitForChange(CommandHost& host, BuildState& state, QEventLoop*& watching) {
+  QStringList files;
+  const std::string library = platform::NativePath(host.library.Dir + host.library.FileName);
+  files << QString::fromStdString(library);
+  for (int i = 0; i < host.magazines.Count(); ++i) {
+    const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+    if (!magazine) continue;
+    files << QString::fromStdString(platform::NativePath(magazine->Dir + magazine->FileName));
+    EngineRun prepared;
+    if (!magazine->Readable() || !Executer->Prepare(magazine->Job(), prepared).empty()) continue;
+    for (const std::string& file : state.InputFiles(
+             prepared, platform::NativePath(host.library.Dir + magazine->DestinationPath())))
+      files << QString::fromStdString(file);
+  }
+  QFileSystemWatcher watcher;
+  for (const QString& file : QSet<QString>(files.begin(), files.end())) {
+    if (file.isEmpty()) continue;
+    const QFileInfo info(file);
+    watcher.addPath(info.exists() ? file : info.absolutePath());
+  }
+  QEventLoop loop;
+  QTimer settle;
+  settle.setSingleShot(true);
+  settle.setInterval(kSettleMs);
+  QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &settle,
+                   qOverload<>(&QTimer::start));
+  QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,
+                   qOverload<>(&QTimer::start));
+  QObject::connect(&settle, &QTimer::timeout, &loop, &QEventLoop::quit);
+  if (platform::StopSignals::Caught() != 0) return;
+  watching = &loop;
+  loop.exec();
+  watching = nullptr;
 }
 
 }  // namespace
@@ -279,20 +488,29 @@ int RunBuildCommand(int argc, char** argv) {
     PrintMessage(stderr, "cli_error_codepage", {platform::FromNativePath(native)});
     return kUsage;
   }
-  try {
-    if (!platform::FileExists(*path)) throw platform::EInOutError(*path, ENOENT);
-    host.library.LoadFromFile(*path);
-    host.library.FillLocations(host.locations);
-    if (!SelectLocation(host, options->location)) return kUsage;
-    host.library.LoadMagazines(host.magazines);
-  } catch (const std::exception& error) {
-    PrintMessage(stderr, "cli_error_library", {error.what()});
-    return kUsage;
-  }
-  if (!KeepNamedMagazines(host, options->magazines)) return kUsage;
+  if (const std::optional<int> ended = LoadLibrary(host, *options, *path)) return *ended;
 
   // A stop signal stops the running engines as the window's stop does.
-  platform::StopSignals stopSignals([](int) { platform::RequestStop(); });
-  const bool built = host.library.ExecuteAll(options->jobs);
+  // A stop signal stops the running engines as the window's stop does, and ends a watch.
+  QEventLoop* watching = nullptr;  // the wait for a change, while there is one
+  platform::StopSignals stopSignals([&watching](int) {
+    platform::RequestStop();
+    if (watching != nullptr) watching->quit();
+  });
+  BuildState state(native);
+  auto buildRound = [&] {
+    host.progress.outcomes.clear();
+    const bool built =
+        host.library.ExecuteAll(options->jobs, &state, options->changed || options->watch);
+    const bool reported = !options->report || WriteReport(*options->report, host);
+    return built && reported;
+  };
+  bool built = buildRound();
+  while (options->watch && platform::StopSignals::Caught() == 0) {
+    WaitForChange(host, state, watching);
+    if (platform::StopSignals::Caught() != 0) break;
+    // The documents as they are now; one that cannot be read is said, and watched on.
+    if (!LoadLibrary(host, *options, *path)) built = buildRound();
+  }
   return platform::StopSignals::ExitStatus(built ? kBuilt : kFailed);
 }

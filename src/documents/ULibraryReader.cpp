@@ -9,6 +9,7 @@
 #include "documents/ResolveStep.h"
 #include "documents/SettingKeys.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildState.h"
 #include "external/RunScheduler.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
@@ -169,10 +170,7 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
   list.Clear();
   // The file names first: loading a document does not touch the library's tree, but the names
   // are copied so that nothing depends on it.
-  const TreeNodeList& values = Tree.GetValues(kFileMagazine);
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(values.Count()));
-  for (int i = 0; i < values.Count(); ++i) names.push_back(values[i].Name());
+  const std::vector<std::string> names = MagazineFiles();
   // Entry i stays magazine i: a file that cannot be read is listed, marked, and reported with
   // the others in one message.
   std::string unreadable;
@@ -188,6 +186,14 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
   }
   if (!unreadable.empty())
     platform::Ui().ShowMessage(MessageText("lib_error_unreadable", {unreadable}));
+}
+
+std::vector<std::string> TLibraryReader::MagazineFiles() {
+  const TreeNodeList& values = Tree.GetValues(kFileMagazine);
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(values.Count()));
+  for (int i = 0; i < values.Count(); ++i) names.push_back(values[i].Name());
+  return names;
 }
 
 std::shared_ptr<TMagazineReader> TLibraryReader::GetMagazine(int index) const {
@@ -340,11 +346,14 @@ void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
 // ---------------------------------------------------------------------------------------------
 // The engine run of every magazine.
 
-bool TLibraryReader::ExecuteAll(int jobs) const {
+bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) const {
   // The documents listed now: nothing that happens to the list while the engine runs changes
   // what is run, and no document goes while it runs.
   std::vector<RunScheduler::Entry> entries;
   const int count = MagazineList != nullptr ? MagazineList->Count() : 0;
+  if (state != nullptr) state->ForgetStamps();
+  const std::string library = platform::NativePath(Dir + FileName);
+  int upToDate = 0;
   for (int i = 0; i < count; ++i) {
     auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
     RunScheduler::Entry entry;
@@ -358,9 +367,29 @@ bool TLibraryReader::ExecuteAll(int jobs) const {
         entry.job = [magazine] { return magazine->Job(true); };
         entry.destination = platform::NativePath(Dir + magazine->DestinationPath());
       }
+      if (state != nullptr) {
+        const std::string file = platform::NativePath(magazine->Dir + magazine->FileName);
+        // Taken before the run, so that a change while it runs builds it again next time.
+        const std::string inputs =
+            magazine->Readable() ? state->Inputs(magazine->Job(), {file, library}) : std::string();
+        entry.upToDate = onlyChanged && state->UpToDate(file, inputs, entry.destination);
+        upToDate += entry.upToDate ? 1 : 0;
+        entry.ended = [state, file, inputs, destination = entry.destination](EngineResult result) {
+          state->Record(file, inputs, result, destination);
+        };
+      }
     }
     entries.push_back(std::move(entry));
   }
   if (entries.empty()) return true;
-  return RunScheduler(Host().Progress()).Run(std::move(entries), jobs);
+  struct Saver {
+    BuildState* state;
+    // Also when a run raises: what was built stays known.
+    ~Saver() {
+      if (state != nullptr) state->Save();
+    }
+  } saver{state};
+  const bool built = RunScheduler(Host().Progress()).Run(std::move(entries), jobs);
+  if (upToDate == count) platform::Ui().ShowMessage(MessageText("lib_nothing_changed"));
+  return built;
 }

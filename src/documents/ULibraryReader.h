@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "documents/SettingKeys.h"
 #include "documents/SettingLevel.h"
@@ -10,6 +11,7 @@
 #include "documents/UTreeIniFile.h"
 #include "platform/Strings.h"
 
+class BuildState;
 class TMagazineReader;
 
 // The library document, a .plb file: its keys, its locations, the list of
@@ -91,6 +93,9 @@ class TLibraryReader {
   // A magazine file that cannot be read is listed all the same, marked (TMagazineReader::Readable),
   // and every such file is reported in one message once the list is filled.
   void LoadMagazines(platform::TStrings& list);
+  // The magazine files as the library names them, in list order: paths relative to the magazine
+  // folder. Nothing is read.
+  std::vector<std::string> MagazineFiles();
   std::shared_ptr<TMagazineReader> GetMagazine(int index) const;
   // The first entry whose text equals the old name ignoring case gets the new text; none (or no
   // list): nothing changes.
@@ -131,8 +136,10 @@ class TLibraryReader {
   // view shows how far it has come. Works on the documents listed when it starts.
   // True when every run succeeded; true without showing progress when there is no magazine.
   // With more than one job, up to that many engines run at once (see the definition); the
-  // callers bound `jobs` by JobsOf.
-  bool ExecuteAll(int jobs = 1) const;
+  // callers bound `jobs` by JobsOf. With a state, every ended run is recorded and saved there;
+  // `onlyChanged` then runs only the magazines that the state does not find up to date, and says
+  // so when that is none.
+  bool ExecuteAll(int jobs = 1, BuildState* state = nullptr, bool onlyChanged = false) const;
 
  private:
   platform::TStrings& CheckedMagazineList(long long index) const;

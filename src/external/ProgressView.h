@@ -16,10 +16,10 @@ class ProgressView {
   virtual void SetPosition(int position) = 0;
   // Which magazine is being built, and how far the run is.
   virtual void ShowStep(const std::string& text) = 0;
-  // A magazine's run has ended. `run` is its entry in the run log, or nullptr when no engine was
-  // started for it (a refused or unreadable magazine).
-  virtual void MagazineEnded(const std::string& name, const std::string& file, EngineResult result,
-                             const EngineRun* run) = 0;
+  // The run of the magazine at `index` of the list has ended. `run` is its entry in the run log,
+  // or nullptr when no engine was started for it (a refused, unreadable or up-to-date magazine).
+  virtual void MagazineEnded(int index, const std::string& name, const std::string& file,
+                             EngineResult result, const EngineRun* run) = 0;
   // Hides the view.
   virtual void Finish() = 0;
 };

@@ -1,13 +1,20 @@
 #include "external/RunScheduler.h"
 
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <unordered_set>
 
+#include "external/BuildState.h"
 #include "external/RunLog.h"
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/Process.h"
 #include "platform/UiService.h"
+#include "platform/UserFolders.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -21,13 +28,48 @@ std::string BuiltFile(const std::string& destination) {
   return error ? std::filesystem::path(destination).lexically_normal().string() : real.string();
 }
 
+// The lock file of a built file, in the user's state folder rather than among the pages; empty
+// when there is no state folder, and the run goes without.
+std::string LockFile(const std::string& builtFile) {
+  try {
+    return platform::ProgramStateFolder() + "locks/" + DigestText(builtFile) + ".lock";
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+constexpr int kLookAheadPerJob = 64;
+
+// A while for another process to let go of a lock, in which a stop is still seen.
+void Pause() {
+  QEventLoop loop;
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 }  // namespace
 
 struct RunScheduler::Slot {
   Entry entry;
-  std::string builtFile;  // side by side: what `destination` resolves to; empty: runs alone
+  int index = 0;          // its place in the list, as the progress view is told it
+  std::string builtFile;  // what `destination` resolves to; empty: runs alone
   std::unique_ptr<EngineStart> started;
   bool reported = false;
+  std::string lockFile;  // empty: none to take
+  std::unique_ptr<platform::FileLock> lock;
+
+  // Takes the lock unless another process holds it. A lock file that cannot be made (a state
+  // folder that is not writable) does not keep the magazine from being built.
+  bool TryLock() {
+    if (lockFile.empty() || lock) return true;
+    try {
+      lock = platform::FileLock::Try(lockFile);
+    } catch (const std::exception&) {
+      lockFile.clear();
+      return true;
+    }
+    return lock != nullptr;
+  }
 };
 
 RunScheduler::RunScheduler(ProgressView& progress) : progress_(progress) {}
@@ -49,9 +91,11 @@ bool RunScheduler::Run(std::vector<Entry> entries, int jobs) {
   std::vector<Slot> slots;
   slots.reserve(entries.size());
   for (Entry& entry : entries) {
-    Slot slot{std::move(entry), {}, nullptr, false};
-    // Only runs side by side need to know which file each builds.
-    if (jobs > 1 && slot.entry.job) slot.builtFile = BuiltFile(slot.entry.destination);
+    Slot slot{std::move(entry), static_cast<int>(slots.size()), {}, nullptr, false, {}, nullptr};
+    if (slot.entry.job && !slot.entry.upToDate) {
+      slot.builtFile = BuiltFile(slot.entry.destination);
+      slot.lockFile = LockFile(slot.builtFile);
+    }
     slots.push_back(std::move(slot));
   }
   // The bar counts as the text does: "2 / 4" is half full.
@@ -68,40 +112,57 @@ bool RunScheduler::RunOneAfterAnother(std::vector<Slot>& slots) {
       platform::Ui().ShowMessage(MessageText("exec_stopped", {slot.entry.name}));
       return false;
     }
+    if (slot.entry.upToDate) {
+      Report(slot, [] { return EngineResult::UpToDate; });
+      continue;
+    }
     ShowStep(i + 1, slot.entry.name);
-    if (Report(slot, slot.entry.build) == EngineResult::Stopped) return false;
+    const EngineResult result = Report(
+        slot, [&] { return WaitForLock(slot) ? slot.entry.build() : EngineResult::Stopped; });
+    slot.lock.reset();
+    if (result == EngineResult::Stopped) return false;
   }
   return Close(false);
 }
 
 bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
-  auto mayStart = [&](int index) {
-    const Slot& slot = slots[static_cast<std::size_t>(index)];
-    if (slot.started || slot.builtFile.empty()) return false;
-    for (int earlier = 0; earlier < index; ++earlier) {
-      const Slot& other = slots[static_cast<std::size_t>(earlier)];
-      if (!other.reported && other.builtFile == slot.builtFile &&
-          (!other.started || !other.started->Done()))
-        return false;
-    }
-    return true;
-  };
+  // Starts are looked for this far past the magazine reported next, so that a pass costs the
+  // same however long the list; what lies beyond waits for its turn.
+  const int lookAhead = kLookAheadPerJob * jobs;
   bool stopped = false;
+  int startedEnd = 0;  // one past the last slot started
   ShowStep(0, slots.front().entry.name);
   for (int next = 0; next < count_;) {
+    Slot& head = slots[static_cast<std::size_t>(next)];
+    if (head.entry.upToDate) {
+      Report(head, [] { return EngineResult::UpToDate; });
+      head.reported = true;
+      ++next;
+      continue;
+    }
+    // Every slot from `next` on is unreported; those before it are done with.
     std::vector<platform::RunningProcess*> running;
-    for (const Slot& slot : slots)
+    for (int i = next; i < startedEnd; ++i) {
+      const Slot& slot = slots[static_cast<std::size_t>(i)];
       if (slot.started && slot.started->process && !slot.started->Done())
         running.push_back(slot.started->process.get());
-    for (int i = next;
-         i < count_ && !platform::StopRequested() && static_cast<int>(running.size()) < jobs; ++i) {
-      if (!mayStart(i)) continue;
-      Slot& slot = slots[static_cast<std::size_t>(i)];
-      slot.started = Executer->Start(slot.entry.job());
-      if (slot.started->process) running.push_back(slot.started->process.get());
     }
-    Slot& head = slots[static_cast<std::size_t>(next)];
+    // A slot waits for every earlier one that builds the same file and has not ended.
+    std::unordered_set<std::string> waiting;
+    const int end = std::min(count_, next + lookAhead);
+    for (int i = next;
+         i < end && !platform::StopRequested() && static_cast<int>(running.size()) < jobs; ++i) {
+      Slot& slot = slots[static_cast<std::size_t>(i)];
+      if (!slot.started && !slot.builtFile.empty() && !waiting.contains(slot.builtFile) &&
+          slot.TryLock()) {
+        slot.started = Executer->Start(slot.entry.job());
+        startedEnd = std::max(startedEnd, i + 1);
+        if (slot.started->process) running.push_back(slot.started->process.get());
+      }
+      if (!slot.builtFile.empty() && (!slot.started || !slot.started->Done()))
+        waiting.insert(slot.builtFile);
+    }
     const bool runsAlone = head.builtFile.empty();
     if (!runsAlone && !head.started) {
       // Not started before the stop: it never runs.
@@ -116,12 +177,16 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
           head, [&] { return runsAlone ? head.entry.build() : Executer->Finish(*head.started); });
       stopped = stopped || result == EngineResult::Stopped;
       head.started.reset();
+      head.lock.reset();
       head.reported = true;
       ++next;
       ShowStep(next, head.entry.name);
       continue;
     }
-    platform::WaitForAny(running);
+    if (running.empty())
+      Pause();  // the head waits for another process's lock
+    else
+      platform::WaitForAny(running);
   }
   return Close(stopped) && !stopped;
 }
@@ -129,10 +194,11 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
 EngineResult RunScheduler::Report(Slot& slot, const std::function<EngineResult()>& run) {
   const std::size_t logged = EngineRunLog().Runs().size();
   const EngineResult result = run();
+  if (slot.entry.ended) slot.entry.ended(result);
   progress_.MagazineEnded(
-      slot.entry.name, slot.entry.file, result,
+      slot.index, slot.entry.name, slot.entry.file, result,
       EngineRunLog().Runs().size() > logged ? &EngineRunLog().Runs().front() : nullptr);
-  if (result == EngineResult::Built) ++built_;
+  if (result == EngineResult::Built || result == EngineResult::UpToDate) ++built_;
   if (result == EngineResult::Failed) failed_ += (failed_.empty() ? "" : ", ") + slot.entry.name;
   return result;
 }
@@ -141,6 +207,17 @@ void RunScheduler::ShowStep(int number, const std::string& name) {
   progress_.ShowStep(MessageText(
       "main_lib_progress", {static_cast<long long>(number), static_cast<long long>(count_), name}));
   progress_.SetPosition(number);
+}
+
+bool RunScheduler::WaitForLock(Slot& slot) {
+  while (!slot.TryLock()) {
+    if (platform::StopRequested()) {
+      platform::Ui().ShowMessage(MessageText("exec_stopped", {slot.entry.name}));
+      return false;
+    }
+    Pause();
+  }
+  return true;
 }
 
 bool RunScheduler::Close(bool stopped) const {

@@ -8,7 +8,8 @@
 #include "external/UExecuter.h"
 
 // A run of every magazine: the engine runs one after another, or up to `jobs` at once, started
-// in list order; a magazine waits for every earlier one that builds the same file. Each ended
+// in list order; a magazine waits for every earlier one that builds the same file, and for the
+// lock of its destination, which other processes building it hold while they run. Each ended
 // run is reported in list order, so that the messages, the progress view and the result read
 // as those of one run after another. A stop ends the run: what has not started never does.
 class RunScheduler {
@@ -23,6 +24,10 @@ class RunScheduler {
     // magazine without a job (one that cannot be built) runs alone through `build`.
     std::function<EngineJob()> job;
     std::string destination;
+    // Reported as up to date in its turn, and never run.
+    bool upToDate = false;
+    // Told the result once the run is reported; may be empty.
+    std::function<void(EngineResult)> ended;
   };
 
   explicit RunScheduler(ProgressView& progress);
@@ -36,6 +41,8 @@ class RunScheduler {
   bool RunOneAfterAnother(std::vector<Slot>& slots);
   bool RunSideBySide(std::vector<Slot>& slots, int jobs);
   EngineResult Report(Slot& slot, const std::function<EngineResult()>& run);
+  // Takes the slot's destination lock while no stop is asked for; false when it stopped.
+  static bool WaitForLock(Slot& slot);
   // The text "number / count  name" and the bar at number of count.
   void ShowStep(int number, const std::string& name);
   bool Close(bool stopped) const;

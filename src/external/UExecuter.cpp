@@ -201,22 +201,33 @@ void TExecuter::OpenDocument(const std::string& target) const {
   ReportHandOver(platform::OpenWithDefaultHandler(target, LaterReport(target)), target);
 }
 
+TExecuter::EngineSettings TExecuter::ReadEngineSettings() const {
+  EngineSettings settings{IniReader->ReadSetting(ProgramSetting::PerlPath), {}, {}};
+  if (!settings.perlPath.empty()) settings.command = EngineCommand(settings.perlPath);
+  settings.missingEngine = MissingEngineText();
+  return settings;
+}
+
 std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged) const {
-  std::string perlPath = IniReader->ReadSetting(ProgramSetting::PerlPath);
-  if (perlPath.empty()) return MessageText("exec_error_noperl");
+  return Prepare(job, logged, ReadEngineSettings());
+}
+
+std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged,
+                               const EngineSettings& settings) const {
+  if (settings.perlPath.empty()) return MessageText("exec_error_noperl");
   for (const std::string* required : {&job.workingDir, &job.dictionary, &job.cover, &job.page,
                                       &job.article, &job.destination, &job.location}) {
     if (required->empty()) return MessageText("exec_error_shortargs");
   }
   if (job.layoutCss.empty() && !job.designCss.empty()) return MessageText("exec_error_shortargs");
-  if (std::string missing = MissingEngineText(); !missing.empty()) return missing;
+  if (!settings.missingEngine.empty()) return settings.missingEngine;
 
   // The paths that the engine opens turn native. The location name and the style sheet names
   // are texts that the engine writes into its pages, so they stay bytes of the code page.
   logged.magazine = job.magazine;
   logged.magazineFile = job.magazineFile;
   logged.location = job.location;
-  logged.argv = EngineCommand(perlPath);
+  logged.argv = settings.command;
   for (const std::string* path :
        {&job.dictionary, &job.cover, &job.page, &job.article, &job.destination}) {
     logged.argv.push_back(platform::NativePath(*path));

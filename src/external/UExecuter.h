@@ -26,7 +26,8 @@ struct EngineJob {
   bool everyMagazine = false;
 };
 
-enum class EngineResult { Built, Failed, Stopped };
+// UpToDate: a build of what changed left it out, since nothing it depends on changed.
+enum class EngineResult { Built, Failed, Stopped, UpToDate };
 
 // An engine run begun by TExecuter::Start and reported by TExecuter::Finish.
 struct EngineStart {
@@ -84,11 +85,21 @@ class TExecuter {
   static std::string ProgramPath(const std::string& setting);
   // The text between double quotes, unchanged inside; for command texts written as one string.
   static std::string Quote(const std::string& text);
+  // The interpreter setting and the command every engine run begins with, as the settings file
+  // says now, and the message for an engine script that is not there (empty when it is).
+  struct EngineSettings {
+    std::string perlPath;
+    std::vector<std::string> command;
+    std::string missingEngine;
+  };
+  EngineSettings ReadEngineSettings() const;
+  // The run's argument vector and working folder in `logged`, or the message of the check that
+  // refuses the job; against settings read once, for a pass over many magazines.
+  std::string Prepare(const EngineJob& job, EngineRun& logged) const;
+  std::string Prepare(const EngineJob& job, EngineRun& logged,
+                      const EngineSettings& settings) const;
 
  private:
-  // The run's argument vector and working folder in `logged`, or the message of the check that
-  // refuses the job.
-  std::string Prepare(const EngineJob& job, EngineRun& logged) const;
   // Logs the ended run and reports a failure or a stop.
   EngineResult Record(const EngineJob& job, EngineRun logged, platform::ProcessRun run,
                       RunLog::Room room, double seconds) const;

@@ -43,6 +43,10 @@ std::string ProgramConfigFolder() { return UserConfigFolder() + "PelorinWebBuild
 
 std::string UserDataFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share/"); }
 
+std::string UserStateFolder() { return BaseFolder("XDG_STATE_HOME", ".local/state/"); }
+
+std::string ProgramStateFolder() { return UserStateFolder() + "PelorinWebBuilder/"; }
+
 void ForceDirectories(const std::string& native) {
   for (size_t end = native.find('/', 1); end != std::string::npos;
        end = native.find('/', end + 1)) {

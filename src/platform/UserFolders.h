@@ -14,6 +14,10 @@ std::string UserConfigFolder();
 std::string ProgramConfigFolder();
 // $XDG_DATA_HOME, else ~/.local/share, by the same rules.
 std::string UserDataFolder();
+// $XDG_STATE_HOME, else ~/.local/state, by the same rules.
+std::string UserStateFolder();
+// The program's own folder in the user's state folder.
+std::string ProgramStateFolder();
 
 // Creates the folder and the folders above it that are missing; raises EInOutError with the
 // first one that could not be made.

@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +61,8 @@ class BuildCommand : public testing::Test {
       dir.Write(std::string("lib/magazine/") + name + ".pmg",
                 std::string("Name=Mag ") + name + "\r\nFile.Article=" + name +
                     ".txt\r\nFile.Destination=" + name + ".html\r\n");
+    // What was built is kept here, not in the user's own state folder.
+    setenv("XDG_STATE_HOME", (dir.Path() + "state").c_str(), 1);
   }
 
   // Runs the program with the arguments in the library folder, without a display.
@@ -126,6 +133,11 @@ TEST_F(BuildCommand, ExitStatusSaysHowTheBuildWent) {
       {{"--build", "library.plb", "--location", "Home"}, 2, "no location Home", false},
       {{"--build", "library.plb", "--magazine", "d.pmg"}, 2, "no magazine file d.pmg", false},
       {{"--location", "Office"}, 2, "--build LIBRARY.plb", false},
+      {{"--build", "library.plb", "other.plb"}, 2, "other.plb is one argument too many", false},
+      {{"-j0", "library.plb"}, 2, "--jobs 0: the number of engines", false},
+      {{"--build", "library.plb", "-j"}, 2, "The option --jobs needs a value", false},
+      {{"--help=yes"}, 2, "Unknown option --help=yes", false},
+      {{"-hx"}, 2, "Unknown option -hx", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());
@@ -343,6 +355,296 @@ TEST_F(BuildCommand, CtrlCBetweenTwoRunsStartsNoFurtherMagazine) {
   platform::ProcessRun run = Run({"--build", "library.plb"});
   EXPECT_EQ(run.exitCode, 130) << run.log;
   EXPECT_EQ(Runs(), "article/a.txt\n");
+}
+
+// A build of what changed runs the magazines whose inputs changed since the last full build,
+// and only them.
+TEST_F(BuildCommand, ChangedBuildsOnlyWhatChangedSinceTheLastBuild) {
+  const std::string all = "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n";
+  const struct {
+    const char* change;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> more;  // arguments after the library
+    std::string runs;
+  } cases[] = {
+      {"nothing", [](const TempDir&) {}, {}, ""},
+      {"an article",
+       [](const TempDir& d) { d.Write("lib/article/b.txt", "new text"); },
+       {},
+       "article/b.txt Default\n"},
+      {"a magazine file",
+       [](const TempDir& d) {
+         d.Write("lib/magazine/c.pmg",
+                 "Name=Mag c\r\nFile.Article=c.txt\r\n"
+                 "File.Destination=c.html\r\nDescription=new\r\n");
+       },
+       {},
+       "article/c.txt Default\n"},
+      {"a page removed",
+       [](const TempDir& d) { std::filesystem::remove(d.Path() + "lib/out/a.html"); },
+       {},
+       "article/a.txt Default\n"},
+      {"another location",
+       [](const TempDir&) {},
+       {"--location", "Office"},
+       "article/a.txt Office\narticle/b.txt Office\narticle/c.txt Office\n"},
+      {"the engine script",
+       [](const TempDir& d) { d.Write("engine.sh", std::string(kEngine) + "# changed\n"); },
+       {},
+       all},
+      {"the library file",
+       [](const TempDir& d) { d.Write("lib/library.plb", std::string(kLibrary) + "Note=x\r\n"); },
+       {},
+       all},
+      {"an unreadable state",
+       [](const TempDir& d) {
+         for (const auto& file :
+              std::filesystem::directory_iterator(d.Path() + "state/PelorinWebBuilder/builds"))
+           if (file.path().extension() == ".state")
+             d.Write(file.path().string().substr(d.Path().size()), "garbage");
+       },
+       {},
+       all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    for (const char* name : {"a", "b", "c"})
+      dir.Write(std::string("lib/article/") + name + ".txt", std::string("text of ") + name);
+    dir.Write("engine.sh", kEngine);
+    dir.Write("lib/library.plb", kLibrary);
+    Magazine("c", "c.txt");
+    ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    c.make(dir);
+    std::vector<std::string> arguments = {"--build", "library.plb", "--changed"};
+    arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+    platform::ProcessRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(Runs(), c.runs);
+    EXPECT_EQ(run.log.find("Nothing needed building") != std::string::npos, c.runs.empty())
+        << run.log;
+  }
+}
+
+// A magazine that failed is built again, though nothing changed and its old page is there.
+TEST_F(BuildCommand, ChangedBuildsAFailedMagazineAgain) {
+  Magazine("b", "fail.txt");
+  dir.Write("lib/out/b.html", "an older page");
+  EXPECT_EQ(Run({"--build", "library.plb"}).exitCode, 1);
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  EXPECT_EQ(Run({"--build", "library.plb", "--changed"}).exitCode, 1);
+  EXPECT_EQ(Runs(), "article/fail.txt Default\n");
+}
+
+// Two processes that build one page take turns: the second engine starts once the first ended.
+TEST_F(BuildCommand, TwoProcessesOverOneDestinationTakeTurns) {
+  dir.Write("engine.sh",
+            "echo start >> turns.txt; sleep 0.3; echo end >> turns.txt\n" + std::string(kEngine));
+  // One engine after another, and side by side.
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    std::filesystem::remove(dir.Path() + "lib/turns.txt");
+    const std::vector<std::string> arguments = {"--build", "library.plb", "--magazine",
+                                                "a.pmg",   "--jobs",      jobs};
+    std::vector<std::string> argv = arguments;
+    argv.insert(argv.begin(), dir.Path() + "PelorinWebBuilder");
+    platform::ProcessRun failure;
+    std::unique_ptr<platform::RunningProcess> first =
+        platform::StartProcess(argv, dir.Path() + "lib/", size_t{1} << 20, failure);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(WaitUntil([&] { return !ReadIfThere("lib/turns.txt").empty(); }));
+    platform::ProcessRun second = Run(arguments);
+    EXPECT_EQ(second.exitCode, 0) << second.log;
+    EXPECT_EQ(first->Finish().exitCode, 0);
+    EXPECT_EQ(ReadIfThere("lib/turns.txt"), "start\nend\nstart\nend\n");
+  }
+}
+
+// The report: one JSON object per magazine in list order, to a file or to standard output, beside
+// the lines for people on standard error.
+TEST_F(BuildCommand, TheReportTellsEachMagazinesResultToMachines) {
+  Magazine("b", "fail.txt");
+  // A folder in place of a magazine file cannot be read.
+  std::filesystem::remove(dir.Path() + "lib/magazine/c.pmg");
+  std::filesystem::create_directory(dir.Path() + "lib/magazine/c.pmg");
+  for (const char* target : {"report.jsonl", "-"}) {
+    SCOPED_TRACE(target);
+    // Standard error apart, so that standard output is the report's alone.
+    platform::ProcessRun run = platform::RunProcess(
+        {"/bin/sh", "-c", "\"$0\" --build library.plb --report \"$1\" 2>errors.txt",
+         dir.Path() + "PelorinWebBuilder", target},
+        dir.Path() + "lib/", size_t{1} << 20);
+    EXPECT_EQ(run.exitCode, 1) << run.log;
+    const std::string text = std::string(target) == "-" ? run.log : ReadIfThere("lib/report.jsonl");
+    if (std::string(target) != "-") {
+      EXPECT_EQ(run.log, "");
+    }
+    const QList<QByteArray> lines = QByteArray::fromStdString(text).split('\n');
+    ASSERT_EQ(lines.size(), 4) << text;  // three objects and the end of the last line
+    EXPECT_TRUE(lines[3].isEmpty());
+    const struct {
+      const char* magazine;
+      const char* file;
+      const char* status;
+      QJsonValue exit;
+      const char* output;
+    } expected[] = {
+        {"Mag a", "a.pmg", "built", 0, ""},
+        {"Mag b", "b.pmg", "failed", 3, "cannot build article/fail.txt\n"},
+        {"c.pmg (unreadable)", "c.pmg", "unreadable", QJsonValue(), ""},
+    };
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      QJsonParseError error;
+      const QJsonObject line = QJsonDocument::fromJson(lines[i], &error).object();
+      ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
+      EXPECT_EQ(line["magazine"].toString(), expected[i].magazine);
+      EXPECT_EQ(line["file"].toString(), expected[i].file);
+      EXPECT_EQ(line["status"].toString(), expected[i].status);
+      EXPECT_EQ(line["exit"], expected[i].exit);
+      EXPECT_TRUE(line["seconds"].isDouble());
+      EXPECT_EQ(line["output"].toString(), expected[i].output);
+    }
+    // The lines for people stay where they were.
+    EXPECT_NE(ReadIfThere("lib/errors.txt").find("Mag a (a.pmg): ok"), std::string::npos);
+  }
+}
+
+// Options in any order, before or after the library, in every spelling of a value; "--" ends
+// them, so that a library whose name starts with "-" can be built.
+TEST_F(BuildCommand, OptionsComeInAnyOrderAndSpelling) {
+  dir.Write("lib/-odd.plb", kLibrary);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string runs;
+  } cases[] = {
+      {{"--location", "Office", "--build", "library.plb", "--magazine", "a.pmg"},
+       "article/a.txt Office\n"},
+      {{"--build", "library.plb", "-j2", "--magazine=b.pmg"}, "article/b.txt Default\n"},
+      {{"-j", "2", "--magazine", "c.pmg", "library.plb"}, "article/c.txt Default\n"},
+      {{"--jobs=3", "--build=library.plb", "--magazine", "b.pmg", "--location=Office"},
+       "article/b.txt Office\n"},
+      {{"--magazine", "a.pmg", "--", "-odd.plb"}, "article/a.txt Default\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    platform::ProcessRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(Runs(), c.runs);
+  }
+}
+
+// --list prints the magazine files in list order, as --magazine takes them, and builds nothing.
+TEST_F(BuildCommand, ListPrintsTheMagazineFilesForOtherTools) {
+  dir.Write("lib/library.plb", std::string(kLibrary) + "File.Magazine=sub\\d.pmg\r\n");
+  dir.Write("lib/magazine/sub/d.pmg",
+            "Name=Mag d\r\nFile.Article=d.txt\r\nFile.Destination=d.html\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string printed;
+  } cases[] = {
+      {{"--list", "library.plb"}, std::string("a.pmg\nb.pmg\nc.pmg\nsub/d.pmg\n")},
+      {{"--null", "--list", "library.plb"}, std::string("a.pmg\0b.pmg\0c.pmg\0sub/d.pmg\0", 28)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    platform::ProcessRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.log, c.printed);
+  }
+  EXPECT_EQ(Runs(), "");
+  EXPECT_EQ(Run({"--build", "library.plb", "--magazine", "sub/d.pmg"}).exitCode, 0);
+  EXPECT_EQ(Runs(), "article/d.txt Default\n");
+}
+
+// --watch builds what changed, then the magazine whose article changes, and ends with Ctrl+C.
+TEST_F(BuildCommand, WatchRebuildsOnAChangeAndEndsWithCtrlC) {
+  for (const char* name : {"a", "b", "c"})
+    dir.Write(std::string("lib/article/") + name + ".txt", std::string("text of ") + name);
+  const std::string all = "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n";
+  platform::ProcessRun failure;
+  std::unique_ptr<platform::RunningProcess> watching = platform::StartProcess(
+      {dir.Path() + "PelorinWebBuilder", "--watch", "--build", "library.plb"}, dir.Path() + "lib/",
+      size_t{1} << 20, failure);
+  ASSERT_TRUE(watching);
+  ASSERT_TRUE(WaitUntil([&] { return Runs() == all && !ReadIfThere("lib/program.pid").empty(); }))
+      << Runs();
+  const pid_t program = std::stoi(dir.Read("lib/program.pid"));
+  // The watch begins just after the first build has ended: the change is made again now and
+  // then, so that one made before the watch began is not waited for in vain.
+  int changes = 0;
+  auto change = [&] { dir.Write("lib/article/b.txt", "new text " + std::to_string(++changes)); };
+  change();
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, change);
+  again.start(1500);
+  ASSERT_TRUE(WaitUntil([&] { return Runs().size() > all.size(); }));
+  again.stop();
+  EXPECT_EQ(Runs().substr(all.size(), 22), "article/b.txt Default\n");
+  ::kill(program, SIGINT);
+  const platform::ProcessRun run = watching->Finish();
+  EXPECT_EQ(run.exitCode, 130) << run.log;
+  EXPECT_EQ(Runs().find("article/a.txt", all.size()), std::string::npos) << Runs();
+}
+
+// A stop signal that comes while the watch waits for a change, with no engine running, ends the
+// program at once with the signal's status.
+TEST_F(BuildCommand, AStopSignalEndsTheWaitOfAWatch) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    // Every magazine builds again, so that its engine tells the program's pid anew.
+    for (const char* left : {"lib/report.jsonl", "lib/program.pid", "state"})
+      std::filesystem::remove_all(dir.Path() + left);
+    platform::ProcessRun failure;
+    std::unique_ptr<platform::RunningProcess> watching = platform::StartProcess(
+        {dir.Path() + "PelorinWebBuilder", "--watch", "--report", "report.jsonl", "library.plb"},
+        dir.Path() + "lib/", size_t{1} << 20, failure);
+    ASSERT_TRUE(watching);
+    // The report is written once the round has ended, just before the wait.
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::string report = ReadIfThere("lib/report.jsonl");
+      return std::count(report.begin(), report.end(), '\n') == 3;
+    }));
+    const pid_t program = std::stoi(dir.Read("lib/program.pid"));
+    ::kill(program, c.signal);
+    // Ended is a zombie until Finish reaps it; one that hangs is killed, for the test to go on.
+    const bool ended = WaitUntil([&] {
+      std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
+      std::string pid, name, state;
+      return !(stat >> pid >> name >> state) || state == "Z";
+    });
+    if (!ended) ::kill(program, SIGKILL);
+    EXPECT_TRUE(ended);
+    const platform::ProcessRun run = watching->Finish();
+    EXPECT_EQ(run.exitCode, c.status) << run.log;
+  }
+}
+
+// The README's recipe: --list piped into GNU parallel, one shard per magazine on this machine
+// as on others. The shards' records of what they built are all kept, so that nothing is left
+// to build after them.
+TEST_F(BuildCommand, GnuParallelSplitsTheBuildOverShards) {
+  if (!std::filesystem::exists("/usr/bin/parallel")) GTEST_SKIP() << "no GNU parallel";
+  const platform::ProcessRun run = platform::RunProcess(
+      {"/bin/sh", "-c",
+       "\"$0\" --list library.plb --null | parallel -0 --will-cite --sshlogin : -j 3 "
+       "\"$0\" --build library.plb --magazine {}",
+       dir.Path() + "PelorinWebBuilder"},
+      dir.Path() + "lib/", size_t{1} << 20);
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  std::string runs = Runs();
+  for (const char* line :
+       {"article/a.txt Default\n", "article/b.txt Default\n", "article/c.txt Default\n"})
+    EXPECT_NE(runs.find(line), std::string::npos) << line << " in " << runs;
+  EXPECT_EQ(runs.size(), 3 * std::string("article/a.txt Default\n").size());
+  const platform::ProcessRun changed = Run({"--build", "library.plb", "--changed"});
+  EXPECT_EQ(changed.exitCode, 0) << changed.log;
+  EXPECT_EQ(Runs(), runs);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidgetItem>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -11,10 +15,12 @@
 #include "WhileModal.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
+#include "external/RunLog.h"
 #include "forms/Startup.h"
 #include "forms/controls/ListBox.h"
 #include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "settings/UIniFileReader.h"
@@ -42,6 +48,78 @@ TEST(ExampleLibrary, TheRunButtonsBuildEveryPageWithTheSampleEngine) {
     std::string page = FrmMain->Library->Dir + FrmMain->Library->GetMagazine(i)->DestinationPath();
     EXPECT_TRUE(platform::FileExists(page)) << page;
   }
+}
+
+// The menu item builds only what changed since the last build, and says when nothing did.
+TEST(ExampleLibrary, TheChangedItemBuildsOnlyWhatChanged) {
+  TempDir copy;
+  std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
+                        std::filesystem::copy_options::recursive);
+  ScriptedUi ui;
+  Startup startup(
+      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
+  ASSERT_TRUE(startup.ShowMainWindow());
+  FrmMain->move(0, 0);
+  auto clickChanged = [] {
+    QMenuBar* bar = FrmMain->MainMenu1;
+    QMenu* menu = FrmMain->main_menu_library;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(FrmMain->main_menu_l_build_changed).center());
+  };
+  QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  ASSERT_EQ(ui.Messages(), std::vector<std::string>{IniReader->ReadMessage("main_lib_done")});
+  const size_t runs = EngineRunLog().Runs().size();
+
+  clickChanged();
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages()[1], IniReader->ReadMessage("lib_nothing_changed"));
+  EXPECT_EQ(EngineRunLog().Runs().size(), runs);
+
+  const std::shared_ptr<TMagazineReader> second = FrmMain->Library->GetMagazine(1);
+  const std::string article = platform::NativePath(FrmMain->Library->Dir + second->ArticlePath());
+  std::filesystem::resize_file(article, std::filesystem::file_size(article) + 1);
+  clickChanged();
+  ASSERT_EQ(ui.Messages().size(), 3u);
+  EXPECT_EQ(ui.Messages()[2], IniReader->ReadMessage("main_lib_done"));
+  ASSERT_EQ(EngineRunLog().Runs().size(), runs + 1);
+  EXPECT_EQ(EngineRunLog().Runs().front().magazine, second->GetDisplayName());
+}
+
+// Each entry of the magazine list tells its last build's result in its tip and its mark.
+TEST(ExampleLibrary, TheListTellsEachMagazinesLastBuild) {
+  TempDir copy;
+  std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(copy.Path() + "examples/article/summer.txt");
+  ScriptedUi ui;
+  Startup startup(
+      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
+  ASSERT_TRUE(startup.ShowMainWindow());
+  ASSERT_EQ(FrmMain->LsMagazine->count(), 3);
+  // The tip as far as its argument, the time of the build.
+  auto tipStart = [](const char* key) {
+    const QString tip = platform::ToUnicode(IniReader->ReadMessage(key, {std::string("\x01")}));
+    return tip.left(tip.indexOf(QChar(1)));
+  };
+  auto mark = [](int row) {
+    return FrmMain->LsMagazine->item(row)->icon().pixmap(8, 8).toImage().pixelColor(4, 4);
+  };
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(FrmMain->LsMagazine->item(row)->toolTip(),
+              platform::ToUnicode(IniReader->ReadMessage("main_tip_notbuilt")));
+
+  QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  const char* const tips[] = {"main_tip_built", "main_tip_failed", "main_tip_built"};
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const QString tip = FrmMain->LsMagazine->item(row)->toolTip();
+    EXPECT_TRUE(tip.startsWith(tipStart(tips[row]))) << tip.toStdString();
+    EXPECT_GT(tip.size(), tipStart(tips[row]).size());
+  }
+  EXPECT_NE(mark(0), mark(1));
+  EXPECT_EQ(mark(0), mark(2));
 }
 
 // The command line builds the same pages, byte for byte, as the window's run button does.

@@ -157,21 +157,22 @@ class LibraryMenu : public testing::Test {
 TEST_F(LibraryMenu, EveryItemIsEnabledExactlyWhenItsButtonIs) {
   const auto buttons = [] {
     std::vector<bool> enabled;
-    for (QPushButton* button : {FrmMain->main_bt_edit_library, FrmMain->main_bt_new_location,
-                                FrmMain->main_bt_edit_location, FrmMain->main_bt_edit_location,
-                                FrmMain->main_bt_edit_magazine, FrmMain->main_bt_edit_layoutcss,
-                                FrmMain->main_bt_execute_magazine, FrmMain->main_bt_execute_library,
-                                FrmMain->main_bt_display_destination})
+    for (QPushButton* button :
+         {FrmMain->main_bt_edit_library, FrmMain->main_bt_new_location,
+          FrmMain->main_bt_edit_location, FrmMain->main_bt_edit_location,
+          FrmMain->main_bt_edit_magazine, FrmMain->main_bt_edit_layoutcss,
+          FrmMain->main_bt_execute_magazine, FrmMain->main_bt_execute_library,
+          FrmMain->main_bt_execute_library, FrmMain->main_bt_display_destination})
       enabled.push_back(button->isEnabled());
     return enabled;
   };
   Start({});
   // Nothing open: every item off, as every button is.
-  EXPECT_EQ(LibraryItemsEnabled(), std::vector<bool>(9, false));
+  EXPECT_EQ(LibraryItemsEnabled(), std::vector<bool>(10, false));
   FrmMain->OpenNativeLibrary(library);
   EXPECT_EQ(LibraryItemsEnabled(), buttons());
   EXPECT_EQ(LibraryItemsEnabled(),
-            (std::vector<bool>{true, true, false, false, true, true, true, true, true}));
+            (std::vector<bool>{true, true, false, false, true, true, true, true, true, true}));
   PickLocation(1);
   EXPECT_EQ(LibraryItemsEnabled(), buttons());
   EXPECT_TRUE(LibraryItemsEnabled()[3]);

@@ -164,10 +164,11 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
                                   "main_menu_recent", "main_menu_quit"}));
   // The location's commands, a separator, then the magazine's.
   EXPECT_EQ(names(FrmMain->main_menu_library),
-            (std::vector<QString>{
-                "main_menu_l_library", "main_menu_l_new_location", "main_menu_l_edit_location",
-                "main_menu_l_delete_location", "", "main_menu_l_magazine", "main_menu_l_layout",
-                "main_menu_l_build_magazine", "main_menu_l_build_all", "main_menu_l_show_page"}));
+            (std::vector<QString>{"main_menu_l_library", "main_menu_l_new_location",
+                                  "main_menu_l_edit_location", "main_menu_l_delete_location", "",
+                                  "main_menu_l_magazine", "main_menu_l_layout",
+                                  "main_menu_l_build_magazine", "main_menu_l_build_all",
+                                  "main_menu_l_build_changed", "main_menu_l_show_page"}));
   EXPECT_EQ(
       names(FrmMain->main_menu_builder),
       (std::vector<QString>{"main_menu_b_version", "main_menu_b_setting", "main_menu_b_develop",

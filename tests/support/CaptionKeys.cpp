@@ -34,6 +34,7 @@ const std::vector<std::vector<const char*>> kCaptionKeys = {
      "main_menu_l_layout",
      "main_menu_l_build_magazine",
      "main_menu_l_build_all",
+     "main_menu_l_build_changed",
      "main_menu_l_show_page",
      "main_menu_builder",
      "main_menu_b_version",

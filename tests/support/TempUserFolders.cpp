@@ -25,6 +25,7 @@ TempUserFolders::TempUserFolders() {
   Set("HOME", dir.Path());
   Set("XDG_CONFIG_HOME", Config());
   Set("XDG_DATA_HOME", Data());
+  Set("XDG_STATE_HOME", State());
   for (const char* tool : kTools) {
     std::filesystem::permissions(dir.Write(std::string("bin/") + tool, kStandIn),
                                  std::filesystem::perms::owner_all);

@@ -7,10 +7,10 @@
 
 #include "TempDir.h"
 
-// The user's configuration and data folders and HOME in a temporary folder while it lives, so
-// that nothing reaches the real user's folders; and on PATH, stand-ins for the desktop's database
-// tools (update-mime-database, update-desktop-database, xdg-mime) that record their arguments.
-// Everything is put back when it ends.
+// The user's configuration, data and state folders and HOME in a temporary folder while it lives,
+// so that nothing reaches the real user's folders; and on PATH, stand-ins for the desktop's
+// database tools (update-mime-database, update-desktop-database, xdg-mime) that record their
+// arguments. Everything is put back when it ends.
 class TempUserFolders {
  public:
   TempUserFolders();
@@ -21,6 +21,7 @@ class TempUserFolders {
   // Native, ending in "/".
   std::string Config() const { return dir.Path() + "config/"; }
   std::string Data() const { return dir.Path() + "data/"; }
+  std::string State() const { return dir.Path() + "state/"; }
 
   // What the stand-ins were run with, one "tool arguments" line per run, in order.
   std::vector<std::string> ToolRuns() const;

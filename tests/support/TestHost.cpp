@@ -11,9 +11,9 @@ void RecordingProgress::SetPosition(int position) {
 
 void RecordingProgress::ShowStep(const std::string& text) { calls.push_back("Step " + text); }
 
-void RecordingProgress::MagazineEnded(const std::string& name, const std::string&,
+void RecordingProgress::MagazineEnded(int, const std::string& name, const std::string&,
                                       EngineResult result, const EngineRun* run) {
-  const char* results[] = {"built", "failed", "stopped"};
+  const char* results[] = {"built", "failed", "stopped", "up to date"};
   calls.push_back("Ended " + name + " " + results[static_cast<int>(result)] +
                   (run != nullptr ? " logged" : " unlogged"));
 }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "documents/DocumentHost.h"
-#include "external/ProgressView.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
+#include "external/ProgressView.h"
 #include "platform/Strings.h"
 
 // A plain progress view that records every call.
@@ -17,8 +17,8 @@ class RecordingProgress : public ProgressView {
   void SetPosition(int position) override;
   void ShowStep(const std::string& text) override;
   // Recorded as "Ended <name> <built|failed|stopped> <logged|unlogged>".
-  void MagazineEnded(const std::string& name, const std::string& file, EngineResult result,
-                     const EngineRun* run) override;
+  void MagazineEnded(int index, const std::string& name, const std::string& file,
+                     EngineResult result, const EngineRun* run) override;
   void Finish() override;
 
   std::vector<std::string> calls;

@@ -201,6 +201,7 @@ void TFrmMain::CreateMenus() {
   main_menu_l_layout = AddMenuItem("main_menu_l_layout", main_menu_library);
   main_menu_l_build_magazine = AddMenuItem("main_menu_l_build_magazine", main_menu_library);
   main_menu_l_build_all = AddMenuItem("main_menu_l_build_all", main_menu_library);
+  main_menu_l_build_changed = AddMenuItem("main_menu_l_build_changed", main_menu_library);
   main_menu_l_show_page = AddMenuItem("main_menu_l_show_page", main_menu_library);
   main_menu_builder = AddMenu("main_menu_builder", MainMenu1);
   main_menu_b_version = AddMenuItem("main_menu_b_version", main_menu_builder);

@@ -126,6 +126,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void main_menu_e_versionClick();
   // The run log; also during a run.
   void main_menu_e_runlogClick();
+  // Builds only the magazines whose inputs changed since their last build.
+  void main_menu_l_build_changedClick();
   // The version window, modally.
   void main_menu_b_versionClick();
   // The file types with the desktop: registered, then the completion message; removed, then
@@ -201,6 +203,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   QAction* main_menu_l_layout;
   QAction* main_menu_l_build_magazine;
   QAction* main_menu_l_build_all;
+  QAction* main_menu_l_build_changed;
   QAction* main_menu_l_show_page;
   QMenu* main_menu_builder;
   QAction* main_menu_b_version;
@@ -314,6 +317,10 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   // run. False when the user chose to quit meanwhile: the window has closed, nothing is to be
   // reported. An error of the run is raised on, after the window has closed if it was to.
   bool WhileEngineRuns(const std::function<void()>& run);
+  // Every magazine, or those that changed, recorded in the library's build state.
+  void BuildLibrary(bool onlyChanged);
+  // Each entry of LsMagazine marked with its last build's result, which its tip tells.
+  void ShowBuildResults();
   // Closing during a run: asks whether to stop the run and quit.
   void AskToStopAndQuit();
   // The text of the location box, with the exact bytes of the entry it shows.

@@ -9,6 +9,7 @@
 
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildState.h"
 #include "external/UExecuter.h"
 #include "external/URegReader.h"
 #include "forms/EventHandler.h"
@@ -225,11 +226,19 @@ void TFrmMain::main_bt_execute_magazineClick() {
         IniReader->ReadMessage("main_mag_done", {magazine->GetDisplayName()}));
 }
 
-void TFrmMain::main_bt_execute_libraryClick() {
+void TFrmMain::main_bt_execute_libraryClick() { BuildLibrary(false); }
+
+void TFrmMain::main_menu_l_build_changedClick() { BuildLibrary(true); }
+
+void TFrmMain::BuildLibrary(bool onlyChanged) {
   if (LsMagazine->count() == 0) return;
   bool done = false;
   const int jobs = IniReader->Jobs();
-  if (WhileEngineRuns([&] { done = Library->ExecuteAll(jobs); }) && done)
+  BuildState state(platform::NativePath(Library->Dir + Library->FileName));
+  // When nothing needed building, the run has said so.
+  const bool ran = WhileEngineRuns([&] { done = Library->ExecuteAll(jobs, &state, onlyChanged); });
+  ShowBuildResults();
+  if (ran && done && state.RanAny())
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
 }
 

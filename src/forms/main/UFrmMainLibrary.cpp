@@ -1,8 +1,9 @@
 // The Library menu, which reaches every command of the buttons from the keyboard, and the
-// commands that no button has: a new library and deleting a location.
+// commands that no button has: a new library, deleting a location and building what changed.
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <algorithm>
 
 #include "documents/NewLibrary.h"
 #include "documents/ULibraryReader.h"
@@ -32,6 +33,8 @@ std::vector<std::pair<QAction*, QPushButton*>> TFrmMain::ButtonItems() const {
       {main_menu_l_layout, main_bt_edit_layoutcss},
       {main_menu_l_build_magazine, main_bt_execute_magazine},
       {main_menu_l_build_all, main_bt_execute_library},
+      // Building what changed can be done when building every magazine can.
+      {main_menu_l_build_changed, main_bt_execute_library},
       {main_menu_l_show_page, main_bt_display_destination},
   };
 }
@@ -44,12 +47,20 @@ void TFrmMain::ConnectLibraryMenu() {
   connect(main_menu_library, &QMenu::aboutToShow, this, [this] {
     for (const auto& [item, button] : ButtonItems()) item->setEnabled(button->isEnabled());
   });
+  // These take their button's state only; what they do is their own.
+  const std::pair<QAction*, void (TFrmMain::*)()> ownCommands[] = {
+      {main_menu_l_delete_location, &TFrmMain::main_menu_l_delete_locationClick},
+      {main_menu_l_build_changed, &TFrmMain::main_menu_l_build_changedClick},
+  };
   for (const auto& [item, button] : ButtonItems()) {
-    if (item == main_menu_l_delete_location) continue;
+    if (std::ranges::any_of(ownCommands, [&](const auto& own) { return own.first == item; }))
+      continue;
     connect(item, &QAction::triggered, button, &QPushButton::click);
   }
-  connect(main_menu_l_delete_location, &QAction::triggered, this,
-          Command([this] { main_menu_l_delete_locationClick(); }));
+  for (const auto& [item, action] : ownCommands) {
+    auto handler = action;  // a structured binding cannot be captured by every compiler
+    connect(item, &QAction::triggered, this, Command([this, handler] { (this->*handler)(); }));
+  }
 }
 
 void TFrmMain::main_menu_new_libraryClick() {

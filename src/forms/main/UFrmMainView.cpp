@@ -2,13 +2,21 @@
 // and the grid of the current magazine's effective settings.
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildState.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
@@ -99,6 +107,7 @@ void TFrmMain::ShowLibrary() {
   Library->FillLocations(*locationItems_);
   SelectLocation(Library->LocationReader.DefaultLocationName());
   Library->LoadMagazines(*magazineItems_);
+  ShowBuildResults();
   SelectMagazineAt(0);
   // Without magazines nothing of the previous library's magazine may stay on screen.
   if (!CurrentMagazine) ClearMagazine();
@@ -273,4 +282,42 @@ void TFrmMain::ShowCurrentLocationText() {
 std::string TFrmMain::LocationText() const {
   return ItemStrings::TextOf(*CbLocation->model(), CbLocation->currentIndex(),
                              CbLocation->currentText());
+}
+
+void TFrmMain::ShowBuildResults() {
+  // Per result of the state: the tip's message and the mark's colour; last, never built.
+  static const struct {
+    const char* tip;
+    QColor mark;
+  } kResults[] = {
+      {"main_tip_built", QColor(0, 150, 60)},
+      {"main_tip_failed", QColor(200, 30, 30)},
+      {"main_tip_stopped", QColor(230, 150, 0)},
+      {"main_tip_notbuilt", QColor(170, 170, 170)},
+  };
+  const BuildState state(platform::NativePath(Library->Dir + Library->FileName));
+  for (int i = 0; i < LsMagazine->count(); ++i) {
+    const std::shared_ptr<TMagazineReader> magazine = Library->GetMagazine(i);
+    if (!magazine) continue;
+    const std::optional<BuildState::Last> last =
+        state.LastOf(platform::NativePath(magazine->Dir + magazine->FileName));
+    const auto& shown =
+        kResults[last ? static_cast<std::size_t>(last->result) : std::size(kResults) - 1];
+    std::vector<platform::FormatArg> args;
+    if (last)
+      args.push_back(QDateTime::fromSecsSinceEpoch(last->when)
+                         .toString(QStringLiteral("yyyy-MM-dd hh:mm"))
+                         .toStdString());
+    QPixmap mark(8, 8);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shown.mark);
+    painter.drawEllipse(mark.rect());
+    painter.end();
+    QListWidgetItem* item = LsMagazine->item(i);
+    item->setIcon(QIcon(mark));
+    item->setToolTip(platform::ToShownUnicode(IniReader->ReadMessage(shown.tip, args)));
+  }
 }

@@ -17,7 +17,7 @@ class TFrmProgress : public DialogForm, public ProgressView {
   void SetPosition(int position) override;
   void ShowStep(const std::string& text) override;
   // The window tells nothing more of a magazine's end: failures have their messages.
-  void MagazineEnded(const std::string&, const std::string&, EngineResult,
+  void MagazineEnded(int, const std::string&, const std::string&, EngineResult,
                      const EngineRun*) override {}
   void Finish() override;
 
