@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -215,11 +215,68 @@ void TreeNode::FreeName() {
 // ---------------------------------------------------------------------------------------------
 // TreeNodeList
 
-// Case-folded name -> index of the first node of that name. Folding is the code page's, so the
-// index remembers the code page it was built for.
+// The index of the first node of each name, ignoring case: an open-addressed table of the
+// folded names' hashes and the nodes' indexes, a few words a node where a map of folded copies
+// took ten. Folding is the code page's, so the index remembers the code page it was built for.
 struct TreeNodeList::Index {
+  struct Slot {
+    std::uint32_t hash;
+    std::int32_t node;  // -1: free
+  };
   std::string codePage;
-  std::unordered_map<std::string, int> first;
+  std::vector<Slot> slots;  // a power of two, at most half full
+  std::size_t used = 0;
+
+  static std::uint32_t Hash(std::string_view name) {
+    return static_cast<std::uint32_t>(std::hash<std::string>{}(platform::FoldCase(name)));
+  }
+  std::size_t Mask() const { return slots.size() - 1; }
+  // The slot of the entry for the name, or of the free slot that ends its probe.
+  std::size_t Probe(std::uint32_t hash, std::string_view name, TreeNode* const* nodes) const {
+    std::size_t at = hash & Mask();
+    while (slots[at].node >= 0 &&
+           (slots[at].hash != hash || !platform::SameText(nodes[slots[at].node]->NameView(), name)))
+      at = (at + 1) & Mask();
+    return at;
+  }
+  int Find(std::string_view name, TreeNode* const* nodes) const {
+    return slots[Probe(Hash(name), name, nodes)].node;
+  }
+  // Adds the node unless an earlier node has its name: the first node of a name stays first.
+  void Add(std::uint32_t hash, int node, TreeNode* const* nodes) {
+    if ((used + 1) * 2 > slots.size()) Grow();
+    const std::size_t at = Probe(hash, nodes[node]->NameView(), nodes);
+    if (slots[at].node >= 0) return;
+    slots[at] = Slot{hash, node};
+    ++used;
+  }
+  void Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(32, slots.size() * 2), Slot{0, -1});
+    old.swap(slots);
+    for (const Slot& slot : old) {
+      if (slot.node < 0) continue;
+      std::size_t at = slot.hash & Mask();
+      while (slots[at].node >= 0) at = (at + 1) & Mask();
+      slots[at] = slot;
+    }
+  }
+  // Takes out the entry of the node, if it is the first of its name, and closes the gap so that
+  // every later entry of the probe stays reachable.
+  void Remove(int node, TreeNode* const* nodes) {
+    std::size_t gap = Probe(Hash(nodes[node]->NameView()), nodes[node]->NameView(), nodes);
+    if (slots[gap].node != node) return;
+    for (std::size_t next = (gap + 1) & Mask(); slots[next].node >= 0; next = (next + 1) & Mask()) {
+      const std::size_t home = slots[next].hash & Mask();
+      // The entry may fill the gap when its home is not in the stretch (gap, next].
+      const bool between = gap < next ? (home > gap && home <= next) : (home > gap || home <= next);
+      if (!between) {
+        slots[gap] = slots[next];
+        gap = next;
+      }
+    }
+    slots[gap].node = -1;
+    --used;
+  }
 };
 
 // The nodes' addresses follow the block.
@@ -311,13 +368,11 @@ int TreeNodeList::IndexOf(std::string_view name) const {
   if (!block.index || block.index->codePage != platform::CodePage()) {
     auto index = std::make_unique<Index>();
     index->codePage = platform::CodePage();
-    index->first.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-      index->first.emplace(platform::FoldCase(block.Nodes()[i]->NameView()), static_cast<int>(i));
+      index->Add(Index::Hash(block.Nodes()[i]->NameView()), static_cast<int>(i), block.Nodes());
     block.index = std::move(index);
   }
-  auto found = block.index->first.find(platform::FoldCase(name));
-  return found == block.index->first.end() ? -1 : found->second;
+  return block.index->Find(name, block.Nodes());
 }
 
 TreeNode* TreeNodeList::Find(std::string_view name) {
@@ -346,9 +401,9 @@ TreeNode& TreeNodeList::Append(std::string_view name) {
   block->Nodes()[block->count++] = node;
   if (block->index && block->index->codePage != platform::CodePage()) DropIndex();
   if (block->index) {
-    // emplace keeps an entry that is already there: the first node of a name stays first.
+    // Without room for the entry the index goes; the next lookup builds it again.
     try {
-      block->index->first.emplace(platform::FoldCase(name), Count() - 1);
+      block->index->Add(Index::Hash(name), Count() - 1, block->Nodes());
     } catch (...) {
       DropIndex();
     }
@@ -388,9 +443,7 @@ void TreeNodeList::Delete(int index) {
   if (block != nullptr && block->index && index == Count() - 1 &&
       block->index->codePage == platform::CodePage()) {
     // The last node is the first of its name only when no other node has that name.
-    auto found = block->index->first.find(platform::FoldCase(NodeAt(index)->NameView()));
-    if (found != block->index->first.end() && found->second == index)
-      block->index->first.erase(found);
+    block->index->Remove(index, block->Nodes());
   } else {
     DropIndex();
   }
