@@ -108,11 +108,10 @@ int OpenRegular(const std::string& path, std::uint64_t* size = nullptr) {
 }
 
 // Reads to the end, handing each piece to `take`; a file that grows past the limit while it is
-// read is refused like a larger one.
+// read is refused like a larger one. `total` counts the bytes already read.
 template <typename Take>
-void ReadAll(int fd, const std::string& path, Take&& take) {
+void ReadAll(int fd, const std::string& path, Take&& take, std::uint64_t total = 0) {
   std::array<char, kReadChunk> buffer;
-  std::uint64_t total = 0;
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) {
@@ -165,6 +164,56 @@ int TakeOwnerAndMode(int fd, bool targetExists, const struct stat& target) {
 
 // ---------------------------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------------------------
+// StampHash
+
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ull;
+
+std::uint64_t Mix(std::uint64_t state, std::uint64_t word) {
+  state += word * kPrime2;
+  state = (state << 31) | (state >> 33);
+  return state * kPrime1;
+}
+
+}  // namespace
+
+void StampHash::Add(std::string_view bytes) {
+  const auto* next = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* end = next + bytes.size();
+  while (pendingBytes_ != 0 && next != end) {
+    pending_ |= static_cast<std::uint64_t>(*next++) << (8 * pendingBytes_);
+    if (++pendingBytes_ == 8) {
+      state_ = Mix(state_, pending_);
+      pending_ = 0;
+      pendingBytes_ = 0;
+    }
+  }
+  for (; end - next >= 8; next += 8) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | next[i];
+    state_ = Mix(state_, word);
+  }
+  for (; next != end; ++next)
+    pending_ |= static_cast<std::uint64_t>(*next) << (8 * pendingBytes_++);
+}
+
+QByteArray StampHash::Result() const {
+  // The last part word, and how long it is, so that trailing zero bytes count.
+  std::uint64_t hash = Mix(state_ ^ pendingBytes_, pending_);
+  hash ^= hash >> 33;
+  hash *= kPrime2;
+  hash ^= hash >> 29;
+  hash *= kPrime3;
+  hash ^= hash >> 32;
+  char bytes[sizeof hash];
+  std::memcpy(bytes, &hash, sizeof hash);
+  return QByteArray(bytes, sizeof bytes);
+}
+
 bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) {
   bytes.clear();
   const std::string pathText(path);
@@ -172,12 +221,29 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) 
   FileDescriptor fd(OpenRegular(pathText, &size));
   if (stamp != nullptr) *stamp = FileStamp();
   if (fd.Get() < 0) return false;
-  bytes.reserve(static_cast<size_t>(size));
-  ReadAll(fd.Get(), pathText, [&bytes](std::string_view piece) { bytes.append(piece); });
+  // One read asks for a byte more than the size the file had when opened: a regular file that
+  // gives fewer bytes than asked has ended, so a file that has not grown needs no second read to
+  // find its end. One that has grown is read on to its end.
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  ssize_t n;
+  do {
+    n = ::read(fd.Get(), bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    const int error = errno;
+    bytes.clear();
+    throw EInOutError(pathText, error);
+  }
+  bytes.resize(static_cast<std::size_t>(n));
+  if (static_cast<std::uint64_t>(n) > kMaxFileBytes) throw EInOutError(pathText, EFBIG);
+  if (static_cast<std::uint64_t>(n) > size)
+    ReadAll(
+        fd.Get(), pathText, [&bytes](std::string_view piece) { bytes.append(piece); },
+        static_cast<std::uint64_t>(n));
   if (stamp != nullptr) {
-    *stamp =
-        FileStamp{true, bytes.size(),
-                  QCryptographicHash::hash(QByteArrayView(bytes.data(), bytes.size()), kStampHash)};
+    StampHash hash;
+    hash.Add(bytes);
+    *stamp = FileStamp{true, bytes.size(), hash.Result()};
   }
   return true;
 }
@@ -198,13 +264,13 @@ FileStamp StampOf(std::string_view path) {
   const std::string pathText(path);
   FileDescriptor fd(OpenRegular(pathText));
   if (fd.Get() < 0) return FileStamp();
-  QCryptographicHash hash(kStampHash);
+  StampHash hash;
   std::uint64_t size = 0;
   ReadAll(fd.Get(), pathText, [&](std::string_view piece) {
-    hash.addData(QByteArrayView(piece.data(), piece.size()));
+    hash.Add(piece);
     size += piece.size();
   });
-  return FileStamp{true, size, hash.result()};
+  return FileStamp{true, size, hash.Result()};
 }
 
 FileStamp WriteWholeFile(std::string_view path, std::string_view bytes) {
@@ -266,7 +332,7 @@ void SafeFileWriter::Write(std::string_view bytes) {
     Fail(e.ErrorCode());
   }
   written_ += bytes.size();
-  hash_.addData(QByteArrayView(bytes.data(), bytes.size()));
+  hash_.Add(bytes);
 }
 
 void SafeFileWriter::LinkUnnamed() {
@@ -302,7 +368,7 @@ FileStamp SafeFileWriter::Commit() {
   }
   temp_.clear();
   SyncFolder(folder_);
-  return FileStamp{true, written_, hash_.result()};
+  return FileStamp{true, written_, hash_.Result()};
 }
 
 void SafeFileWriter::Fail(int error) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +12,19 @@ namespace platform {
 // it, and reading one costs memory in proportion to its size.
 inline constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 
-// It tells a changed file from the one read, not an attacker's collision: the fastest of Qt's.
-inline constexpr QCryptographicHash::Algorithm kStampHash = QCryptographicHash::Sha1;
+// The running hash of a file's bytes in its stamp. It tells a changed file from the one read, not
+// an attacker's collision, so a 64-bit mix of 8-byte words does, at a fraction of a cryptographic
+// hash's cost; the pieces the bytes come in do not change it.
+class StampHash {
+ public:
+  void Add(std::string_view bytes);
+  QByteArray Result() const;
+
+ private:
+  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+  std::uint64_t pending_ = 0;  // the bytes of a word not yet whole, first byte lowest
+  unsigned pendingBytes_ = 0;
+};
 
 // What a file held when it was read or written: whether it was there, its size and a hash of its
 // bytes. Two stamps are equal when the file's content is the same.
@@ -80,7 +90,7 @@ class SafeFileWriter {
   int fd_ = -1;
   Kind kind_ = Kind::Unnamed;
   std::uint64_t written_ = 0;
-  QCryptographicHash hash_{kStampHash};
+  StampHash hash_;
 };
 
 // The start of the names of the named files that a save by the process makes in a folder.
