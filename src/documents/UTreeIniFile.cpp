@@ -3,16 +3,17 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -87,7 +88,7 @@ constexpr std::size_t kSlots = kChunkBytes / kSlot;
 class NodePool {
  public:
   void* Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const Lock lock(busy_);
     Chunk* chunk = open_;
     if (chunk == nullptr) {
       void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
@@ -108,7 +109,7 @@ class NodePool {
   }
 
   void Give(void* slot) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    const Lock lock(busy_);
     Chunk* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) &
                                             ~static_cast<std::uintptr_t>(kChunkBytes - 1));
     chunk->free = new (slot) FreeSlot{chunk->free};
@@ -138,7 +139,22 @@ class NodePool {
     chunk->listed = false;
   }
 
-  std::mutex mutex_;
+  // Taking a node is a few instructions, so a lock that only spins when held does better than a
+  // mutex; trees are made on one thread at a time in practice.
+  class Lock {
+   public:
+    explicit Lock(std::atomic<bool>& busy) : busy_(busy) {
+      while (busy_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~Lock() { busy_.store(false, std::memory_order_release); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    std::atomic<bool>& busy_;
+  };
+
+  std::atomic<bool> busy_{false};
   Chunk* open_ = nullptr;  // chunks with a free slot
 };
 
@@ -519,8 +535,8 @@ void TTreeIniFile::Clear() { ClearList(Root); }
 
 void TTreeIniFile::ClearList(TreeNodeList& list) { list.Clear(); }
 
-void TTreeIniFile::SplitSegments(std::string_view text, char delimiter,
-                                 std::vector<std::string>& parts) {
+template <typename Part>
+void TTreeIniFile::SplitSegments(std::string_view text, char delimiter, std::vector<Part>& parts) {
   // The path-segment rule: cut at every delimiter; an empty last part is dropped; the empty text
   // has no parts.
   std::size_t count = 0;
@@ -531,7 +547,7 @@ void TTreeIniFile::SplitSegments(std::string_view text, char delimiter,
     std::string_view part = text.substr(start, end - start);
     if (end == text.size() && part.empty()) break;  // the empty last part
     if (count < parts.size()) {
-      parts[count].assign(part);
+      parts[count] = part;
     } else {
       parts.emplace_back(part);
     }
@@ -570,8 +586,8 @@ void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile, const s
         key.empty() ? 0 : std::count(key.begin(), key.end(), '.') + (key.back() == '.' ? 0 : 1);
     if (depth > kMaxKeyDepth) throw EKeyDepthError(path, lineNumber);
     // The file's bytes as they are: a CR that ends no line is part of the key or the value.
-    SplitSegments(key, '.', Scratch);
-    Reach(Scratch, false)->Append(parts->value);
+    SplitSegments(key, '.', lineSegments_);
+    Reach(lineSegments_, false)->Append(parts->value);
   };
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -681,7 +697,8 @@ TreeNodeList& TTreeIniFile::ForcePath(const std::vector<std::string>& segments) 
   throw ELineBreakError();
 }
 
-TreeNodeList* TTreeIniFile::Reach(const std::vector<std::string>& segments, bool checked) {
+template <typename Part>
+TreeNodeList* TTreeIniFile::Reach(const std::vector<Part>& segments, bool checked) {
   TreeNodeList* current = &Root;
   std::size_t next = 0;
   for (; next < segments.size(); ++next) {

@@ -187,8 +187,14 @@ class TTreeIniFile {
   TreeNodeList& ForcePath(const std::vector<std::string>& segments);
 
  private:
-  static void SplitSegments(std::string_view text, char delimiter, std::vector<std::string>& parts);
+  // Parts are strings, or views of the text while it lives.
+  template <typename Part>
+  static void SplitSegments(std::string_view text, char delimiter, std::vector<Part>& parts);
   // The list that ForcePath gives, or nullptr, with nothing made, when `checked` and a name to be
   // made holds a CR or LF; unchecked, the nodes of a file's line are made whatever they hold.
-  TreeNodeList* Reach(const std::vector<std::string>& segments, bool checked);
+  template <typename Part>
+  TreeNodeList* Reach(const std::vector<Part>& segments, bool checked);
+
+  // The segments of a line being read, views of the file's bytes.
+  std::vector<std::string_view> lineSegments_;
 };
