@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +28,8 @@ class TreeNodeList {
   TreeNodeList(const TreeNodeList&) = delete;
   TreeNodeList& operator=(const TreeNodeList&) = delete;
 
-  int Count() const { return static_cast<int>(nodes_.size()); }
-  bool Empty() const { return nodes_.empty(); }
+  int Count() const;
+  bool Empty() const { return Count() == 0; }
   // Indexes outside the list raise platform::EListError.
   TreeNode& At(int index);
   const TreeNode& At(int index) const;
@@ -57,27 +57,48 @@ class TreeNodeList {
  private:
   friend class TTreeIniFile;
   struct Index;
+  struct Block;
   // Add without the check of the name, for the lines of a file.
   TreeNode& Append(std::string_view name);
   void DropIndex() const;
   void CheckIndex(int index, int limit) const;
+  TreeNode* NodeAt(std::size_t index) const;
+  Block* GetBlock() const;
+  // The nodes as a block with room for at least `room` of them, the single node moved into it.
+  Block& Reserve(std::size_t room);
+  // Takes the node out of the list without disposing of it.
+  TreeNode* Unlink(std::size_t index);
 
-  std::vector<std::unique_ptr<TreeNode>> nodes_;
-  mutable std::unique_ptr<Index> index_;
+  // Most lists of a file hold one node or none, so the list is one word: 0 when empty, the single
+  // node's address with the lowest bit set, or a Block with the nodes' addresses.
+  std::uintptr_t bits_ = 0;
 };
 
-// A node: a name, possibly empty, and its own ordered list of child nodes.
+// A node: a name, possibly empty, and its own ordered list of child nodes. A node takes 16 bytes
+// from a shared pool, and a name of up to 7 bytes is kept within it: a file of short keys costs a
+// few times its size rather than a hundred.
 class TreeNode {
  public:
-  explicit TreeNode(std::string_view name);
+  TreeNode(const TreeNode&) = delete;
+  TreeNode& operator=(const TreeNode&) = delete;
 
-  const std::string& Name() const { return name_; }
+  std::string Name() const { return std::string(NameView()); }
+  std::string_view NameView() const;
   TreeNodeList& Children() { return children_; }
   const TreeNodeList& Children() const { return children_; }
 
  private:
   friend class TreeNodeList;
-  std::string name_;
+  explicit TreeNode(std::string_view name);
+  ~TreeNode();
+  static TreeNode* Make(std::string_view name);
+  static void Dispose(TreeNode* node);
+  void SetName(std::string_view name);
+  void FreeName();
+
+  // Up to 7 bytes: the length times two plus one in the first byte, the bytes after it. Longer:
+  // the address (even) of a heap block of the length and the bytes. All zero: the empty name.
+  alignas(8) unsigned char name_[8] = {};
   TreeNodeList children_;
 };
 
@@ -166,8 +187,14 @@ class TTreeIniFile {
   TreeNodeList& ForcePath(const std::vector<std::string>& segments);
 
  private:
-  static void SplitSegments(std::string_view text, char delimiter, std::vector<std::string>& parts);
+  // Parts are strings, or views of the text while it lives.
+  template <typename Part>
+  static void SplitSegments(std::string_view text, char delimiter, std::vector<Part>& parts);
   // The list that ForcePath gives, or nullptr, with nothing made, when `checked` and a name to be
   // made holds a CR or LF; unchecked, the nodes of a file's line are made whatever they hold.
-  TreeNodeList* Reach(const std::vector<std::string>& segments, bool checked);
+  template <typename Part>
+  TreeNodeList* Reach(const std::vector<Part>& segments, bool checked);
+
+  // The segments of a line being read, views of the file's bytes.
+  std::vector<std::string_view> lineSegments_;
 };

@@ -6,12 +6,16 @@
 #include <QByteArray>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
 
 const std::string kDefaultCodePage = "CP932";
 std::string currentCodePage = kDefaultCodePage;
+// Whether the code page in force has lead bytes, kept with it: paths and names ask for every byte.
+bool currentHasLeadBytes = true;
 
 bool IsUtf8(const std::string& name) { return name == "UTF-8" || name == "UTF8"; }
 
@@ -91,12 +95,6 @@ Converter& FromUtf8Converter() {
   return converter;
 }
 
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // Upper-case double-byte letters of CP932 to their lower-case forms.
@@ -116,6 +114,7 @@ void SetCodePage(const std::string& name) {
   currentCodePage = name.empty() ? kDefaultCodePage : name;
   for (char& c : currentCodePage)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  currentHasLeadBytes = IsShiftJis(currentCodePage);
 }
 
 const std::string& CodePage() { return currentCodePage; }
@@ -154,8 +153,22 @@ QString ToShownUnicode(std::string_view bytes, std::size_t most) {
   return ToUnicode(bytes.substr(0, end)) + QChar(0x2026);
 }
 
+bool IsAscii(std::string_view text) {
+  // Eight bytes at a time: keys, names and paths are asked about at every lookup.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
 bool IsLeadByte(unsigned char byte) {
-  if (!IsShiftJis(currentCodePage)) return false;
+  if (!currentHasLeadBytes) return false;
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 

@@ -29,6 +29,9 @@ inline constexpr std::size_t kShownMessageBytes = 16384;
 // ToUnicode of at most `most` bytes, cut before a character that would not fit.
 QString ToShownUnicode(std::string_view bytes, std::size_t most = kShownBytes);
 
+// Whether every byte is ASCII, which is the same in every code page and holds no lead byte.
+bool IsAscii(std::string_view text);
+
 // Whether the byte starts a double-byte character, so that the byte after it is no delimiter.
 bool IsLeadByte(unsigned char byte);
 

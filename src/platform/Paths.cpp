@@ -16,9 +16,7 @@ namespace platform {
 
 std::string NativePath(std::string_view path) {
   // ASCII is the same in every code page and in UTF-8: most paths need no conversion.
-  if (std::all_of(path.begin(), path.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return ShownPath(path);
+  if (IsAscii(path)) return ShownPath(path);
   QByteArray utf8 = ToUnicode(ShownPath(path)).toUtf8();
   return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
@@ -36,6 +34,11 @@ std::optional<std::string> FromNativePathExact(std::string_view native) {
 
 std::string ShownPath(std::string_view path) {
   std::string shown(path);
+  // Lead bytes are never ASCII: an ASCII path has every backslash as a delimiter.
+  if (IsAscii(path)) {
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+  }
   for (size_t i = 0; i < shown.size(); ++i) {
     if (IsLeadByte(static_cast<unsigned char>(shown[i])))
       ++i;
@@ -46,6 +49,7 @@ std::string ShownPath(std::string_view path) {
 }
 
 size_t LastDelimiter(std::string_view path) {
+  if (IsAscii(path)) return path.find_last_of("\\/:");
   size_t last = std::string_view::npos;
   for (size_t i = 0; i < path.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(path[i]);

@@ -108,11 +108,10 @@ int OpenRegular(const std::string& path, std::uint64_t* size = nullptr) {
 }
 
 // Reads to the end, handing each piece to `take`; a file that grows past the limit while it is
-// read is refused like a larger one.
+// read is refused like a larger one. `total` counts the bytes already read.
 template <typename Take>
-void ReadAll(int fd, const std::string& path, Take&& take) {
+void ReadAll(int fd, const std::string& path, Take&& take, std::uint64_t total = 0) {
   std::array<char, kReadChunk> buffer;
-  std::uint64_t total = 0;
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0) {
@@ -164,6 +163,13 @@ int TakeOwnerAndMode(int fd, bool targetExists, const struct stat& target) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// StampHash
+
+void StampHash::Add(std::string_view bytes) {
+  hash_.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+QByteArray StampHash::Result() const { return hash_.result(); }
 
 bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) {
   bytes.clear();
@@ -172,12 +178,29 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) 
   FileDescriptor fd(OpenRegular(pathText, &size));
   if (stamp != nullptr) *stamp = FileStamp();
   if (fd.Get() < 0) return false;
-  bytes.reserve(static_cast<size_t>(size));
-  ReadAll(fd.Get(), pathText, [&bytes](std::string_view piece) { bytes.append(piece); });
+  // One read asks for a byte more than the size the file had when opened: a regular file that
+  // gives fewer bytes than asked has ended, so a file that has not grown needs no second read to
+  // find its end. One that has grown is read on to its end.
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  ssize_t n;
+  do {
+    n = ::read(fd.Get(), bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    const int error = errno;
+    bytes.clear();
+    throw EInOutError(pathText, error);
+  }
+  bytes.resize(static_cast<std::size_t>(n));
+  if (static_cast<std::uint64_t>(n) > kMaxFileBytes) throw EInOutError(pathText, EFBIG);
+  if (static_cast<std::uint64_t>(n) > size)
+    ReadAll(
+        fd.Get(), pathText, [&bytes](std::string_view piece) { bytes.append(piece); },
+        static_cast<std::uint64_t>(n));
   if (stamp != nullptr) {
-    *stamp =
-        FileStamp{true, bytes.size(),
-                  QCryptographicHash::hash(QByteArrayView(bytes.data(), bytes.size()), kStampHash)};
+    StampHash hash;
+    hash.Add(bytes);
+    *stamp = FileStamp{true, bytes.size(), hash.Result()};
   }
   return true;
 }
@@ -198,13 +221,13 @@ FileStamp StampOf(std::string_view path) {
   const std::string pathText(path);
   FileDescriptor fd(OpenRegular(pathText));
   if (fd.Get() < 0) return FileStamp();
-  QCryptographicHash hash(kStampHash);
+  StampHash hash;
   std::uint64_t size = 0;
   ReadAll(fd.Get(), pathText, [&](std::string_view piece) {
-    hash.addData(QByteArrayView(piece.data(), piece.size()));
+    hash.Add(piece);
     size += piece.size();
   });
-  return FileStamp{true, size, hash.result()};
+  return FileStamp{true, size, hash.Result()};
 }
 
 FileStamp WriteWholeFile(std::string_view path, std::string_view bytes) {
@@ -266,7 +289,7 @@ void SafeFileWriter::Write(std::string_view bytes) {
     Fail(e.ErrorCode());
   }
   written_ += bytes.size();
-  hash_.addData(QByteArrayView(bytes.data(), bytes.size()));
+  hash_.Add(bytes);
 }
 
 void SafeFileWriter::LinkUnnamed() {
@@ -302,7 +325,7 @@ FileStamp SafeFileWriter::Commit() {
   }
   temp_.clear();
   SyncFolder(folder_);
-  return FileStamp{true, written_, hash_.result()};
+  return FileStamp{true, written_, hash_.Result()};
 }
 
 void SafeFileWriter::Fail(int error) {

@@ -13,9 +13,17 @@ namespace platform {
 // it, and reading one costs memory in proportion to its size.
 inline constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 
-// It tells a changed file from the one read, not an attacker's collision; SHA-1 is fast and its
-// 160 bits make a chance collision of two versions of one file unthinkable.
-inline constexpr QCryptographicHash::Algorithm kStampHash = QCryptographicHash::Sha1;
+// The running hash of a file's bytes in its stamp, in pieces as they are read or written; the
+// pieces do not change it. It tells a changed file from the one read, not an attacker's
+// collision, so MD5, one of Qt's quick hashes, does.
+class StampHash {
+ public:
+  void Add(std::string_view bytes);
+  QByteArray Result() const;
+
+ private:
+  QCryptographicHash hash_{QCryptographicHash::Md5};
+};
 
 // What a file held when it was read or written: whether it was there, its size and a hash of its
 // bytes. Two stamps are equal when the file's content is the same.
@@ -81,7 +89,7 @@ class SafeFileWriter {
   int fd_ = -1;
   Kind kind_ = Kind::Unnamed;
   std::uint64_t written_ = 0;
-  QCryptographicHash hash_{kStampHash};
+  StampHash hash_;
 };
 
 // The start of the names of the named files that a save by the process makes in a folder.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -532,5 +533,95 @@ TEST(TreeIniFile, LargeListLookupFindsTheFirstOfDuplicates) {
   EXPECT_EQ(tree.GetValues("Location")[99].Name(), "l5");
   EXPECT_EQ(tree.GetValues("Location")[99].Children().Count(), 1);
 }
+
+// Small lists change form as they grow and shrink (none, one node, many): every step through
+// those forms, with names either side of the length kept within a node, keeps order and names.
+TEST(TreeNodeList, SmallListsKeepOrderAndNamesThroughEveryStep) {
+  std::mt19937 random(777);
+  const std::string names[] = {"", "a", "seven b", "eight by", std::string(300, 'L')};
+  for (int round = 0; round < 500; ++round) {
+    TreeNodeList list;
+    std::vector<std::string> model;
+    for (int step = 0; step < 12; ++step) {
+      const std::string& name = names[random() % std::size(names)];
+      const int op = static_cast<int>(random() % 5);
+      if (op == 0 && model.size() < 4) {
+        list.Add(name);
+        model.push_back(name);
+      } else if (op == 1 && model.size() < 4) {
+        const int at = static_cast<int>(random() % (model.size() + 1));
+        list.Insert(at, name);
+        model.insert(model.begin() + at, name);
+      } else if (op == 2 && !model.empty()) {
+        const int at = static_cast<int>(random() % model.size());
+        list.Delete(at);
+        model.erase(model.begin() + at);
+      } else if (op == 3 && !model.empty()) {
+        const int from = static_cast<int>(random() % model.size());
+        const int to = static_cast<int>(random() % model.size());
+        list.Move(from, to);
+        const std::string moved = model[from];
+        model.erase(model.begin() + from);
+        model.insert(model.begin() + to, moved);
+      } else if (!model.empty()) {
+        const int at = static_cast<int>(random() % model.size());
+        list.Rename(at, name);
+        model[at] = name;
+      }
+      ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << "round " << round;
+      ASSERT_EQ(list.Empty(), model.empty());
+      for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list[i].Name(), model[i]);
+    }
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The heap a tree holds for files of a few shapes of keys: a line of dots or of one-letter
+// segments makes a node per byte or two, so each node must stay small.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+struct MemoryShape {
+  const char* name;
+  std::string (*line)(int i);
+};
+
+void PrintTo(const MemoryShape& shape, std::ostream* out) { *out << shape.name; }
+
+class TreeMemory : public ::testing::TestWithParam<MemoryShape> {};
+
+TEST_P(TreeMemory, AtMostSixteenBytesPerByteOfFile) {
+  std::string bytes;
+  int lines = 0;
+  for (; bytes.size() < (1u << 20); ++lines) bytes += GetParam().line(lines) + "\r\n";
+  const std::size_t before = HeapInUse();
+  TTreeIniFile tree;
+  tree.LoadFromBytes(bytes);
+  const double perByte =
+      static_cast<double>(HeapInUse() - before) / static_cast<double>(bytes.size());
+  EXPECT_LE(perByte, 16.0);
+  EXPECT_EQ(tree.Root.Count(), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TreeMemory,
+    ::testing::Values(
+        MemoryShape{"EmptySegments",
+                    [](int i) { return "k" + std::to_string(i) + std::string(200, '.') + "=v"; }},
+        MemoryShape{"DeepOneLetterKeys",
+                    [](int i) {
+                      std::string key = "k" + std::to_string(i);
+                      for (int depth = 0; depth < 100; ++depth) key += ".a";
+                      return key + "=v";
+                    }},
+        MemoryShape{"ManyShortKeys", [](int i) { return "k" + std::to_string(i) + "=v"; }},
+        MemoryShape{"LongValues",
+                    [](int i) { return "k" + std::to_string(i) + "=" + std::string(1000, 'v'); }}),
+    [](const ::testing::TestParamInfo<MemoryShape>& shape) {
+      return std::string(shape.param.name);
+    });
+#endif
 
 }  // namespace

@@ -56,6 +56,21 @@ TEST_F(CodePageTest, LeadBytes) {
   for (unsigned char byte : single) EXPECT_FALSE(IsLeadByte(byte)) << int(byte);
 }
 
+// A byte of 0x80 or more anywhere in a text of any length, within a whole word of eight or in the
+// bytes after the last, makes it non-ASCII.
+TEST_F(CodePageTest, IsAsciiSeesAHighByteAtEveryPlace) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    const std::string ascii(length, 'a');
+    EXPECT_TRUE(IsAscii(ascii)) << length;
+    for (std::size_t at = 0; at < length; ++at)
+      for (const char high : {'\x80', '\x95', '\xFF'}) {
+        std::string text = ascii;
+        text[at] = high;
+        EXPECT_FALSE(IsAscii(text)) << length << " at " << at;
+      }
+  }
+}
+
 struct SameTextCase {
   const char* what;
   std::string a;

@@ -55,6 +55,18 @@ TEST(TextFileTest, ReadsBytesExactly) {
   EXPECT_EQ(read, bytes);
 }
 
+// A file that holds more than the size it had when opened (a file of the kernel's, sized 0, or one
+// that grew meanwhile) is read to its end, and its stamp is that of everything read.
+TEST(TextFileTest, AFileLargerThanItsSizeIsReadToItsEnd) {
+  std::string bytes;
+  FileStamp stamp;
+  ASSERT_TRUE(ReadWholeFile("/proc/self/status", bytes, &stamp));
+  EXPECT_GT(bytes.size(), 100u);
+  EXPECT_EQ(bytes.substr(0, 5), "Name:");
+  EXPECT_EQ(bytes.back(), '\n');
+  EXPECT_EQ(stamp.size, bytes.size());
+}
+
 TEST(TextFileTest, MissingFileReadsAsNothing) {
   TempDir dir;
   std::string read = "old";
