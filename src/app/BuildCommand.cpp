@@ -13,12 +13,14 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -447,7 +449,25 @@ void WaitForChange(CommandHost& host, BuildState& state, QEventLoop*& watching) 
 
 }  // namespace
 
-bool IsBuildCommand(int argc, char** argv) { return argc > 1 && argv[1][0] == '-'; }
+namespace {
+
+// Qt's own options, which QApplication takes out of the arguments (a session manager restoring
+// the window adds -session): they ask for the window.
+constexpr std::string_view kWindowOptions[] = {
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",   "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-reverse",       "-session",  "-style",
+    "-stylesheet",  "-widgetcount",        "-display",       "-geometry", "-title"};
+
+}  // namespace
+
+bool IsBuildCommand(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] != '-') return false;
+  std::string_view first = argv[1];
+  // "-style=fusion" gives the value in the option itself.
+  first = first.substr(0, first.find('='));
+  return std::find(std::begin(kWindowOptions), std::end(kWindowOptions), first) ==
+         std::end(kWindowOptions);
+}
 
 int RunBuildCommand(int argc, char** argv) {
   QCoreApplication application(argc, argv);

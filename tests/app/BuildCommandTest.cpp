@@ -260,7 +260,8 @@ class WindowSignal : public BuildCommand {
   // Runs the program in place of a shell that records its pid, and sends it the signal once
   // `ready` holds. A program that has not ended 10 s after the signal is killed, so that the
   // test fails rather than hangs.
-  platform::ProcessRun RunAndSignal(int signal, const std::function<bool()>& ready) {
+  platform::ProcessRun RunAndSignal(int signal, const std::function<bool()>& ready,
+                                    const std::vector<std::string>& options = {}) {
     QTimer poll;
     QDeadlineTimer hang;
     pid_t program = 0;
@@ -276,9 +277,11 @@ class WindowSignal : public BuildCommand {
       ::kill(program, signal);
     });
     poll.start(20);
-    return platform::RunProcess({"/bin/sh", "-c", "echo $$ > program.pid; exec \"$0\" library.plb",
-                                 dir.Path() + "PelorinWebBuilder"},
-                                dir.Path() + "lib/", size_t{1} << 20);
+    std::vector<std::string> argv = {"/bin/sh", "-c",
+                                     "echo $$ > program.pid; exec \"$0\" \"$@\" library.plb",
+                                     dir.Path() + "PelorinWebBuilder"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return platform::RunProcess(argv, dir.Path() + "lib/", size_t{1} << 20);
   }
 
   // The numbers of a file, one a line.
@@ -338,13 +341,21 @@ TEST_F(WindowSignal, StopsTheRunningEnginesBeforeTheWindowEnds) {
 }
 
 // Without a run the window ends at once, as quitting does.
+// Qt's own options before the library still open the window.
 TEST_F(WindowSignal, EndsAnIdleWindowCleanly) {
   // The window has opened the library when it remembers it.
   const std::string recent = user.Config() + "PelorinWebBuilder/recent_libraries";
-  platform::ProcessRun run = RunAndSignal(SIGTERM, [&] { return std::filesystem::exists(recent); });
-  EXPECT_TRUE(signalled);
-  EXPECT_EQ(run.signal, 0) << run.log;
-  EXPECT_EQ(run.exitCode, 143) << run.log;
+  const std::vector<std::string> cases[] = {{}, {"-style", "fusion"}, {"-platform", "offscreen"}};
+  for (const auto& options : cases) {
+    SCOPED_TRACE(options.empty() ? std::string("no option") : options.front());
+    std::filesystem::remove(recent);
+    signalled = false;
+    platform::ProcessRun run = RunAndSignal(
+        SIGTERM, [&] { return std::filesystem::exists(recent); }, options);
+    EXPECT_TRUE(signalled);
+    EXPECT_EQ(run.signal, 0) << run.log;
+    EXPECT_EQ(run.exitCode, 143) << run.log;
+  }
 }
 
 // Ctrl+C that comes while no event loop runs (here as the first engine ends) still stops the
