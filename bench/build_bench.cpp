@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "Timing.h"
 
 extern char** environ;
 
@@ -103,12 +104,6 @@ double TimeBuild(const ProgramFolder& program, const std::string& library, int j
   const double seconds = Now() - start;
   if (status != 0) std::fprintf(stderr, "build with %d jobs failed: %d\n", jobs, status);
   return seconds;
-}
-
-// The median of the values.
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "Timing.h"
 #include "platform/TextFile.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
 
 constexpr int kRounds = 7;
-
-template <typename Work>
-double Seconds(Work work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The keys of the Caption section, as the lines give them.
 std::vector<std::string> CaptionKeys(const std::string& bytes) {
@@ -64,10 +58,10 @@ int main() {
   double plain = 0;
   for (int round = 0; round < kRounds; ++round) {
     size_t found = 0;
-    lookups = Seconds([&] {
+    lookups = TimeOf([&] {
       for (const std::string& key : keys) found += reader.ReadCaption(key, "").size();
     });
-    plain = Seconds([&] {
+    plain = TimeOf([&] {
       std::string again;
       platform::ReadWholeFile(language, again);
       found += again.size();

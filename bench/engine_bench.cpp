@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "Timing.h"
 #include "external/UExecuter.h"
 #include "settings/UIniFileReader.h"
 
@@ -104,11 +105,6 @@ class BareSpawn {
   std::vector<char*> pointers_;
   posix_spawn_file_actions_t actions_;
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The two kinds of run alternate, so that both see the same state of the machine. Gives the
 // median over the rounds of (time of the engine runs / time of the bare spawns) - 1.

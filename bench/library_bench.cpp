@@ -18,23 +18,12 @@
 
 #include "TempDir.h"
 #include "TestHost.h"
+#include "Timing.h"
 #include "documents/UTreeIniFile.h"
 
 namespace {
 
 constexpr int kRounds = 5;
-
-template <typename Work>
-double Seconds(Work work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The heap in use, in bytes.
 std::size_t HeapBytes() {
@@ -95,12 +84,12 @@ int main(int argc, char** argv) {
   double opened = 0;
   double plain = 0;
   for (int round = 0; round < kRounds; ++round) {
-    opened = Seconds([&] {
+    opened = TimeOf([&] {
       TestHost host;
       host.Open(files.back());
       if (host.magazines.Count() != count) std::fprintf(stderr, "magazines missing\n");
     });
-    plain = Seconds([&] {
+    plain = TimeOf([&] {
       std::string bytes;
       for (const std::string& file : files) PlainRead(file, bytes);
     });

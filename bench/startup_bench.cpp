@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "Timing.h"
 #include "forms/Application.h"
 
 extern char** environ;
@@ -64,11 +65,6 @@ double Seconds(const std::vector<std::string>& argv) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     std::fprintf(stderr, "%s ended with status %d\n", argv[1].c_str(), status);
   return seconds;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

@@ -62,3 +62,15 @@ QColor ReadableOn(const QColor& background) {
   const QColor white(Qt::white);
   return Contrast(black, background) >= Contrast(white, background) ? black : white;
 }
+
+QPalette DarkPalette() {
+  const QColor window(53, 53, 53);
+  QPalette palette(Qt::white, window, window.lighter(150), window.darker(150), window.darker(120),
+                   Qt::white, Qt::white, QColor(35, 35, 35), window);
+  palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  palette.setColor(QPalette::HighlightedText, Qt::black);
+  palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
+  palette.setColor(QPalette::ToolTipBase, window);
+  palette.setColor(QPalette::ToolTipText, Qt::white);
+  return palette;
+}

@@ -21,3 +21,7 @@ void SetValueBackground(QWidget* control);
 double Contrast(const QColor& one, const QColor& other);
 // Black or white, whichever reads better on the background: at least 4.58:1 on any colour.
 QColor ReadableOn(const QColor& background);
+
+// A desktop's dark palette, as dark themes set it, for the pictures and the checks of the windows
+// under it.
+QPalette DarkPalette();

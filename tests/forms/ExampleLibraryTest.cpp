@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ScriptedUi.h"
 #include "TempDir.h"
@@ -25,15 +27,32 @@
 #include "platform/Process.h"
 #include "settings/UIniFileReader.h"
 
+namespace {
+
 // The installed program, its settings and its sample engine, on a copy of the example library.
-TEST(ExampleLibrary, TheRunButtonsBuildEveryPageWithTheSampleEngine) {
+class ExampleLibrary : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
+                          std::filesystem::copy_options::recursive);
+  }
+  // Starts the program on the copy, or without a library.
+  void Start(bool withLibrary = true) {
+    std::vector<std::string> arguments;
+    if (withLibrary) arguments.push_back(copy.Path() + "examples/sample.plb");
+    startup.emplace(CommandLine{PWB_APPDIR "/PelorinWebBuilder", arguments});
+    ASSERT_TRUE(startup->ShowMainWindow());
+  }
+
   TempDir copy;
-  std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
-                        std::filesystem::copy_options::recursive);
   ScriptedUi ui;
-  Startup startup(
-      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
-  ASSERT_TRUE(startup.ShowMainWindow());
+  std::optional<Startup> startup;
+};
+
+}  // namespace
+
+TEST_F(ExampleLibrary, TheRunButtonsBuildEveryPageWithTheSampleEngine) {
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_EQ(FrmMain->LsMagazine->count(), 3);
 
   FrmMain->main_bt_execute_magazine->click();
@@ -51,14 +70,8 @@ TEST(ExampleLibrary, TheRunButtonsBuildEveryPageWithTheSampleEngine) {
 }
 
 // The menu item builds only what changed since the last build, and says when nothing did.
-TEST(ExampleLibrary, TheChangedItemBuildsOnlyWhatChanged) {
-  TempDir copy;
-  std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
-                        std::filesystem::copy_options::recursive);
-  ScriptedUi ui;
-  Startup startup(
-      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
-  ASSERT_TRUE(startup.ShowMainWindow());
+TEST_F(ExampleLibrary, TheChangedItemBuildsOnlyWhatChanged) {
+  ASSERT_NO_FATAL_FAILURE(Start());
   FrmMain->move(0, 0);
   auto clickChanged = [] {
     QMenuBar* bar = FrmMain->MainMenu1;
@@ -88,15 +101,9 @@ TEST(ExampleLibrary, TheChangedItemBuildsOnlyWhatChanged) {
 }
 
 // Each entry of the magazine list tells its last build's result in its tip and its mark.
-TEST(ExampleLibrary, TheListTellsEachMagazinesLastBuild) {
-  TempDir copy;
-  std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
-                        std::filesystem::copy_options::recursive);
+TEST_F(ExampleLibrary, TheListTellsEachMagazinesLastBuild) {
   std::filesystem::remove(copy.Path() + "examples/article/summer.txt");
-  ScriptedUi ui;
-  Startup startup(
-      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
-  ASSERT_TRUE(startup.ShowMainWindow());
+  ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_EQ(FrmMain->LsMagazine->count(), 3);
   // The tip as far as its argument, the time of the build.
   auto tipStart = [](const char* key) {
@@ -123,20 +130,15 @@ TEST(ExampleLibrary, TheListTellsEachMagazinesLastBuild) {
 }
 
 // The command line builds the same pages, byte for byte, as the window's run button does.
-TEST(ExampleLibrary, TheCommandLineBuildsThePagesOfTheRunButton) {
-  TempDir window;
+TEST_F(ExampleLibrary, TheCommandLineBuildsThePagesOfTheRunButton) {
+  const TempDir& window = copy;
   TempDir command;
-  for (const TempDir* copy : {&window, &command})
-    std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy->Path() + "examples",
-                          std::filesystem::copy_options::recursive);
-  {
-    ScriptedUi ui;
-    Startup startup(
-        CommandLine{PWB_APPDIR "/PelorinWebBuilder", {window.Path() + "examples/sample.plb"}});
-    ASSERT_TRUE(startup.ShowMainWindow());
-    FrmMain->main_bt_execute_library->click();
-    ASSERT_EQ(ui.Messages(), std::vector<std::string>{IniReader->ReadMessage("main_lib_done")});
-  }
+  std::filesystem::copy(PWB_SOURCE_DIR "/examples", command.Path() + "examples",
+                        std::filesystem::copy_options::recursive);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  FrmMain->main_bt_execute_library->click();
+  ASSERT_EQ(ui.Messages(), std::vector<std::string>{IniReader->ReadMessage("main_lib_done")});
+  startup.reset();
   const platform::ProcessRun run = platform::RunProcess(
       {PWB_APPDIR "/PelorinWebBuilder", "--build", command.Path() + "examples/sample.plb"}, "");
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -155,14 +157,8 @@ TEST(ExampleLibrary, TheCommandLineBuildsThePagesOfTheRunButton) {
 
 // A user widens the left column of the first magazine's inherited style sheet and builds the
 // magazine: the page links the style sheet that now holds the new width.
-TEST(ExampleLibrary, ALayoutSavedInTheEditorIsWhatTheBuiltPageUses) {
-  TempDir copy;
-  std::filesystem::copy(PWB_SOURCE_DIR "/examples", copy.Path() + "examples",
-                        std::filesystem::copy_options::recursive);
-  ScriptedUi ui;
-  Startup startup(
-      CommandLine{PWB_APPDIR "/PelorinWebBuilder", {copy.Path() + "examples/sample.plb"}});
-  ASSERT_TRUE(startup.ShowMainWindow());
+TEST_F(ExampleLibrary, ALayoutSavedInTheEditorIsWhatTheBuiltPageUses) {
+  ASSERT_NO_FATAL_FAILURE(Start());
 
   EXPECT_TRUE(WhileModal(
       FrmEditLayout, [] { QTest::mouseClick(FrmMain->main_bt_edit_layoutcss, Qt::LeftButton); },
@@ -189,11 +185,9 @@ TEST(ExampleLibrary, ALayoutSavedInTheEditorIsWhatTheBuiltPageUses) {
 }
 
 // Opening and saving each example style sheet with the shipped skeleton gives its own bytes.
-TEST(ExampleLibrary, EveryLayoutStyleSheetIsWhatTheEditorWritesFromTheShippedSkeleton) {
+TEST_F(ExampleLibrary, EveryLayoutStyleSheetIsWhatTheEditorWritesFromTheShippedSkeleton) {
   TempDir out;
-  ScriptedUi ui;
-  Startup startup(CommandLine{PWB_APPDIR "/PelorinWebBuilder", {}});
-  ASSERT_TRUE(startup.ShowMainWindow());
+  ASSERT_NO_FATAL_FAILURE(Start(false));
   int checked = 0;
   for (const auto& entry :
        std::filesystem::recursive_directory_iterator(PWB_SOURCE_DIR "/examples")) {

@@ -327,16 +327,6 @@ struct DesktopPalette {
   QPalette (*palette)();
 };
 
-QPalette Dark() {
-  const QColor window(53, 53, 53);
-  QPalette palette(Qt::white, window, window.lighter(150), window.darker(150), window.darker(120),
-                   Qt::white, Qt::white, QColor(35, 35, 35), window);
-  palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-  palette.setColor(QPalette::HighlightedText, Qt::black);
-  palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
-  return palette;
-}
-
 QPalette HighContrast() {
   QPalette palette(Qt::white, Qt::black, Qt::white, Qt::white, Qt::white, Qt::yellow, Qt::white,
                    Qt::black, Qt::black);
@@ -404,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
     Palettes, UnderPalette,
     testing::Values(DesktopPalette{"Light",
                                    [] { return QApplication::style()->standardPalette(); }},
-                    DesktopPalette{"Dark", Dark}, DesktopPalette{"HighContrast", HighContrast}),
+                    DesktopPalette{"Dark", DarkPalette},
+                    DesktopPalette{"HighContrast", HighContrast}),
     [](const testing::TestParamInfo<DesktopPalette>& test) {
       return std::string(test.param.name);
     });

@@ -141,14 +141,6 @@ class LibraryMenu : public testing::Test {
     folder.Start(arguments);
     ASSERT_TRUE(folder.Show());
   }
-  // A pick from the location box's list, as the user makes it.
-  void PickLocation(int index) {
-    ComboBox* box = FrmMain->CbLocation;
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(view->model()->index(index, 0)).center());
-  }
 
   ProgramStart folder;
   std::string library;

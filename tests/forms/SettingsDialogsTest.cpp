@@ -100,14 +100,6 @@ Texts EditTexts(QWidget* window) {
   return texts;
 }
 
-// A pick from the location box's opened list, as the user makes it.
-void PickLocation(int index) {
-  ComboBox* box = FrmMain->CbLocation;
-  box->showPopup();
-  QAbstractItemView* view = box->view();
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                    view->visualRect(view->model()->index(index, 0)).center());
-}
 void TypeLocation(const char* text) {
   QLineEdit* edit = FrmMain->CbLocation->lineEdit();
   QTest::mouseClick(edit, Qt::LeftButton);
@@ -167,6 +159,16 @@ class SettingsDialogs : public testing::Test {
 
   static std::string Fixture(const std::string& file) { return Data("settings/" + file); }
   std::string Lib() const { return folder.dir.Path() + "lib/"; }
+  // A file in place of the magazine folder, so that no save can make the folder there; and the
+  // folder back.
+  void BlockMagazineFolder() const {
+    fs::rename(Lib() + "magazine", Lib() + "magazine.away");
+    std::ofstream(Lib() + "magazine") << "in the way";
+  }
+  void UnblockMagazineFolder() const {
+    fs::remove(Lib() + "magazine");
+    fs::rename(Lib() + "magazine.away", Lib() + "magazine");
+  }
   std::string Saved(const std::string& file) const { return ReadBytes(Lib() + file); }
 
   // Runs the action and closes every modal window that it opens; the names of those windows.
@@ -1200,20 +1202,16 @@ TEST_F(SettingsDialogs, ATextThatTheCodePageCannotHoldIsRefusedAndAnUntouchedOne
 
 TEST_F(SettingsDialogs, AFailedSaveIsReportedAndKeepsTheDialogWithWhatWasTyped) {
   PickMagazine(3);
-  const std::string folderPath = Lib() + "magazine";
   EXPECT_TRUE(WhileModal(
       FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
       [&] {
         Type(FrmUpdateMagazine->Edit("EdName"), "Winter");
-        // A file in place of the magazine folder: no save can make the folder there.
-        fs::rename(folderPath, folderPath + ".away");
-        std::ofstream(folderPath) << "in the way";
+        BlockMagazineFolder();
         Click(FrmUpdateMagazine, "upmag_bt_ok");
         EXPECT_EQ(Messages().size(), 1u);
         EXPECT_TRUE(FrmUpdateMagazine->isVisible());
         EXPECT_EQ(FrmUpdateMagazine->Edit("EdName")->text(), "Winter");
-        fs::remove(folderPath);
-        fs::rename(folderPath + ".away", folderPath);
+        UnblockMagazineFolder();
         Click(FrmUpdateMagazine, "upmag_bt_ok");
       }));
   EXPECT_NE(Saved("magazine/winter.pmg").find("Name=Winter\r\n"), std::string::npos);
@@ -1464,19 +1462,15 @@ TEST_F(SettingsDialogs, ACrOfTheFileStaysInAValueWhenOkWritesTheOthers) {
 // field typed back to what the file holds is a change.
 TEST_F(SettingsDialogs, AFieldTypedBackAfterAFailedSaveIsWrittenBack) {
   PickMagazine(3);
-  const std::string folderPath = Lib() + "magazine";
   EXPECT_TRUE(WhileModal(
       FrmUpdateMagazine, [] { QTest::mouseClick(FrmMain->main_bt_edit_magazine, Qt::LeftButton); },
       [&] {
         Type(FrmUpdateMagazine->Edit("EdName"), "Winter");
-        // A file in place of the magazine folder: no save can make the folder there.
-        fs::rename(folderPath, folderPath + ".away");
-        std::ofstream(folderPath) << "in the way";
+        BlockMagazineFolder();
         Click(FrmUpdateMagazine, "upmag_bt_ok");
         EXPECT_EQ(Messages().size(), 1u);
         Type(FrmUpdateMagazine->Edit("EdName"), "");
-        fs::remove(folderPath);
-        fs::rename(folderPath + ".away", folderPath);
+        UnblockMagazineFolder();
         Click(FrmUpdateMagazine, "upmag_bt_ok");
       }));
   EXPECT_EQ(Saved("magazine/winter.pmg").find("Name=Winter"), std::string::npos);

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include "forms/controls/ComboBox.h"
+#include "forms/main/UFrmMain.h"
 
 bool WhileModal(QDialog* dialog, const std::function<void()>& open,
                 const std::function<void()>& inside) {
@@ -43,4 +47,12 @@ void Type(QLineEdit* edit, const QString& text) {
       QApplication::sendEvent(edit, &input);
     }
   }
+}
+
+void PickLocation(int index) {
+  ComboBox* box = FrmMain->CbLocation;
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(view->model()->index(index, 0)).center());
 }

@@ -16,3 +16,6 @@ bool WhileModal(QDialog* dialog, const std::function<void()>& open,
 // it holds; what a keyboard has no key for comes as an input method's text, and so does a line
 // end, which an edit takes only so (or pasted), never from its key.
 void Type(QLineEdit* edit, const QString& text);
+
+// A click on the entry of the main window's location box, in its opened list, as a user picks it.
+void PickLocation(int index);

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QColor>
 #include <QPalette>
 #include <QString>
 #include <cstdio>
@@ -9,24 +8,8 @@
 
 #include "Screenshots.h"
 #include "forms/Application.h"
+#include "forms/Colors.h"
 #include "platform/ErrorReport.h"
-
-namespace {
-
-// A desktop's dark palette, as a dark theme sets it.
-QPalette DarkPalette() {
-  const QColor window(53, 53, 53);
-  QPalette palette(Qt::white, window, window.lighter(150), window.darker(150), window.darker(120),
-                   Qt::white, Qt::white, QColor(35, 35, 35), window);
-  palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-  palette.setColor(QPalette::HighlightedText, Qt::black);
-  palette.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
-  palette.setColor(QPalette::ToolTipBase, window);
-  palette.setColor(QPalette::ToolTipText, Qt::white);
-  return palette;
-}
-
-}  // namespace
 
 // pwb_screenshots FOLDER PROGRAM [LIBRARY]: starts the windows as PROGRAM would start them, with
 // the settings of its folder, and writes the pictures of every window into FOLDER. With
