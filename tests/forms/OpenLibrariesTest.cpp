@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -14,11 +15,17 @@
 #include <filesystem>
 
 #include "ProgramStart.h"
+#include "WhileModal.h"
 #include "documents/ULocationReader.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/main/UFrmMain.h"
 
 namespace {
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 using Texts = std::vector<std::string>;
 
@@ -232,12 +239,9 @@ TEST_F(OpenLibraries, TheLocationChosenLastIsChosenAgain) {
   const std::string k =
       folder.dir.Write("other/k.plb", "Name=k\r\nLocation=Office\r\nLocation=Hall\r\n");
   Start({k});
-  ComboBox* box = FrmMain->CbLocation;
-  box->showPopup();
-  QAbstractItemView* view = box->view();
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                    view->visualRect(view->model()->index(2, 0)).center());
+  PickLocation(2);
   ASSERT_EQ(FrmMain->CurrentLocation->Name, "Hall");
+  ComboBox* box = FrmMain->CbLocation;
   OpenWithDialog('a');
   EXPECT_EQ(FrmMain->CurrentLocation->Name, "Default");
   ChooseRecent(1);
@@ -250,6 +254,14 @@ TEST_F(OpenLibraries, TheLocationChosenLastIsChosenAgain) {
   folder.ui.files.push_back(k);
   Click(FileMenu(), FrmMain->main_menu_open_library);
   EXPECT_EQ(FrmMain->CurrentLocation->Name, "Hall");
+  // Opened again on the location it remembers, the library writes nothing of it.
+  const std::string store = folder.user.Config() + "PelorinWebBuilder/recent_libraries_locations";
+  const ino_t inode = InodeOf(store);
+  folder.ui.files.push_back(k);
+  Click(FileMenu(), FrmMain->main_menu_open_library);
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Hall");
+  EXPECT_NE(inode, 0u);
+  EXPECT_EQ(InodeOf(store), inode);
 
   folder.dir.Write("other/k.plb", "Name=k\r\nLocation=Office\r\n");
   OpenWithDialog('a');

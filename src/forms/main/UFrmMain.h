@@ -61,7 +61,9 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void OpenLibraryFile(const std::string& path);
   void ShowLibrary();
   void ShowLibraryFields();
-  void SelectLocation(const std::string& name);
+  // Remembers the location for the library's next opening, unless it is the one a library shows
+  // by itself.
+  void SelectLocation(const std::string& name, bool remember = true);
   void ShowLocation(TLocationReader& location);
   // An index without an entry selects and shows nothing.
   void SelectMagazineAt(int index);

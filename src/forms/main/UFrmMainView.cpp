@@ -105,7 +105,8 @@ void TFrmMain::ShowLibrary() {
   UpdateCommands();
   ShowLibraryFields();
   Library->FillLocations(*locationItems_);
-  SelectLocation(Library->LocationReader.DefaultLocationName());
+  // Not the user's choice: the location remembered for the library stays.
+  SelectLocation(Library->LocationReader.DefaultLocationName(), false);
   Library->LoadMagazines(*magazineItems_);
   ShowBuildResults();
   SelectMagazineAt(0);
@@ -134,7 +135,7 @@ void TFrmMain::ShowLibraryFields() {
   EdLibrary->setText(platform::ToShownUnicode(Library->GetName()));
 }
 
-void TFrmMain::SelectLocation(const std::string& name) {
+void TFrmMain::SelectLocation(const std::string& name, bool remember) {
   main_bt_edit_location->setEnabled(true);
   // A library is shown from now on.
   main_bt_edit_library->setEnabled(true);
@@ -146,7 +147,7 @@ void TFrmMain::SelectLocation(const std::string& name) {
     if (index == 0) main_bt_edit_location->setEnabled(false);
   }
   ShowLocation(Library->GetLocation(name));
-  if (index >= 0) KeepLocation(locationItems_->Get(index));
+  if (remember && index >= 0) KeepLocation(locationItems_->Get(index));
   if (CurrentMagazine) ShowMagazine(CurrentMagazine);
 }
 
