@@ -45,7 +45,7 @@ QLabel* FormComponents::AddLabel(const char* name, QWidget* parent, QPoint place
                                  const char* caption) {
   auto* label = Add(new QLabel(QString::fromLatin1(caption ? caption : name), parent), name);
   label->move(place);
-  label->adjustSize();
+  // Sized when its caption is translated, before its window is first shown.
   return label;
 }
 

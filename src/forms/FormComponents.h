@@ -28,8 +28,8 @@ class FormComponents : public TranslatableForm {
     Record(component, name);
     return component;
   }
-  // A label of the caption (its name when none is given) at the place in `parent`, as wide as
-  // its text.
+  // A label of the caption (its name when none is given) at the place in `parent`; translating
+  // its caption makes it as wide as its text.
   QLabel* AddLabel(const char* name, QWidget* parent, QPoint place, const char* caption = nullptr);
   // A row of the window: the label's mnemonic moves the focus to the control, which a screen
   // reader announces by the label's caption; each button is announced by its caption and the

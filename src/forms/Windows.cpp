@@ -1,6 +1,10 @@
 #include "forms/Windows.h"
 
+#include <QEvent>
+#include <QWidget>
 #include <type_traits>
+
+#include "platform/ErrorReport.h"
 
 #include "forms/about/UFrmVersion.h"
 #include "forms/layout/UFrmEditLayout.h"
@@ -15,8 +19,10 @@
 namespace {
 
 // A row for the window that `global` points to once it is made.
+enum class When { AtStart, Shown };
+
 template <auto& global>
-WindowRow Row(const char* name) {
+WindowRow Row(const char* name, When when = When::AtStart) {
   using Window = std::remove_pointer_t<std::remove_reference_t<decltype(global)>>;
   WindowRow row{name,
                 [](const CommandLine& commandLine) {
@@ -29,24 +35,70 @@ WindowRow Row(const char* name) {
                   delete global;
                   global = nullptr;
                 },
-                []() -> QWidget* { return global; }, nullptr};
+                []() -> QWidget* { return global; },
+                nullptr,
+                when == When::Shown};
   if constexpr (requires { global->Translate(); }) row.translate = [] { global->Translate(); };
   return row;
 }
 
+// Translates its window on the window's first show event, which comes before it is painted.
+class TranslationOnShow : public QObject {
+ public:
+  static constexpr const char* kName = "pwb_translation_on_show";
+
+  TranslationOnShow(QWidget* window, void (*translate)()) : QObject(window), translate_(translate) {
+    setObjectName(QString::fromLatin1(kName));
+    window->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == parent()) Run();
+    return false;
+  }
+
+  void Run() {
+    parent()->removeEventFilter(this);
+    platform::Guarded(translate_);
+    deleteLater();
+    setObjectName(QString());
+  }
+
+ private:
+  void (*translate_)();
+};
+
 }  // namespace
+
+void Translate(const WindowRow& window) {
+  if (!window.translate) return;
+  QWidget* widget = window.widget();
+  if (!window.whenShown || widget->isVisible()) {
+    window.translate();
+    return;
+  }
+  new TranslationOnShow(widget, window.translate);
+}
+
+void TranslateWaitingWindows() {
+  for (const WindowRow& window : Windows()) {
+    QObject* waiting = window.widget()->findChild<QObject*>(
+        QString::fromLatin1(TranslationOnShow::kName), Qt::FindDirectChildrenOnly);
+    if (waiting) static_cast<TranslationOnShow*>(waiting)->Run();
+  }
+}
 
 const std::vector<WindowRow>& Windows() {
   static const std::vector<WindowRow> windows = {
       Row<FrmMain>("FrmMain"),
-      Row<FrmUpdateLibrary>("FrmUpdateLibrary"),
-      Row<FrmUpdateLocation>("FrmUpdateLocation"),
-      Row<FrmUpdateMagazine>("FrmUpdateMagazine"),
+      Row<FrmUpdateLibrary>("FrmUpdateLibrary", When::Shown),
+      Row<FrmUpdateLocation>("FrmUpdateLocation", When::Shown),
+      Row<FrmUpdateMagazine>("FrmUpdateMagazine", When::Shown),
       Row<FrmProgress>("FrmProgress"),
-      Row<FrmNewMagazine>("FrmNewMagazine"),
-      Row<FrmEditLayout>("FrmEditLayout"),
+      Row<FrmNewMagazine>("FrmNewMagazine", When::Shown),
+      Row<FrmEditLayout>("FrmEditLayout", When::Shown),
       Row<FrmVersion>("FrmVersion"),
-      Row<FrmRunLog>("FrmRunLog"),
+      Row<FrmRunLog>("FrmRunLog", When::Shown),
   };
   return windows;
 }

@@ -19,6 +19,7 @@
 #include "ProgramStart.h"
 #include "WhileModal.h"
 #include "documents/ULibraryReader.h"
+#include "forms/Windows.h"
 #include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
@@ -93,6 +94,7 @@ std::string Block(const std::string& lines) {
 
 TEST_F(EditLayout, TheWindowIsLaidOutAsDesigned) {
   Start();
+  TranslateWaitingWindows();
   struct Element {
     const char* name;
     QRect place;
@@ -193,6 +195,7 @@ TEST_F(EditLayout, EveryCaptionKeyNamesAComponentThatTakesItsCaption) {
   for (const char* key : *keys) captions += std::string(key) + "=T " + key + "\r\n";
   folder.WriteLanguage(captions);
   Start();
+  TranslateWaitingWindows();
   EXPECT_EQ(FrmEditLayout->windowTitle(), "T FrmEditLayout");
   for (size_t i = 1; i < keys->size(); ++i) {
     const QString name = QString::fromLatin1((*keys)[i]);

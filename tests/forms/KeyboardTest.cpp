@@ -111,6 +111,7 @@ class KeyboardLanguage : public Keyboard, public testing::WithParamInterface<Lan
 
 TEST_P(KeyboardLanguage, EveryControlOfEveryWindowHasAName) {
   ASSERT_NO_FATAL_FAILURE(Start(GetParam().file));
+  TranslateWaitingWindows();
   for (const WindowRow& row : Windows()) {
     std::map<QString, QString> buttons;  // name -> component
     for (QWidget* control : Controls(row.widget())) {
@@ -133,6 +134,7 @@ TEST_P(KeyboardLanguage, EveryControlOfEveryWindowHasAName) {
 // only buttons of the same caption share one, and Alt+key visits them in turn.
 TEST_P(KeyboardLanguage, EveryLabelOfAControlHasAMnemonicOfItsOwn) {
   ASSERT_NO_FATAL_FAILURE(Start(GetParam().file));
+  TranslateWaitingWindows();
   for (const WindowRow& row : Windows()) {
     std::map<QKeySequence, QString> captions;
     auto claim = [&](const QString& caption, const QString& component) {

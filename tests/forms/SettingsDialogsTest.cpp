@@ -27,6 +27,7 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
+#include "forms/Windows.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
@@ -1267,6 +1268,7 @@ TEST_F(SettingsDialogs, EveryCaptionKeyNamesAComponentThatTakesItsCaption) {
   ASSERT_EQ(windows.size(), 3u);
   folder.WriteLanguage(captions);
   Start();
+  TranslateWaitingWindows();
   for (const std::vector<const char*>* keys : windows) {
     QDialog* dialog = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())

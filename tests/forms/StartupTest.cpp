@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 #include <chrono>
 #include <filesystem>
 
@@ -152,8 +153,20 @@ TEST(Startup, TranslatesFromLanguageFileKeepingStoredCaptionsOfMissingKeys) {
   EXPECT_EQ(Title(FrmMain), "表示名 v4.1");
   EXPECT_EQ(platform::ApplicationTitle(), Bytes("表示名 v4.1"));
   EXPECT_EQ(Title(FrmVersion), "バージョン");
-  EXPECT_EQ(Title(FrmUpdateLibrary), "ライブラリ設定");
   EXPECT_EQ(Title(FrmProgress), "進行");
+  // A dialog that may never open is translated as it opens, before it is painted.
+  EXPECT_EQ(Title(FrmUpdateLibrary), "FrmUpdateLibrary");
+  std::string titleWhenShown;
+  QObject::connect(FrmUpdateLibrary, &QWidget::windowTitleChanged, FrmUpdateLibrary, [&] {
+    QWindow* native = FrmUpdateLibrary->windowHandle();
+    titleWhenShown =
+        Title(FrmUpdateLibrary) + (native && native->isVisible() ? " when on screen" : "");
+  });
+  FrmUpdateLibrary->show();
+  EXPECT_EQ(titleWhenShown, "ライブラリ設定");
+  FrmUpdateLibrary->hide();
+  FrmUpdateLibrary->show();
+  EXPECT_EQ(Title(FrmUpdateLibrary), "ライブラリ設定");
 }
 
 // The language and settings files of an installed program are parsed once at start-up, however

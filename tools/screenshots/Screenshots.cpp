@@ -121,6 +121,7 @@ bool WriteScreenshots(const QString& folder) {
   QDir dir(folder);
   if (!dir.mkpath(QStringLiteral("."))) return false;
   bool written = true;
+  TranslateWaitingWindows();
   ShowNewLibrary();
   OpenLayoutEditor();
   FillSettingsDialogs();
