@@ -171,13 +171,15 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
   // The file names first: loading a document does not touch the library's tree, but the names
   // are copied so that nothing depends on it.
   const std::vector<std::string> names = MagazineFiles();
+  // Reading the folder makes its key in the tree, which a library without magazines lacks.
+  const std::string folder = names.empty() ? std::string() : Dir + GetDirMagazine();
   // Entry i stays magazine i: a file that cannot be read is listed, marked, and reported with
   // the others in one message.
   std::string unreadable;
   for (std::size_t i = 0; i < names.size(); ++i) {
     auto magazine = std::make_shared<TMagazineReader>();
     try {
-      magazine->LoadFromFile(Dir + GetDirMagazine() + names[i]);
+      magazine->LoadFromFile(folder + names[i]);
     } catch (const std::exception&) {
       if (!unreadable.empty()) unreadable += "\r\n";
       unreadable += magazine->ReadError();

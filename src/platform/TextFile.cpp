@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -165,11 +166,56 @@ int TakeOwnerAndMode(int fd, bool targetExists, const struct stat& target) {
 // ---------------------------------------------------------------------------------------------
 // StampHash
 
-void StampHash::Add(std::string_view bytes) {
-  hash_.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+namespace {
+
+constexpr std::uint64_t kPrime1 = 0x87C37B91114253D5ull;
+constexpr std::uint64_t kPrime2 = 0x4CF5AD432745937Full;
+
+std::uint64_t Avalanche(std::uint64_t value) {
+  value ^= value >> 33;
+  value *= 0xFF51AFD7ED558CCDull;
+  value ^= value >> 33;
+  value *= 0xC4CEB9FE1A85EC53ull;
+  return value ^ (value >> 33);
 }
 
-QByteArray StampHash::Result() const { return hash_.result(); }
+}  // namespace
+
+void StampHash::Mix(std::uint64_t word) {
+  lanes_[0] = std::rotl(lanes_[0] ^ std::rotl(word * kPrime1, 31) * kPrime2, 27) * 5 + 0x52DCE729;
+  lanes_[1] = std::rotl(lanes_[1] ^ std::rotl(word * kPrime2, 33) * kPrime1, 31) * 5 + 0x38495AB5;
+}
+
+void StampHash::Add(std::string_view bytes) {
+  count_ += bytes.size();
+  std::size_t at = 0;
+  while (tailBytes_ != 0 && at < bytes.size()) {
+    tail_ |= std::uint64_t{static_cast<unsigned char>(bytes[at++])} << (8 * tailBytes_);
+    if (++tailBytes_ == 8) {
+      Mix(tail_);
+      tail_ = 0;
+      tailBytes_ = 0;
+    }
+  }
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    Mix(word);
+  }
+  for (; at < bytes.size(); ++at)
+    tail_ |= std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * tailBytes_++);
+}
+
+StampHash::Value StampHash::Result() const {
+  StampHash last = *this;
+  // The count tells apart files that differ only in trailing zero bytes.
+  last.Mix(last.tail_ ^ kPrime1);
+  last.Mix(last.count_);
+  Value value{Avalanche(last.lanes_[0] + last.lanes_[1]), 0};
+  value[1] = Avalanche(last.lanes_[1] + value[0]);
+  return value;
+}
 
 bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) {
   bytes.clear();

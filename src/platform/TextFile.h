@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QByteArray>
-#include <QCryptographicHash>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,14 +14,22 @@ inline constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 
 // The running hash of a file's bytes in its stamp, in pieces as they are read or written; the
 // pieces do not change it. It tells a changed file from the one read, not an attacker's
-// collision, so MD5, one of Qt's quick hashes, does.
+// collision: two 64-bit multiply-rotate lanes over 8-byte words, many times quicker than a
+// cryptographic hash, which costs more than reading a small document.
 class StampHash {
  public:
+  using Value = std::array<std::uint64_t, 2>;
+
   void Add(std::string_view bytes);
-  QByteArray Result() const;
+  Value Result() const;
 
  private:
-  QCryptographicHash hash_{QCryptographicHash::Md5};
+  void Mix(std::uint64_t word);
+
+  Value lanes_{0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full};
+  std::uint64_t tail_ = 0;  // the bytes of a word not yet whole, lowest first
+  unsigned tailBytes_ = 0;
+  std::uint64_t count_ = 0;
 };
 
 // What a file held when it was read or written: whether it was there, its size and a hash of its
@@ -30,7 +37,7 @@ class StampHash {
 struct FileStamp {
   bool exists = false;
   std::uint64_t size = 0;
-  QByteArray hash;
+  StampHash::Value hash{};
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 

@@ -70,7 +70,7 @@ TEST(TextFileTest, AFileLargerThanItsSizeIsReadToItsEnd) {
 TEST(TextFileTest, MissingFileReadsAsNothing) {
   TempDir dir;
   std::string read = "old";
-  FileStamp stamp{true, 1, "x"};
+  FileStamp stamp{true, 1, {1, 2}};
   EXPECT_FALSE(ReadWholeFile(dir.Path() + "missing.txt", read, &stamp));
   EXPECT_EQ(read, "");
   EXPECT_EQ(stamp, FileStamp());
@@ -151,20 +151,22 @@ TEST(TextFileTest, StampsTellWhetherTheContentChanged) {
     std::optional<std::string> now;  // nullopt: removed
     bool same;
   } cases[] = {
-      {"the same bytes written again", "Name=A\r\n", true},
-      {"one byte changed", "Name=B\r\n", false},
-      {"a zero byte more", std::string("Name=A\r\n\0", 9), false},
+      {"the same bytes written again", "Name=A\r\nFile=b.txt\r\n", true},
+      {"one byte changed", "Name=B\r\nFile=b.txt\r\n", false},
+      {"a byte changed after the last whole word", "Name=A\r\nFile=b.txt\r\r", false},
+      {"two words swapped", "File=b.tName=A\r\nxt\r\n", false},
+      {"a zero byte more", std::string("Name=A\r\nFile=b.txt\r\n\0", 21), false},
       {"emptied", "", false},
       {"removed", std::nullopt, false},
   };
   for (const auto& c : cases) {
     TempDir dir;
-    const std::string path = dir.Write("doc.plb", "Name=A\r\n");
+    const std::string path = dir.Write("doc.plb", "Name=A\r\nFile=b.txt\r\n");
     std::string bytes;
     FileStamp read;
     ASSERT_TRUE(ReadWholeFile(path, bytes, &read));
     EXPECT_EQ(read, StampOf(path)) << c.what;
-    EXPECT_EQ(read.size, 8u);
+    EXPECT_EQ(read.size, 20u);
     if (c.now)
       dir.Write("doc.plb", *c.now);
     else
