@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "documents/CheckedSave.h"
@@ -312,9 +313,20 @@ void TLibraryReader::DeleteMagazine(int index) {
 
 void TLibraryReader::Resolve(InheritedSetting setting, std::string& folder, std::string& file,
                              TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  ResolveLevel(setting, slLibrary, {folder, file, folderLevel, fileLevel},
-               [this](const char* key) { return Tree.ReadValue(key); });
+  ResolveLevel(setting, slLibrary, {folder, file, folderLevel, fileLevel}, [this](const char* key) {
+    if (resolvedOnce_ == nullptr) return Tree.ReadValue(key);
+    auto found = resolvedOnce_->find(key);
+    if (found == resolvedOnce_->end())
+      found = resolvedOnce_->emplace(key, Tree.ReadValue(key)).first;
+    return found->second;
+  });
 }
+
+TLibraryReader::ResolvedOnce::ResolvedOnce(const TLibraryReader& library) : library_(library) {
+  library_.resolvedOnce_ = &values_;
+}
+
+TLibraryReader::ResolvedOnce::~ResolvedOnce() { library_.resolvedOnce_ = nullptr; }
 
 void TLibraryReader::ResolveDictionary(std::string& folder, std::string& file,
                                        TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
@@ -356,6 +368,7 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
   if (state != nullptr) state->ForgetStamps();
   const std::string library = platform::NativePath(Dir + FileName);
   int upToDate = 0;
+  std::optional<ResolvedOnce> resolvedOnce(std::in_place, *this);
   for (int i = 0; i < count; ++i) {
     auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
     RunScheduler::Entry entry;
@@ -383,6 +396,8 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
     }
     entries.push_back(std::move(entry));
   }
+  // The runs take their settings afresh, whatever happens to the library meanwhile.
+  resolvedOnce.reset();
   if (entries.empty()) return true;
   struct Saver {
     BuildState* state;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,8 +141,24 @@ class TLibraryReader {
   // `onlyChanged` then runs only the magazines that the state does not find up to date, and says
   // so when that is none.
   bool ExecuteAll(int jobs = 1, BuildState* state = nullptr, bool onlyChanged = false) const;
+  // True while ExecuteAll resolves every magazine's settings ahead of the runs.
+  bool ResolvingEveryMagazine() const { return resolvedOnce_ != nullptr; }
 
  private:
+  // While it lives, Resolve reads each of the library's keys once: a pass that resolves every
+  // magazine's settings before any engine runs writes none of them.
+  class ResolvedOnce {
+   public:
+    explicit ResolvedOnce(const TLibraryReader& library);
+    ~ResolvedOnce();
+    ResolvedOnce(const ResolvedOnce&) = delete;
+    ResolvedOnce& operator=(const ResolvedOnce&) = delete;
+
+   private:
+    const TLibraryReader& library_;
+    std::map<const char*, std::string> values_;  // by the key of the setting table
+  };
+
   platform::TStrings& CheckedMagazineList(long long index) const;
   // How the library file names the magazine: its path relative to the magazine folder.
   std::string StoredMagazineName(const TMagazineReader& magazine);
@@ -152,4 +169,5 @@ class TLibraryReader {
   std::string partlyRead_;
   // The library file as it was read or last saved.
   platform::FileStamp stamp_;
+  mutable std::map<const char*, std::string>* resolvedOnce_ = nullptr;
 };

@@ -112,9 +112,13 @@ void TMagazineReader::SetDesignCSS(const std::string& value) { Tree.WriteValue(k
 
 void TMagazineReader::Resolve(InheritedSetting setting, std::string& folder, std::string& file,
                               TSettingLevel& folderLevel, TSettingLevel& fileLevel) {
-  ResolveLevel(setting, slMagazine, {folder, file, folderLevel, fileLevel},
-               [this](const char* key) { return Tree.ReadValue(key); });
   DocumentHost& host = Host();
+  // Ahead of the runs, which read the keys as ever, a pass over every magazine makes none: the
+  // values are the same, and it need not grow thousands of documents.
+  const bool ahead = host.OpenLibrary().ResolvingEveryMagazine();
+  ResolveLevel(
+      setting, slMagazine, {folder, file, folderLevel, fileLevel},
+      [this, ahead](const char* key) { return ahead ? Tree.FindValue(key) : Tree.ReadValue(key); });
   if (TLocationReader* location = host.SelectedLocation())
     location->Resolve(setting, folder, file, folderLevel, fileLevel);
   else

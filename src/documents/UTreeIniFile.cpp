@@ -721,12 +721,15 @@ TreeNodeList& TTreeIniFile::GetValues(std::string_view path) {
 }
 
 std::string TTreeIniFile::ReadValue(std::string_view path) {
+  // A path that is there already is read as FindValue reads it; only one to be made is cut up.
+  if (const TreeNodeList* found = FoundList(path))
+    return found->Empty() ? std::string() : found->At(found->Count() - 1).Name();
   SplitSegments(path, '.', Scratch);
   TreeNodeList* values = Reach(Scratch, true);
   return values == nullptr || values->Empty() ? std::string() : values->Last().Name();
 }
 
-std::string TTreeIniFile::FindValue(std::string_view path) const {
+const TreeNodeList* TTreeIniFile::FoundList(std::string_view path) const {
   // The segments as GetValues cuts them, walked without building the list of them.
   const TreeNodeList* current = &Root;
   std::size_t start = 0;
@@ -734,11 +737,16 @@ std::string TTreeIniFile::FindValue(std::string_view path) const {
     std::size_t end = path.find('.', start);
     if (end == std::string_view::npos) end = path.size();
     const int index = current->IndexOf(path.substr(start, end - start));
-    if (index < 0) return std::string();
+    if (index < 0) return nullptr;
     current = &current->At(index).Children();
     start = end + 1;
   }
-  return current->Empty() ? std::string() : current->At(current->Count() - 1).Name();
+  return current;
+}
+
+std::string TTreeIniFile::FindValue(std::string_view path) const {
+  const TreeNodeList* found = FoundList(path);
+  return found == nullptr || found->Empty() ? std::string() : found->At(found->Count() - 1).Name();
 }
 
 // The value is checked before the path is made: a refused value makes no key.

@@ -187,6 +187,8 @@ class TTreeIniFile {
   TreeNodeList& ForcePath(const std::vector<std::string>& segments);
 
  private:
+  // The list that the path reaches without creating anything, or nullptr.
+  const TreeNodeList* FoundList(std::string_view path) const;
   // Parts are strings, or views of the text while it lives.
   template <typename Part>
   static void SplitSegments(std::string_view text, char delimiter, std::vector<Part>& parts);

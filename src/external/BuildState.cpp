@@ -32,6 +32,27 @@ std::string Against(const std::string& folder, const std::string& native) {
   return native.empty() || native.front() == '/' ? native : folder + native;
 }
 
+// Every magazine's inputs are digested at every build, so a quick hash does, not SHA-1: the
+// digest is only compared with the one its last build left. The pieces go straight into it.
+class InputsDigest {
+ public:
+  void Add(std::string_view piece, char end) {
+    hash_.Add(piece);
+    hash_.Add(std::string_view(&end, 1));
+  }
+  std::string Hex() const {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(32);
+    for (std::uint64_t lane : hash_.Result())
+      for (int shift = 60; shift >= 0; shift -= 4) hex.push_back(kDigits[(lane >> shift) & 0xF]);
+    return hex;
+  }
+
+ private:
+  platform::StampHash hash_;
+};
+
 }  // namespace
 
 std::string FileStampText(const std::string& native) {
@@ -126,13 +147,17 @@ std::string BuildState::Inputs(const EngineJob& job, const std::vector<std::stri
   EngineRun prepared;
   if (!Executer->Prepare(job, prepared, *settings_).empty()) return std::string();
   const std::string destination = Against(prepared.workingDir, prepared.argv[6]);
-  std::string text = prepared.workingDir;
-  for (const std::string& argument : prepared.argv) text += '\0' + argument;
-  text += '\n';
-  for (const std::string& file : InputFiles(prepared, destination))
-    text += file + '\0' + Stamp(file) + '\n';
-  for (const std::string& file : files) text += file + '\0' + Stamp(file) + '\n';
-  return DigestText(text);
+  InputsDigest digest;
+  digest.Add(prepared.workingDir, '\0');
+  for (std::size_t i = 0; i < prepared.argv.size(); ++i)
+    digest.Add(prepared.argv[i], i + 1 < prepared.argv.size() ? '\0' : '\n');
+  auto stamped = [&](const std::string& file) {
+    digest.Add(file, '\0');
+    digest.Add(Stamp(file), '\n');
+  };
+  for (const std::string& file : InputFiles(prepared, destination)) stamped(file);
+  for (const std::string& file : files) stamped(file);
+  return digest.Hex();
 }
 
 bool BuildState::UpToDate(const std::string& magazine, const std::string& inputs,

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -206,13 +207,16 @@ std::string FoldCase(std::string_view text) {
 bool SameText(std::string_view a, std::string_view b) {
   // Folding keeps the length in every code page but UTF-8.
   if (a.size() != b.size() && !IsUtf8(currentCodePage)) return false;
-  if (IsAscii(a) && IsAscii(b)) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
+  // While both are ASCII, letters fold one by one; an ASCII difference before any other byte
+  // stays a difference once the rest is folded, since every earlier byte folded to itself.
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    if ((static_cast<unsigned char>(a[i]) | static_cast<unsigned char>(b[i])) >= 0x80)
+      return FoldCase(a) == FoldCase(b);
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   }
-  return FoldCase(a) == FoldCase(b);
+  // One is the other's ASCII start: what the longer has more folds to something, never nothing.
+  return a.size() == b.size();
 }
 
 }  // namespace platform

@@ -47,6 +47,11 @@ TEST_F(CodePageTest, Utf8CodePagePassesBytesThrough) {
   EXPECT_EQ(FromUnicode(QString::fromUtf8("表€")), "\xE8\xA1\xA8\xE2\x82\xAC");
   EXPECT_FALSE(IsLeadByte(0x95));
   EXPECT_TRUE(SameText("\xC3\x84x", "\xC3\xA4X"));  // Äx, äX
+  // Folding changes the length: the Kelvin sign is a k.
+  EXPECT_TRUE(SameText("a\xE2\x84\xAA", "aK"));
+  EXPECT_TRUE(SameText("aK", "a\xE2\x84\xAA"));
+  EXPECT_FALSE(SameText("aK", "aK\xE2\x84\xAA"));
+  EXPECT_FALSE(SameText("ab", "abc"));
 }
 
 TEST_F(CodePageTest, LeadBytes) {
