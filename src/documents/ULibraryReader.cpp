@@ -384,6 +384,8 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
       }
       if (state != nullptr) {
         const std::string file = platform::NativePath(magazine->Dir + magazine->FileName);
+        // The file as it was read, whose content gave the job: no second look at it.
+        state->KnowIdentity(file, magazine->IdentityWhenRead());
         // Taken before the run, so that a change while it runs builds it again next time.
         const std::string inputs =
             magazine->Readable() ? state->Inputs(magazine->Job(), {file, library}) : std::string();

@@ -41,6 +41,8 @@ class TMagazineReader : public platform::TObject {
   // Whether the file could be read, and else why not (the error's text, naming the file).
   bool Readable() const { return readError_.empty(); }
   const std::string& ReadError() const { return readError_; }
+  // The file's identity (platform::FileIdentity) when it was read; empty after a save.
+  const std::string& IdentityWhenRead() const { return stamp_.identity; }
   // Raises platform::EError saying that the file could not be read, for a command that needs the
   // document.
   void CheckReadable() const;

@@ -55,14 +55,6 @@ class InputsDigest {
 
 }  // namespace
 
-std::string FileStampText(const std::string& native) {
-  struct stat st;
-  if (native.empty() || ::stat(native.c_str(), &st) != 0) return "-";
-  return std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
-         std::to_string(st.st_mtim.tv_nsec) + ' ' + std::to_string(st.st_ctim.tv_sec) + '.' +
-         std::to_string(st.st_ctim.tv_nsec) + ' ' + std::to_string(st.st_ino);
-}
-
 std::string DigestText(const std::string& text) {
   return QCryptographicHash::hash(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())),
                                   QCryptographicHash::Sha1)
@@ -112,7 +104,7 @@ void BuildState::Read(std::unordered_map<std::string, Entry>& entries) const {
 
 const std::string& BuildState::Stamp(const std::string& native) {
   auto found = stamps_.find(native);
-  if (found == stamps_.end()) found = stamps_.emplace(native, FileStampText(native)).first;
+  if (found == stamps_.end()) found = stamps_.emplace(native, platform::FileIdentity(native)).first;
   return found->second;
 }
 
@@ -165,7 +157,7 @@ bool BuildState::UpToDate(const std::string& magazine, const std::string& inputs
   const auto found = entries_.find(magazine);
   return !inputs.empty() && found != entries_.end() && found->second.result == Result::Built &&
          found->second.inputs == inputs && found->second.destination != "-" &&
-         found->second.destination == FileStampText(destination);
+         found->second.destination == platform::FileIdentity(destination);
 }
 
 void BuildState::Record(const std::string& magazine, const std::string& inputs, EngineResult result,
@@ -180,8 +172,9 @@ void BuildState::Record(const std::string& magazine, const std::string& inputs, 
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-  entries_[magazine] = {kept, now, inputs,
-                        kept == Result::Built ? FileStampText(destination) : std::string("-")};
+  entries_[magazine] = {
+      kept, now, inputs,
+      kept == Result::Built ? platform::FileIdentity(destination) : std::string("-")};
   changed_.insert(magazine);
 }
 

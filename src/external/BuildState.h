@@ -45,6 +45,11 @@ class BuildState {
     settings_.reset();
     found_.clear();
   }
+  // The identity of a file as its reader saw it, taken for its stamp in this pass; an empty one
+  // leaves the file to be stamped afresh.
+  void KnowIdentity(const std::string& native, const std::string& identity) {
+    if (!identity.empty()) stamps_.insert_or_assign(native, identity);
+  }
   // Whether a run ended since the state was read.
   bool RanAny() const { return ranAny_; }
 
@@ -72,7 +77,5 @@ class BuildState {
   bool ranAny_ = false;
 };
 
-// The stamp of what is at the native path now, following links; "-" when nothing is.
-std::string FileStampText(const std::string& native);
 // A short hexadecimal digest of the text, for file names and records.
 std::string DigestText(const std::string& text);

@@ -92,7 +92,14 @@ const char* NotAFileReason(mode_t mode) {
 // The regular file at the path, open for reading, or -1 when nothing is there; `size`, when
 // given, gets its size. Opening never waits: without O_NONBLOCK, opening a FIFO waits for a
 // writer.
-int OpenRegular(const std::string& path, std::uint64_t* size = nullptr) {
+std::string IdentityOf(const struct stat& st) {
+  return std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
+         std::to_string(st.st_mtim.tv_nsec) + ' ' + std::to_string(st.st_ctim.tv_sec) + '.' +
+         std::to_string(st.st_ctim.tv_nsec) + ' ' + std::to_string(st.st_ino);
+}
+
+int OpenRegular(const std::string& path, std::uint64_t* size = nullptr,
+                std::string* identity = nullptr) {
   if (path.empty()) return -1;
   const std::string native = NativePath(path);
   FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -105,6 +112,7 @@ int OpenRegular(const std::string& path, std::uint64_t* size = nullptr) {
   if (!S_ISREG(st.st_mode)) RefuseNotAFile(path, st.st_mode);
   if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes) throw EInOutError(path, EFBIG);
   if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
+  if (identity != nullptr) *identity = IdentityOf(st);
   return fd.Release();
 }
 
@@ -221,7 +229,8 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) 
   bytes.clear();
   const std::string pathText(path);
   std::uint64_t size = 0;
-  FileDescriptor fd(OpenRegular(pathText, &size));
+  std::string identity;
+  FileDescriptor fd(OpenRegular(pathText, &size, stamp != nullptr ? &identity : nullptr));
   if (stamp != nullptr) *stamp = FileStamp();
   if (fd.Get() < 0) return false;
   // One read asks for a byte more than the size the file had when opened: a regular file that
@@ -246,9 +255,15 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) 
   if (stamp != nullptr) {
     StampHash hash;
     hash.Add(bytes);
-    *stamp = FileStamp{true, bytes.size(), hash.Result()};
+    *stamp = FileStamp{true, bytes.size(), hash.Result(), std::move(identity)};
   }
   return true;
+}
+
+std::string FileIdentity(const std::string& native) {
+  struct stat st;
+  if (native.empty() || ::stat(native.c_str(), &st) != 0) return "-";
+  return IdentityOf(st);
 }
 
 std::string SaveFilePrefix(int pid) {
@@ -273,7 +288,7 @@ FileStamp StampOf(std::string_view path) {
     hash.Add(piece);
     size += piece.size();
   });
-  return FileStamp{true, size, hash.Result()};
+  return FileStamp{true, size, hash.Result(), {}};
 }
 
 FileStamp WriteWholeFile(std::string_view path, std::string_view bytes) {
@@ -371,7 +386,7 @@ FileStamp SafeFileWriter::Commit() {
   }
   temp_.clear();
   SyncFolder(folder_);
-  return FileStamp{true, written_, hash_.Result()};
+  return FileStamp{true, written_, hash_.Result(), {}};
 }
 
 void SafeFileWriter::Fail(int error) {

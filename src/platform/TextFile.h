@@ -33,13 +33,21 @@ class StampHash {
 };
 
 // What a file held when it was read or written: whether it was there, its size and a hash of its
-// bytes. Two stamps are equal when the file's content is the same.
+// bytes. Two stamps are equal when the file's content is the same. A read also gives the file's
+// identity as FileIdentity tells it when the file was opened; it takes no part in the equality.
 struct FileStamp {
   bool exists = false;
   std::uint64_t size = 0;
   StampHash::Value hash{};
-  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  std::string identity;  // empty when not read
+  friend bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.exists == b.exists && a.size == b.size && a.hash == b.hash;
+  }
 };
+
+// What is at the native path now, without reading it, following links: its size, modification
+// and change times in nanoseconds and its inode, as text; "-" when nothing is there.
+std::string FileIdentity(const std::string& native);
 
 // False when nothing is at the path. Only a regular file is read: a folder, a FIFO, a socket or
 // a device raises ENotAFile at once and is never opened in a way that could wait or read without

@@ -70,7 +70,7 @@ TEST(TextFileTest, AFileLargerThanItsSizeIsReadToItsEnd) {
 TEST(TextFileTest, MissingFileReadsAsNothing) {
   TempDir dir;
   std::string read = "old";
-  FileStamp stamp{true, 1, {1, 2}};
+  FileStamp stamp{true, 1, {1, 2}, "x"};
   EXPECT_FALSE(ReadWholeFile(dir.Path() + "missing.txt", read, &stamp));
   EXPECT_EQ(read, "");
   EXPECT_EQ(stamp, FileStamp());
