@@ -365,6 +365,7 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
   // what is run, and no document goes while it runs.
   std::vector<RunScheduler::Entry> entries;
   const int count = MagazineList != nullptr ? MagazineList->Count() : 0;
+  entries.reserve(static_cast<std::size_t>(count));
   if (state != nullptr) state->ForgetStamps();
   const std::string library = platform::NativePath(Dir + FileName);
   int upToDate = 0;
@@ -391,9 +392,12 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
             magazine->Readable() ? state->Inputs(magazine->Job(), {file, library}) : std::string();
         entry.upToDate = onlyChanged && state->UpToDate(file, inputs, entry.destination);
         upToDate += entry.upToDate ? 1 : 0;
-        entry.ended = [state, file, inputs, destination = entry.destination](EngineResult result) {
-          state->Record(file, inputs, result, destination);
-        };
+        // What is up to date stays as recorded.
+        if (!entry.upToDate)
+          entry.ended = [state, file, inputs,
+                         destination = entry.destination](EngineResult result) {
+            state->Record(file, inputs, result, destination);
+          };
       }
     }
     entries.push_back(std::move(entry));
