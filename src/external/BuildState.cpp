@@ -5,8 +5,10 @@
 #include <QCryptographicHash>
 #include <QStandardPaths>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/Errors.h"
@@ -36,11 +38,14 @@ std::string Against(const std::string& folder, const std::string& native) {
 // digest is only compared with the one its last build left. The pieces go straight into it.
 class InputsDigest {
  public:
+  // The pieces gather in a buffer, so that the hash takes whole runs of words.
   void Add(std::string_view piece, char end) {
-    hash_.Add(piece);
-    hash_.Add(std::string_view(&end, 1));
+    Put(piece);
+    Put(std::string_view(&end, 1));
   }
-  std::string Hex() const {
+  std::string Hex() {
+    hash_.Add(std::string_view(buffer_.data(), used_));
+    used_ = 0;
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(32);
@@ -50,7 +55,22 @@ class InputsDigest {
   }
 
  private:
+  void Put(std::string_view piece) {
+    if (used_ + piece.size() > buffer_.size()) {
+      hash_.Add(std::string_view(buffer_.data(), used_));
+      used_ = 0;
+      if (piece.size() > buffer_.size()) {
+        hash_.Add(piece);
+        return;
+      }
+    }
+    std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
   platform::StampHash hash_;
+  std::array<char, 2048> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -93,9 +95,21 @@ const char* NotAFileReason(mode_t mode) {
 // given, gets its size. Opening never waits: without O_NONBLOCK, opening a FIFO waits for a
 // writer.
 std::string IdentityOf(const struct stat& st) {
-  return std::to_string(st.st_size) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
-         std::to_string(st.st_mtim.tv_nsec) + ' ' + std::to_string(st.st_ctim.tv_sec) + '.' +
-         std::to_string(st.st_ctim.tv_nsec) + ' ' + std::to_string(st.st_ino);
+  // Asked for every magazine and page of a build: formatted without streams or temporaries.
+  std::string text;
+  text.reserve(80);
+  auto put = [&text](auto number, char after) {
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    if (after != 0) text.push_back(after);
+  };
+  put(static_cast<long long>(st.st_size), ' ');
+  put(static_cast<long long>(st.st_mtim.tv_sec), '.');
+  put(static_cast<long long>(st.st_mtim.tv_nsec), ' ');
+  put(static_cast<long long>(st.st_ctim.tv_sec), '.');
+  put(static_cast<long long>(st.st_ctim.tv_nsec), ' ');
+  put(static_cast<unsigned long long>(st.st_ino), 0);
+  return text;
 }
 
 int OpenRegular(const std::string& path, std::uint64_t* size = nullptr,
@@ -196,23 +210,35 @@ void StampHash::Mix(std::uint64_t word) {
 
 void StampHash::Add(std::string_view bytes) {
   count_ += bytes.size();
-  std::size_t at = 0;
-  while (tailBytes_ != 0 && at < bytes.size()) {
-    tail_ |= std::uint64_t{static_cast<unsigned char>(bytes[at++])} << (8 * tailBytes_);
-    if (++tailBytes_ == 8) {
-      Mix(tail_);
-      tail_ = 0;
-      tailBytes_ = 0;
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  // Words are read lowest byte first on every machine.
+  auto load = [](const char* from, std::size_t size) {
+    std::uint64_t word = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&word, from, size);
+    } else {
+      for (std::size_t i = 0; i < size; ++i)
+        word |= std::uint64_t{static_cast<unsigned char>(from[i])} << (8 * i);
     }
+    return word;
+  };
+  if (tailBytes_ != 0) {
+    const std::size_t take = std::min<std::size_t>(8 - tailBytes_, left);
+    tail_ |= load(at, take) << (8 * tailBytes_);
+    tailBytes_ += static_cast<unsigned>(take);
+    at += take;
+    left -= take;
+    if (tailBytes_ < 8) return;
+    Mix(tail_);
+    tail_ = 0;
+    tailBytes_ = 0;
   }
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + at, 8);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    Mix(word);
+  for (; left >= 8; at += 8, left -= 8) Mix(load(at, 8));
+  if (left != 0) {
+    tail_ = load(at, left);
+    tailBytes_ = static_cast<unsigned>(left);
   }
-  for (; at < bytes.size(); ++at)
-    tail_ |= std::uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * tailBytes_++);
 }
 
 StampHash::Value StampHash::Result() const {
