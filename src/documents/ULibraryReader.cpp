@@ -15,6 +15,7 @@
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
 
@@ -177,15 +178,27 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
   // Entry i stays magazine i: a file that cannot be read is listed, marked, and reported with
   // the others in one message.
   std::string unreadable;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    auto magazine = std::make_shared<TMagazineReader>();
-    try {
-      magazine->LoadFromFile(folder + names[i]);
-    } catch (const std::exception&) {
-      if (!unreadable.empty()) unreadable += "\r\n";
-      unreadable += magazine->ReadError();
+  // The files are read some thousands at a time on a few threads, so that the bytes waiting to
+  // be parsed stay few; one that was not read so is read again on its own, which says why.
+  constexpr std::size_t kReadAtOnce = 2048;
+  for (std::size_t first = 0; first < names.size(); first += kReadAtOnce) {
+    std::vector<std::string> paths;
+    for (std::size_t i = first; i < std::min(names.size(), first + kReadAtOnce); ++i)
+      paths.push_back(folder + names[i]);
+    std::vector<platform::AheadRead> reads = platform::ReadFilesAhead(paths);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      auto magazine = std::make_shared<TMagazineReader>();
+      try {
+        if (reads[i].read)
+          magazine->LoadFromRead(paths[i], std::move(reads[i]));
+        else
+          magazine->LoadFromFile(paths[i]);
+      } catch (const std::exception&) {
+        if (!unreadable.empty()) unreadable += "\r\n";
+        unreadable += magazine->ReadError();
+      }
+      list.InsertObject(static_cast<int>(first + i), magazine->GetDisplayName(), magazine);
     }
-    list.InsertObject(static_cast<int>(i), magazine->GetDisplayName(), magazine);
   }
   if (!unreadable.empty())
     platform::Ui().ShowMessage(MessageText("lib_error_unreadable", {unreadable}));

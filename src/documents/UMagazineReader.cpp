@@ -24,11 +24,23 @@ TMagazineReader::TMagazineReader() = default;
 TMagazineReader::~TMagazineReader() = default;
 
 void TMagazineReader::LoadFromFile(const std::string& path) {
+  Load(path, [&] { Tree.LoadFromFile(path, &stamp_); });
+}
+
+void TMagazineReader::LoadFromRead(const std::string& path, platform::AheadRead&& read) {
+  Load(path, [&] {
+    stamp_ = std::move(read.stamp);
+    Tree.LoadFromBytes(read.bytes, true, path);
+  });
+}
+
+template <typename Read>
+void TMagazineReader::Load(const std::string& path, Read&& read) {
   Dir = platform::ExtractFileDir(path);
   FileName = platform::ExtractFileName(path);
   readError_.clear();
   try {
-    Tree.LoadFromFile(path, &stamp_);
+    read();
   } catch (const std::exception& error) {
     // What was read of it is no document: it stands under its file name and is never saved.
     Tree.Clear();

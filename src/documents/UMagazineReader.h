@@ -33,6 +33,8 @@ class TMagazineReader : public platform::TObject {
   // document). A missing file is an empty document. A file that cannot be read raises the error
   // and leaves the document empty and unreadable.
   void LoadFromFile(const std::string& path);
+  // The same with the file's bytes and stamp as platform::ReadFilesAhead read them.
+  void LoadFromRead(const std::string& path, platform::AheadRead&& read);
   // Tree.SaveToFile(Dir + FileName) through SaveChecked: when another program has changed the
   // file and the user keeps it, the document is read again from it and its list entry renamed.
   // Nothing happens while both are empty; an unreadable document raises CheckReadable's error.
@@ -117,6 +119,10 @@ class TMagazineReader : public platform::TObject {
   bool Execute();
 
  private:
+  // Dir and FileName from the path, then `read` fills the tree; a failure leaves it empty and
+  // unreadable, and is raised.
+  template <typename Read>
+  void Load(const std::string& path, Read&& read);
   std::string UnreadableText() const;
 
   std::string readError_;

@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
@@ -91,9 +94,6 @@ const char* NotAFileReason(mode_t mode) {
   throw EInOutError(path, error);
 }
 
-// The regular file at the path, open for reading, or -1 when nothing is there; `size`, when
-// given, gets its size. Opening never waits: without O_NONBLOCK, opening a FIFO waits for a
-// writer.
 std::string IdentityOf(const struct stat& st) {
   // Asked for every magazine and page of a build: formatted without streams or temporaries.
   std::string text;
@@ -112,6 +112,9 @@ std::string IdentityOf(const struct stat& st) {
   return text;
 }
 
+// The regular file at the path, open for reading, or -1 when nothing is there; `size`, when
+// given, gets its size. Opening never waits: without O_NONBLOCK, opening a FIFO waits for a
+// writer.
 int OpenRegular(const std::string& path, std::uint64_t* size = nullptr,
                 std::string* identity = nullptr) {
   if (path.empty()) return -1;
@@ -284,6 +287,66 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) 
     *stamp = FileStamp{true, bytes.size(), hash.Result(), std::move(identity)};
   }
   return true;
+}
+
+namespace {
+
+// The regular file at the path read whole, as ReadWholeFile reads it, without raising or telling
+// anything: false leaves it to ReadWholeFile, which says what went wrong.
+bool ReadQuietly(const std::string& path, AheadRead& out) {
+  if (path.empty()) return false;
+  const std::string native = NativePath(path);
+  FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat st;
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
+    return false;
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  out.bytes.resize(size + 1);
+  ssize_t n;
+  do {
+    n = ::read(fd.Get(), out.bytes.data(), out.bytes.size());
+  } while (n < 0 && errno == EINTR);
+  // A file that grew while it was read is read again on its own.
+  if (n < 0 || static_cast<std::size_t>(n) > size) return false;
+  out.bytes.resize(static_cast<std::size_t>(n));
+  StampHash hash;
+  hash.Add(out.bytes);
+  out.stamp = FileStamp{true, out.bytes.size(), hash.Result(), IdentityOf(st)};
+  out.read = true;
+  return true;
+}
+
+}  // namespace
+
+std::vector<AheadRead> ReadFilesAhead(const std::vector<std::string>& paths) {
+  std::vector<AheadRead> reads(paths.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+      try {
+        if (!ReadQuietly(paths[i], reads[i])) reads[i] = AheadRead();
+      } catch (...) {
+        reads[i] = AheadRead();
+      }
+    }
+  };
+  constexpr std::size_t kFilesPerThread = 256;
+  constexpr std::size_t kMostThreads = 4;
+  const std::size_t threads =
+      std::min({kMostThreads, std::max<std::size_t>(1, std::thread::hardware_concurrency()),
+                paths.size() / kFilesPerThread});
+  std::vector<std::thread> helpers;
+  for (std::size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads read the rest
+    }
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  return reads;
 }
 
 std::string FileIdentity(const std::string& native) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whole files as bytes. Every failure raises EInOutError with the path and the system's reason.
 namespace platform {
@@ -54,6 +55,20 @@ std::string FileIdentity(const std::string& native);
 // end. When reading fails part way, the bytes read so far are left in `bytes` before the error is
 // raised. `stamp`, when given, describes what was read.
 bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp = nullptr);
+
+// A file that ReadFilesAhead read: `read` when it was a regular file, read whole with its stamp
+// as ReadWholeFile gives it. Otherwise (nothing there, no regular file, an error, a file that grew
+// while it was read) nothing is kept, and the caller reads it with ReadWholeFile, which raises
+// what went wrong.
+struct AheadRead {
+  bool read = false;
+  std::string bytes;
+  FileStamp stamp;
+};
+
+// Reads many files at once on a few threads, in the order of the paths: opening and reading is
+// most of what a library of thousands of small magazine files costs to open.
+std::vector<AheadRead> ReadFilesAhead(const std::vector<std::string>& paths);
 
 // Raises ENotAFile when the path names something other than a regular file; a regular file or
 // nothing at all passes.

@@ -509,3 +509,61 @@ TEST(TextFileTest, CreateEmptyFileCreatesOrTruncates) {
 }
 
 }  // namespace
+
+// Reading ahead on several threads gives what ReadWholeFile gives, in the order of the paths, and
+// leaves to ReadWholeFile every path that it would refuse or find empty-handed.
+TEST(TextFileTest, ReadAheadGivesWhatAReadGivesInOrderAndLeavesTheRest) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  std::vector<bool> readable;
+  // Enough paths for several threads; every kind of thing that is no regular file among them.
+  for (int i = 0; i < 1200; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    switch (i % 100) {
+      case 7:
+        paths.push_back(dir.Path() + name + "-missing");
+        readable.push_back(false);
+        break;
+      case 13:
+        paths.push_back(dir.Path() + kHyo + name);  // a name in the code page
+        dir.Write("表" + name, "Name=" + name + "\r\n");
+        readable.push_back(true);
+        break;
+      case 21:
+        paths.push_back(dir.Path() + name + "-empty");
+        dir.Write(name + "-empty", "");
+        readable.push_back(true);
+        break;
+      case 42:
+      case 43:
+      case 44:
+      case 45: {
+        const NotAFile kind = kNotAFileKinds[i % 100 - 42];
+        paths.push_back(dir.Path() + name);
+        MakeNotAFile(kind, paths.back());
+        readable.push_back(false);
+        break;
+      }
+      default:
+        paths.push_back(dir.Write(name, "Name=" + name + "\r\n" + std::string(i % 50, 'x')));
+        readable.push_back(true);
+    }
+  }
+  std::vector<AheadRead> reads = ReadFilesAhead(paths);
+  ASSERT_EQ(reads.size(), paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    EXPECT_EQ(reads[i].read, readable[i]);
+    if (!readable[i]) {
+      EXPECT_TRUE(reads[i].bytes.empty());
+      continue;
+    }
+    std::string bytes;
+    FileStamp stamp;
+    ASSERT_TRUE(ReadWholeFile(paths[i], bytes, &stamp));
+    EXPECT_EQ(reads[i].bytes, bytes);
+    EXPECT_EQ(reads[i].stamp, stamp);
+    EXPECT_EQ(reads[i].stamp.identity, stamp.identity);
+    EXPECT_FALSE(stamp.identity.empty());
+  }
+}
