@@ -331,6 +331,8 @@ std::vector<AheadRead> ReadFilesAhead(const std::vector<std::string>& paths) {
       }
     }
   };
+  // A thread is worth its start for a few hundred files; beyond four, the threads mostly wait
+  // for each other on the folder in the kernel.
   constexpr std::size_t kFilesPerThread = 256;
   constexpr std::size_t kMostThreads = 4;
   const std::size_t threads =
