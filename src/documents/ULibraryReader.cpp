@@ -373,6 +373,32 @@ void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
 // ---------------------------------------------------------------------------------------------
 // The engine run of every magazine.
 
+TLibraryReader::RunRecord TLibraryReader::RecordOf(TMagazineReader& magazine,
+                                                   BuildState* state) const {
+  RunRecord record;
+  if (magazine.Readable())
+    record.destination = platform::NativePath(Dir + magazine.DestinationPath());
+  if (state == nullptr) return record;
+  record.file = platform::NativePath(magazine.Dir + magazine.FileName);
+  // The file as it was read, whose content gave the job: no second look at it.
+  state->KnowIdentity(record.file, magazine.IdentityWhenRead());
+  // Taken before the run, so that a change while it runs builds it again next time.
+  if (magazine.Readable())
+    record.inputs =
+        state->Inputs(magazine.Job(), {record.file, platform::NativePath(Dir + FileName)});
+  return record;
+}
+
+bool TLibraryReader::ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine,
+                                BuildState& state) const {
+  state.ForgetStamps();
+  const RunRecord record = RecordOf(*magazine, &state);
+  const EngineResult result = magazine->Build();
+  state.Record(record.file, record.inputs, result, record.destination);
+  state.Save();
+  return result == EngineResult::Built;
+}
+
 bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) const {
   // The documents listed now: nothing that happens to the list while the engine runs changes
   // what is run, and no document goes while it runs.
@@ -380,7 +406,6 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
   const int count = MagazineList != nullptr ? MagazineList->Count() : 0;
   entries.reserve(static_cast<std::size_t>(count));
   if (state != nullptr) state->ForgetStamps();
-  const std::string library = platform::NativePath(Dir + FileName);
   int upToDate = 0;
   std::optional<ResolvedOnce> resolvedOnce(std::in_place, *this);
   for (int i = 0; i < count; ++i) {
@@ -392,24 +417,17 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
       entry.name = magazine->GetDisplayName();
       entry.file = magazine->FileName;
       entry.build = [magazine] { return magazine->Build(true); };
-      if (magazine->Readable()) {
-        entry.job = [magazine] { return magazine->Job(true); };
-        entry.destination = platform::NativePath(Dir + magazine->DestinationPath());
-      }
+      if (magazine->Readable()) entry.job = [magazine] { return magazine->Job(true); };
+      RunRecord record = RecordOf(*magazine, state);
+      entry.destination = record.destination;
       if (state != nullptr) {
-        const std::string file = platform::NativePath(magazine->Dir + magazine->FileName);
-        // The file as it was read, whose content gave the job: no second look at it.
-        state->KnowIdentity(file, magazine->IdentityWhenRead());
-        // Taken before the run, so that a change while it runs builds it again next time.
-        const std::string inputs =
-            magazine->Readable() ? state->Inputs(magazine->Job(), {file, library}) : std::string();
-        entry.upToDate = onlyChanged && state->UpToDate(file, inputs, entry.destination);
+        entry.upToDate =
+            onlyChanged && state->UpToDate(record.file, record.inputs, entry.destination);
         upToDate += entry.upToDate ? 1 : 0;
         // What is up to date stays as recorded.
         if (!entry.upToDate)
-          entry.ended = [state, file, inputs,
-                         destination = entry.destination](EngineResult result) {
-            state->Record(file, inputs, result, destination);
+          entry.ended = [state, record = std::move(record)](EngineResult result) {
+            state->Record(record.file, record.inputs, result, record.destination);
           };
       }
     }

@@ -141,10 +141,21 @@ class TLibraryReader {
   // `onlyChanged` then runs only the magazines that the state does not find up to date, and says
   // so when that is none.
   bool ExecuteAll(int jobs = 1, BuildState* state = nullptr, bool onlyChanged = false) const;
+  // Runs the engine for one magazine as TMagazineReader::Execute does, and records the run in
+  // the state as ExecuteAll does. True when it was built.
+  bool ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine, BuildState& state) const;
   // True while ExecuteAll resolves every magazine's settings ahead of the runs.
   bool ResolvingEveryMagazine() const { return resolvedOnce_ != nullptr; }
 
  private:
+  // What a run of a magazine is recorded under: its file, the digest of what the run would read
+  // (empty without a state), and its page; the paths native.
+  struct RunRecord {
+    std::string file;
+    std::string inputs;
+    std::string destination;
+  };
+  RunRecord RecordOf(TMagazineReader& magazine, BuildState* state) const;
   // While it lives, Resolve reads each of the library's keys once: a pass that resolves every
   // magazine's settings before any engine runs writes none of them.
   class ResolvedOnce {

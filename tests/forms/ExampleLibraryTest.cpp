@@ -81,6 +81,14 @@ TEST_F(ExampleLibrary, TheChangedItemBuildsOnlyWhatChanged) {
     QTest::mouseClick(menu, Qt::LeftButton, {},
                       menu->actionGeometry(FrmMain->main_menu_l_build_changed).center());
   };
+  // One magazine built alone, then the others by what changed: each is built once.
+  QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  clickChanged();
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages()[1], IniReader->ReadMessage("main_lib_done"));
+  ASSERT_EQ(EngineRunLog().Runs().size(), static_cast<size_t>(FrmMain->LsMagazine->count()));
+  ui.shown.clear();
   QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
   ASSERT_EQ(ui.Messages(), std::vector<std::string>{IniReader->ReadMessage("main_lib_done")});
   const size_t runs = EngineRunLog().Runs().size();
@@ -113,9 +121,15 @@ TEST_F(ExampleLibrary, TheListTellsEachMagazinesLastBuild) {
   auto mark = [](int row) {
     return FrmMain->LsMagazine->item(row)->icon().pixmap(8, 8).toImage().pixelColor(4, 4);
   };
-  for (int row = 0; row < 3; ++row)
-    EXPECT_EQ(FrmMain->LsMagazine->item(row)->toolTip(),
-              platform::ToUnicode(IniReader->ReadMessage("main_tip_notbuilt")));
+  const QString notBuilt = platform::ToUnicode(IniReader->ReadMessage("main_tip_notbuilt"));
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(FrmMain->LsMagazine->item(row)->toolTip(), notBuilt);
+
+  // A run of the current magazine alone is recorded too.
+  ASSERT_EQ(FrmMain->LsMagazine->currentRow(), 0);
+  QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
+  EXPECT_TRUE(FrmMain->LsMagazine->item(0)->toolTip().startsWith(tipStart("main_tip_built")))
+      << FrmMain->LsMagazine->item(0)->toolTip().toStdString();
+  EXPECT_EQ(FrmMain->LsMagazine->item(1)->toolTip(), notBuilt);
 
   QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
   const char* const tips[] = {"main_tip_built", "main_tip_failed", "main_tip_built"};

@@ -221,7 +221,10 @@ void TFrmMain::main_bt_execute_magazineClick() {
   std::shared_ptr<TMagazineReader> magazine = ListedMagazine();
   if (!magazine) return;
   bool done = false;
-  if (WhileEngineRuns([&] { done = magazine->Execute(); }) && done)
+  BuildState state(platform::NativePath(Library->Dir + Library->FileName));
+  const bool ran = WhileEngineRuns([&] { done = Library->ExecuteOne(magazine, state); });
+  ShowBuildResults();
+  if (ran && done)
     platform::Ui().ShowMessage(
         IniReader->ReadMessage("main_mag_done", {magazine->GetDisplayName()}));
 }
