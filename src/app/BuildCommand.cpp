@@ -510,7 +510,6 @@ int RunBuildCommand(int argc, char** argv) {
   }
   if (const std::optional<int> ended = LoadLibrary(host, *options, *path)) return *ended;
 
-  // A stop signal stops the running engines as the window's stop does.
   // A stop signal stops the running engines as the window's stop does, and ends a watch.
   QEventLoop* watching = nullptr;  // the wait for a change, while there is one
   platform::StopSignals stopSignals([&watching](int) {
