@@ -180,5 +180,6 @@ class TLibraryReader {
   std::string partlyRead_;
   // The library file as it was read or last saved.
   platform::FileStamp stamp_;
+  // The values of a ResolvedOnce while it lives.
   mutable std::map<const char*, std::string>* resolvedOnce_ = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "external/BuildState.h"
 
-#include <sys/stat.h>
-
 #include <QCryptographicHash>
 #include <QStandardPaths>
 #include <algorithm>
@@ -35,7 +33,7 @@ std::string Against(const std::string& folder, const std::string& native) {
 }
 
 // Every magazine's inputs are digested at every build, so a quick hash does, not SHA-1: the
-// digest is only compared with the one its last build left. The pieces go straight into it.
+// digest is only compared with the one its last build left.
 class InputsDigest {
  public:
   // The pieces gather in a buffer, so that the hash takes whole runs of words.

@@ -4,8 +4,6 @@
 #include <QWidget>
 #include <type_traits>
 
-#include "platform/ErrorReport.h"
-
 #include "forms/about/UFrmVersion.h"
 #include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
@@ -15,11 +13,14 @@
 #include "forms/settings/UFrmUpdateLibrary.h"
 #include "forms/settings/UFrmUpdateLocation.h"
 #include "forms/settings/UFrmUpdateMagazine.h"
+#include "platform/ErrorReport.h"
 
 namespace {
 
-// A row for the window that `global` points to once it is made.
+// When a window is translated: at start-up, or as it is first shown.
 enum class When { AtStart, Shown };
+
+// A row for the window that `global` points to once it is made.
 
 template <auto& global>
 WindowRow Row(const char* name, When when = When::AtStart) {

@@ -15,8 +15,8 @@ struct WindowRow {
   void (*destroy)();
   QWidget* (*widget)();  // nullptr before create and after destroy
   void (*translate)();   // nullptr: the window translates itself when it opens
-  // Translated when it is next shown rather than at start-up: translating and sizing the captions
-  // of windows that may never open is most of what start-up spends beyond the main window.
+  // Translated when it is first shown rather than at start-up: start-up does not translate and
+  // size the captions of a dialog that may never open.
   bool whenShown = false;
 };
 

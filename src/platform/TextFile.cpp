@@ -254,6 +254,28 @@ StampHash::Value StampHash::Result() const {
   return value;
 }
 
+namespace {
+
+// The first read of a file opened at `size` bytes asks for a byte more: a regular file that gives
+// fewer bytes than asked has ended, so a file that has not grown needs no second read to find its
+// end. The bytes read, or -1 with errno.
+ssize_t ReadFirst(int fd, std::string& bytes, std::uint64_t size) {
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  ssize_t n;
+  do {
+    n = ::read(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+FileStamp StampOfBytes(std::string_view bytes, std::string identity) {
+  StampHash hash;
+  hash.Add(bytes);
+  return FileStamp{true, bytes.size(), hash.Result(), std::move(identity)};
+}
+
+}  // namespace
+
 bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) {
   bytes.clear();
   const std::string pathText(path);
@@ -262,14 +284,8 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) 
   FileDescriptor fd(OpenRegular(pathText, &size, stamp != nullptr ? &identity : nullptr));
   if (stamp != nullptr) *stamp = FileStamp();
   if (fd.Get() < 0) return false;
-  // One read asks for a byte more than the size the file had when opened: a regular file that
-  // gives fewer bytes than asked has ended, so a file that has not grown needs no second read to
-  // find its end. One that has grown is read on to its end.
-  bytes.resize(static_cast<std::size_t>(size) + 1);
-  ssize_t n;
-  do {
-    n = ::read(fd.Get(), bytes.data(), bytes.size());
-  } while (n < 0 && errno == EINTR);
+  // One that has grown is read on to its end.
+  const ssize_t n = ReadFirst(fd.Get(), bytes, size);
   if (n < 0) {
     const int error = errno;
     bytes.clear();
@@ -281,11 +297,7 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp) 
     ReadAll(
         fd.Get(), pathText, [&bytes](std::string_view piece) { bytes.append(piece); },
         static_cast<std::uint64_t>(n));
-  if (stamp != nullptr) {
-    StampHash hash;
-    hash.Add(bytes);
-    *stamp = FileStamp{true, bytes.size(), hash.Result(), std::move(identity)};
-  }
+  if (stamp != nullptr) *stamp = StampOfBytes(bytes, std::move(identity));
   return true;
 }
 
@@ -301,18 +313,12 @@ bool ReadQuietly(const std::string& path, AheadRead& out) {
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
     return false;
-  const std::size_t size = static_cast<std::size_t>(st.st_size);
-  out.bytes.resize(size + 1);
-  ssize_t n;
-  do {
-    n = ::read(fd.Get(), out.bytes.data(), out.bytes.size());
-  } while (n < 0 && errno == EINTR);
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  const ssize_t n = ReadFirst(fd.Get(), out.bytes, size);
   // A file that grew while it was read is read again on its own.
-  if (n < 0 || static_cast<std::size_t>(n) > size) return false;
+  if (n < 0 || static_cast<std::uint64_t>(n) > size) return false;
   out.bytes.resize(static_cast<std::size_t>(n));
-  StampHash hash;
-  hash.Add(out.bytes);
-  out.stamp = FileStamp{true, out.bytes.size(), hash.Result(), IdentityOf(st)};
+  out.stamp = StampOfBytes(out.bytes, IdentityOf(st));
   out.read = true;
   return true;
 }
