@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,8 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 // How long a watched change settles before the build: an editor's save is several events.
 constexpr int kSettleMs = 200;
+// How often a watch looks at the files that it could not watch.
+constexpr int kLookMs = 500;
 
 using platform::Print;
 using platform::PrintLine;
@@ -426,16 +429,36 @@ void WaitForChange(CommandHost& host, BuildState& state, QEventLoop*& watching) 
              prepared, platform::NativePath(host.library.Dir + magazine->DestinationPath())))
       files << QString::fromStdString(file);
   }
-  QFileSystemWatcher watcher;
+  // Each file is watched, or the folder of a missing one; several files may share a folder.
+  std::map<QString, std::vector<std::string>> watched;  // what is watched -> its files
   for (const QString& file : QSet<QString>(files.begin(), files.end())) {
     if (file.isEmpty()) continue;
     const QFileInfo info(file);
-    watcher.addPath(info.exists() ? file : info.absolutePath());
+    watched[info.exists() ? file : info.absolutePath()].push_back(file.toStdString());
   }
+  QFileSystemWatcher watcher;
+  // What cannot be watched (a missing folder, or past the system's limit of watches) is looked at
+  // now and then instead: its files and what they were when the wait began.
+  std::vector<std::pair<std::string, std::string>> looked;
+  for (const auto& [path, dependents] : watched)
+    if (!watcher.addPath(path))
+      for (const std::string& file : dependents)
+        looked.emplace_back(file, platform::FileIdentity(file));
   QEventLoop loop;
   QTimer settle;
   settle.setSingleShot(true);
   settle.setInterval(kSettleMs);
+  QTimer look;
+  look.setInterval(kLookMs);
+  QObject::connect(&look, &QTimer::timeout, &settle, [&] {
+    for (const auto& [file, identity] : looked)
+      if (platform::FileIdentity(file) != identity) {
+        look.stop();
+        settle.start();
+        return;
+      }
+  });
+  if (!looked.empty()) look.start();
   QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, &settle,
                    qOverload<>(&QTimer::start));
   QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle,

@@ -599,6 +599,48 @@ TEST_F(BuildCommand, WatchRebuildsOnAChangeAndEndsWithCtrlC) {
   EXPECT_EQ(Runs().find("article/a.txt", all.size()), std::string::npos) << Runs();
 }
 
+// A file in a folder that is not there yet cannot be watched: the watch looks at it now and then,
+// and its coming builds its magazine.
+TEST_F(BuildCommand, WatchSeesAFileComeWhoseFolderWasMissing) {
+  for (const char* name : {"a", "b"})
+    dir.Write(std::string("lib/article/") + name + ".txt", std::string("text of ") + name);
+  // Every other file is there, so that no watched folder sees the new one.
+  for (const char* file : {"lib/dictionary.txt", "lib/cover.html", "lib/page.html"})
+    dir.Write(file, "");
+  dir.Write("lib/magazine/c.pmg",
+            "Name=Mag c\r\nDir.Article=later\\\r\nFile.Article=c.txt\r\n"
+            "File.Destination=c.html\r\n");
+  const std::string all = "article/a.txt Default\narticle/b.txt Default\nlater/c.txt Default\n";
+  platform::ProcessRun failure;
+  std::unique_ptr<platform::RunningProcess> watching = platform::StartProcess(
+      {dir.Path() + "PelorinWebBuilder", "--watch", "--report", "report.jsonl", "library.plb"},
+      dir.Path() + "lib/", size_t{1} << 20, failure);
+  ASSERT_TRUE(watching);
+  // The report is written as the round ends, just before the wait; the file comes a moment
+  // later, once the wait has begun, and is written again now and then in case it came sooner.
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string report = ReadIfThere("lib/report.jsonl");
+    return std::count(report.begin(), report.end(), '\n') == 3;
+  }));
+  ASSERT_EQ(Runs(), all);
+  const pid_t program = std::stoi(dir.Read("lib/program.pid"));
+  const QDeadlineTimer moment(300);
+  WaitUntil([&] { return moment.hasExpired(); });
+  std::string text;
+  auto change = [&] { dir.Write("lib/later/c.txt", text += "x"); };
+  change();
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, change);
+  again.start(1500);
+  const bool built = WaitUntil([&] { return Runs().size() > all.size(); });
+  again.stop();
+  ::kill(program, SIGINT);
+  const platform::ProcessRun run = watching->Finish();
+  ASSERT_TRUE(built) << run.log;
+  EXPECT_EQ(Runs().substr(all.size(), 20), "later/c.txt Default\n");
+  EXPECT_EQ(run.exitCode, 130) << run.log;
+}
+
 // A stop signal that comes while the watch waits for a change, with no engine running, ends the
 // program at once with the signal's status.
 TEST_F(BuildCommand, AStopSignalEndsTheWaitOfAWatch) {
