@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "documents/CheckedSave.h"
@@ -14,7 +15,9 @@
 #include "external/RunScheduler.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
@@ -190,7 +193,7 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
       auto magazine = std::make_shared<TMagazineReader>();
       try {
         if (reads[i].read)
-          magazine->LoadFromRead(paths[i], std::move(reads[i]));
+          magazine->LoadFromRead(paths[i], std::exchange(reads[i], {}));
         else
           magazine->LoadFromFile(paths[i]);
       } catch (const std::exception&) {
@@ -393,7 +396,15 @@ bool TLibraryReader::ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine
                                 BuildState& state) const {
   state.ForgetStamps();
   const RunRecord record = RecordOf(*magazine, &state);
-  const EngineResult result = magazine->Build();
+  // Another process's run of the same page ends first, as in a run of every magazine; a stop from
+  // an earlier run does not reach this one.
+  platform::ClearStop();
+  std::unique_ptr<platform::FileLock> lock;
+  EngineResult result = EngineResult::Stopped;
+  if (LockPage(record.destination, lock))
+    result = magazine->Build();
+  else
+    platform::Ui().ShowMessage(MessageText("exec_stopped_one", {magazine->GetDisplayName()}));
   state.Record(record.file, record.inputs, result, record.destination);
   state.Save();
   return result == EngineResult::Built;

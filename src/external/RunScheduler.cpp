@@ -47,6 +47,28 @@ void Pause() {
   loop.exec();
 }
 
+// Takes the lock unless another process holds it. A lock file that cannot be made (a state
+// folder that is not writable) does not keep the page from being built: it is given up.
+bool TryLock(std::string& lockFile, std::unique_ptr<platform::FileLock>& lock) {
+  if (lockFile.empty() || lock) return true;
+  try {
+    lock = platform::FileLock::Try(lockFile);
+  } catch (const std::exception&) {
+    lockFile.clear();
+    return true;
+  }
+  return lock != nullptr;
+}
+
+// Waits for the lock, seeing a stop meanwhile: false when the stop came first.
+bool WaitForLock(std::string& lockFile, std::unique_ptr<platform::FileLock>& lock) {
+  while (!TryLock(lockFile, lock)) {
+    if (platform::StopRequested()) return false;
+    Pause();
+  }
+  return true;
+}
+
 }  // namespace
 
 struct RunScheduler::Slot {
@@ -58,19 +80,13 @@ struct RunScheduler::Slot {
   std::string lockFile;  // empty: none to take
   std::unique_ptr<platform::FileLock> lock;
 
-  // Takes the lock unless another process holds it. A lock file that cannot be made (a state
-  // folder that is not writable) does not keep the magazine from being built.
-  bool TryLock() {
-    if (lockFile.empty() || lock) return true;
-    try {
-      lock = platform::FileLock::Try(lockFile);
-    } catch (const std::exception&) {
-      lockFile.clear();
-      return true;
-    }
-    return lock != nullptr;
-  }
+  bool TryLock() { return ::TryLock(lockFile, lock); }
 };
+
+bool LockPage(const std::string& destination, std::unique_ptr<platform::FileLock>& lock) {
+  std::string lockFile = destination.empty() ? std::string() : LockFile(BuiltFile(destination));
+  return WaitForLock(lockFile, lock);
+}
 
 RunScheduler::RunScheduler(ProgressView& progress) : progress_(progress) {}
 
@@ -210,14 +226,9 @@ void RunScheduler::ShowStep(int number, const std::string& name) {
 }
 
 bool RunScheduler::WaitForLock(Slot& slot) {
-  while (!slot.TryLock()) {
-    if (platform::StopRequested()) {
-      platform::Ui().ShowMessage(MessageText("exec_stopped", {slot.entry.name}));
-      return false;
-    }
-    Pause();
-  }
-  return true;
+  if (::WaitForLock(slot.lockFile, slot.lock)) return true;
+  platform::Ui().ShowMessage(MessageText("exec_stopped", {slot.entry.name}));
+  return false;
 }
 
 bool RunScheduler::Close(bool stopped) const {

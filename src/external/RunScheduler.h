@@ -1,11 +1,21 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "external/ProgressView.h"
 #include "external/UExecuter.h"
+
+namespace platform {
+class FileLock;
+}
+
+// The lock that a run of every magazine takes for each page (below), for a run of one magazine
+// with the native path of its page: waits while another process builds the page, seeing a stop
+// meanwhile. False when the stop came first. Without a state folder there is no lock to take.
+bool LockPage(const std::string& destination, std::unique_ptr<platform::FileLock>& lock);
 
 // A run of every magazine: the engine runs one after another, or up to `jobs` at once, started
 // in list order; a magazine waits for every earlier one that builds the same file, and for the

@@ -311,7 +311,7 @@ bool ReadQuietly(const std::string& path, AheadRead& out) {
   FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat st;
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
+      static_cast<std::uint64_t>(st.st_size) > kMostBytesAhead)
     return false;
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   const ssize_t n = ReadFirst(fd.Get(), out.bytes, size);
@@ -345,11 +345,12 @@ std::vector<AheadRead> ReadFilesAhead(const std::vector<std::string>& paths) {
       std::min({kMostThreads, std::max<std::size_t>(1, std::thread::hardware_concurrency()),
                 paths.size() / kFilesPerThread});
   std::vector<std::thread> helpers;
+  helpers.reserve(threads);
   for (std::size_t i = 1; i < threads; ++i) {
     try {
       helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads read the rest
+    } catch (...) {
+      break;  // no thread to be had: fewer threads read the rest
     }
   }
   work();

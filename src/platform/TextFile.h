@@ -58,13 +58,16 @@ bool ReadWholeFile(std::string_view path, std::string& bytes, FileStamp* stamp =
 
 // A file that ReadFilesAhead read: `read` when it was a regular file, read whole with its stamp
 // as ReadWholeFile gives it. Otherwise (nothing there, no regular file, an error, a file that grew
-// while it was read) nothing is kept, and the caller reads it with ReadWholeFile, which raises
-// what went wrong.
+// while it was read, one larger than kMostBytesAhead) nothing is kept, and the caller reads it
+// with ReadWholeFile, which raises what went wrong.
 struct AheadRead {
   bool read = false;
   std::string bytes;
   FileStamp stamp;
 };
+
+// Larger files are left to the caller, so that the files read ahead at once take little memory.
+inline constexpr std::uint64_t kMostBytesAhead = 64 * 1024;
 
 // Reads many files at once on a few threads, in the order of the paths: opening and reading is
 // most of what a library of thousands of small magazine files costs to open.

@@ -10,11 +10,15 @@
 #include "DocumentsTestSupport.h"
 #include "RunLogBudget.h"
 #include "ScriptedUi.h"
+#include "TempUserFolders.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildState.h"
 #include "external/RunLog.h"
 #include "external/UExecuter.h"
+#include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/UserFolders.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -386,3 +390,63 @@ TEST_F(ExecuteTest, UnderDefaultTheLibraryFoldersApply) {
 }
 
 }  // namespace
+
+// A build of what changed resolves every magazine ahead of the runs, and the library's settings
+// once for them all: a magazine that it leaves out keeps its document as it was read, and a
+// library setting changed between two builds is seen by the second.
+TEST_F(ExecuteTest, ABuildOfWhatChangedGrowsNoDocumentAndSeesTheLibraryAsItIs) {
+  TempUserFolders user;
+  // An engine that also writes the page, which a build of what changed looks for.
+  std::string engine = Fixture("engine.sh");
+  engine.replace(engine.rfind("exit 0"), 6, "mkdir -p \"$(dirname \"$5\")\" && : > \"$5\"\n");
+  program.Write("engines/engine.sh", engine);
+  BuildState state(platform::NativePath(host.Library.Dir + host.Library.FileName));
+  EXPECT_FALSE(host.Library.ExecuteAll(1, &state, true));
+  EXPECT_EQ(Runs(), (Texts{kRunA, kRunB, kRunC}));
+
+  host.Open(temp.Path() + "library/runs.plb");
+  host.Select("Office");
+  std::filesystem::remove(temp.Path() + "library/runs.txt");
+  EXPECT_FALSE(host.Library.ExecuteAll(1, &state, true));
+  EXPECT_EQ(Runs(), Texts{kRunB});  // only the one that failed
+  for (int i : {0, 2}) {
+    const TMagazineReader& magazine = *host.Library.GetMagazine(i);
+    TTreeIniFile read;
+    read.LoadFromFile(magazine.Dir + magazine.FileName);
+    EXPECT_EQ(magazine.Tree.SaveToText(), read.SaveToText()) << magazine.FileName;
+  }
+
+  host.Library.Tree.WriteValue("Default.File.Dictionary", "dic\\e.txt");
+  std::filesystem::remove(temp.Path() + "library/runs.txt");
+  EXPECT_FALSE(host.Library.ExecuteAll(1, &state, true));
+  auto withNewDictionary = [](std::string run) {
+    return run.replace(run.find("dic/d.txt"), 9, "dic/e.txt");
+  };
+  EXPECT_EQ(Runs(),
+            (Texts{withNewDictionary(kRunA), withNewDictionary(kRunB), withNewDictionary(kRunC)}));
+}
+
+// A run of one magazine waits while another process builds its page, as a run of every magazine
+// does, and its result is recorded.
+TEST_F(ExecuteTest, ARunOfOneMagazineWaitsForItsPageAndIsRecorded) {
+  TempUserFolders user;
+  const std::shared_ptr<TMagazineReader> magazine = host.Library.GetMagazine(0);
+  const std::string page = platform::NativePath(host.Library.Dir + magazine->DestinationPath());
+  std::unique_ptr<platform::FileLock> held = platform::FileLock::Try(
+      platform::ProgramStateFolder() + "locks/" +
+      DigestText(std::filesystem::weakly_canonical(page).string()) + ".lock");
+  ASSERT_TRUE(held);
+  bool ranWhileHeld = true;
+  QTimer::singleShot(300, [&] {
+    ranWhileHeld = std::filesystem::exists(temp.Path() + "library/runs.txt");
+    held.reset();
+  });
+  BuildState state(platform::NativePath(host.Library.Dir + host.Library.FileName));
+  EXPECT_TRUE(host.Library.ExecuteOne(magazine, state));
+  EXPECT_FALSE(ranWhileHeld);
+  EXPECT_EQ(Runs(), Texts{kRunA});
+  const std::optional<BuildState::Last> last =
+      state.LastOf(platform::NativePath(magazine->Dir + magazine->FileName));
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->result, BuildState::Result::Built);
+}

@@ -74,6 +74,7 @@ TEST(TextFileTest, MissingFileReadsAsNothing) {
   EXPECT_FALSE(ReadWholeFile(dir.Path() + "missing.txt", read, &stamp));
   EXPECT_EQ(read, "");
   EXPECT_EQ(stamp, FileStamp());
+  EXPECT_TRUE(stamp.identity.empty());
   EXPECT_FALSE(ReadWholeFile(dir.Path() + "no-folder/missing.txt", read));
   EXPECT_EQ(StampOf(dir.Path() + "missing.txt"), FileStamp());
 }
@@ -130,18 +131,25 @@ TEST(TextFileTest, RegularFilesPassTheCheck) {
 // bytes were cut.
 TEST(TextFileTest, StampDoesNotDependOnThePieces) {
   const std::string text = "Name=Library\r\n\x95\x5C" + std::string(40, 'x') + "end";
-  for (size_t cut : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, text.size()}) {
+  // Cuts in two, and in three with a short middle piece that leaves a word unfinished twice.
+  const std::vector<std::vector<size_t>> cuts = {{0},           {1},    {7},     {8},   {9},
+                                                 {text.size()}, {3, 5}, {9, 10}, {1, 2}};
+  for (const std::vector<size_t>& cut : cuts) {
     TempDir dir;
     const std::string path = dir.Path() + "doc.plb";
     SafeFileWriter writer(path);
-    writer.Write(std::string_view(text).substr(0, cut));
-    writer.Write(std::string_view(text).substr(cut));
+    size_t from = 0;
+    for (size_t to : cut) {
+      writer.Write(std::string_view(text).substr(from, to - from));
+      from = to;
+    }
+    writer.Write(std::string_view(text).substr(from));
     const FileStamp written = writer.Commit();
     std::string bytes;
     FileStamp read;
     ASSERT_TRUE(ReadWholeFile(path, bytes, &read));
-    EXPECT_EQ(written, read) << cut;
-    EXPECT_EQ(written, StampOf(path)) << cut;
+    EXPECT_EQ(written, read) << testing::PrintToString(cut);
+    EXPECT_EQ(written, StampOf(path)) << testing::PrintToString(cut);
   }
 }
 
@@ -511,7 +519,7 @@ TEST(TextFileTest, CreateEmptyFileCreatesOrTruncates) {
 }  // namespace
 
 // Reading ahead on several threads gives what ReadWholeFile gives, in the order of the paths, and
-// leaves to ReadWholeFile every path that it would refuse or find empty-handed.
+// leaves to ReadWholeFile every path that it would refuse or find empty-handed, and large files.
 TEST(TextFileTest, ReadAheadGivesWhatAReadGivesInOrderAndLeavesTheRest) {
   TempDir dir;
   std::vector<std::string> paths;
@@ -533,6 +541,10 @@ TEST(TextFileTest, ReadAheadGivesWhatAReadGivesInOrderAndLeavesTheRest) {
         paths.push_back(dir.Path() + name + "-empty");
         dir.Write(name + "-empty", "");
         readable.push_back(true);
+        break;
+      case 30:  // too large to be read ahead
+        paths.push_back(dir.Write(name, std::string(kMostBytesAhead + 1, 'x')));
+        readable.push_back(false);
         break;
       case 42:
       case 43:
