@@ -3,9 +3,10 @@
 # the user sees them after start-up, into the given folder (default: build/screenshots).
 # Usage: tools/screenshots.sh [folder] [build folder] [library file to open]
 #        tools/screenshots.sh --docs [build folder]
-# --docs retakes the pictures of docs/ on copies in a fresh temporary folder, so that no path of
-# this machine's own folders shows in them: the program runs from a copy of its folder and
-# builds a copy of the example library once for the run log. It takes the main window (also on
+# --docs retakes the pictures of docs/ on copies, so that no path of this machine's own folders
+# shows in them: in a mount namespace of its own (unshare, as the user) where /opt and /srv are
+# empty, the program runs from /opt/PelorinWebBuilder and builds a copy of the example library
+# in /srv/magazines once for the run log. It takes the main window (also on
 # a copy that lacks the dictionary and the destination folder), the three settings dialogs, the
 # layout editor, the version window, the progress window and the run log, the program's icon,
 # and the spring magazine's page in headless Chromium (which tools/setup.sh --pictures installs),
@@ -18,14 +19,34 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Everything the pictures are taken on: the user's configuration (the program remembers the
 # libraries it opens there, so a fresh one leaves the user's list alone) and, for --docs, the
 # copies of the program and the library.
-work=$(mktemp -d "${TMPDIR:-/tmp}/pictures-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+if [ "${1:-}" = "--docs" ] && [ -z "${PWB_PICTURES_APART:-}" ]; then
+  # The browser for the picture of a built page.
+  "$root/tools/setup.sh" --pictures
+  # The pictures show the program and the libraries in folders of their own, never this
+  # machine's: the rest runs in a mount namespace where /srv and /opt are empty.
+  case "$root/" in
+    /srv/* | /opt/*)
+      echo "tools/screenshots.sh --docs runs from a checkout outside /srv and /opt" >&2
+      exit 2
+      ;;
+  esac
+  exec unshare --mount --map-root-user env PWB_PICTURES_APART=1 "$0" "$@"
+fi
+if [ -n "${PWB_PICTURES_APART:-}" ]; then
+  mount -t tmpfs tmpfs /srv
+  mount -t tmpfs tmpfs /opt
+  work=/srv
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/pictures-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+fi
 config="$work/config"
 docs=""
 if [ "${1:-}" = "--docs" ]; then
   docs=yes
   shift
-  neutral="$work/example-library"
+  neutral="$work/magazines/example-library"
+  mkdir -p "$work/magazines"
   cp -r "$root/examples" "$neutral"
   set -- "$root/build/docs-screenshots" "${1:-}" "$neutral/sample.plb"
 fi
@@ -36,7 +57,7 @@ cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target PelorinWebBuilder pwb_dist pwb_screenshots -j"$(nproc)" >/dev/null
 program="$build/AppDir"
 if [ -n "$docs" ]; then
-  program="$work/PelorinWebBuilder"
+  program=/opt/PelorinWebBuilder
   cp -r "$build/AppDir" "$program"
 fi
 # Pictures of the program into the folder, with the library given, if any.
@@ -61,22 +82,21 @@ if [ -n "$docs" ]; then
   cp "$build/AppDir/PelorinWebBuilder.png" "$root/docs/program-icon.png"
   # The grid's marks and the tip of the dictionary, on a copy that lacks the dictionary and the
   # destination folder; without a run, which would change what is there.
-  missing="$work/example-library-missing"
+  missing="$work/magazines/example-library-missing"
   cp -r "$root/examples" "$missing"
   rm -r "$missing/dic/dictionary.txt" "$missing/public"
   docs="" pictures "$out/missing" "$missing/sample.plb"
   cp "$out/missing/FrmMain.png" "$root/docs/main-window-missing.png"
   cp "$out/missing/FrmMain.GdValidArguments.tip.png" "$root/docs/grid-tip.png"
   # A library that New library makes in an empty folder, as it shows at once.
-  mkdir "$work/my-library"
-  export PWB_SCREENSHOTS_NEW="$work/my-library/my-library.plb"
+  mkdir "$work/magazines/my-library"
+  export PWB_SCREENSHOTS_NEW="$work/magazines/my-library/my-library.plb"
   docs="" pictures "$out/new"
   unset PWB_SCREENSHOTS_NEW
   cp "$out/new/FrmMain.png" "$root/docs/new-library.png"
   # The main window under a dark palette, without a run.
   docs="" PWB_SCREENSHOTS_PALETTE=dark pictures "$out/dark" "$neutral/sample.plb"
   cp "$out/dark/FrmMain.png" "$root/docs/main-window-dark.png"
-  "$root/tools/setup.sh" --pictures
   # The engine arguments that the program passes for the spring magazine under Default.
   (cd "$neutral" && perl "$build/AppDir/engine/sample_engine.pl" 'dic\dictionary.txt' \
     'template\cover.html' 'template\page_spring.html' 'article\spring\spring.txt' \
