@@ -75,6 +75,20 @@ class BuildCommand : public testing::Test {
   std::string ReadIfThere(const std::string& relative) const {
     return std::filesystem::exists(dir.Path() + relative) ? dir.Read(relative) : std::string();
   }
+  // The program watching the library, with a report of each round.
+  std::unique_ptr<platform::RunningProcess> StartWatch() const {
+    platform::ProcessRun failure;
+    return platform::StartProcess(
+        {dir.Path() + "PelorinWebBuilder", "--watch", "--report", "report.jsonl", "library.plb"},
+        dir.Path() + "lib/", size_t{1} << 20, failure);
+  }
+  // The report of the three magazines is written as the first round ends, just before the wait.
+  bool FirstRoundEnded() const {
+    return WaitUntil([&] {
+      const std::string report = ReadIfThere("lib/report.jsonl");
+      return std::count(report.begin(), report.end(), '\n') == 3;
+    });
+  }
   void Magazine(const char* name, const std::string& article) const {
     dir.Write(std::string("lib/magazine/") + name + ".pmg",
               std::string("Name=Mag ") + name + "\r\nFile.Article=" + article +
@@ -611,19 +625,13 @@ TEST_F(BuildCommand, WatchSeesAFileComeWhoseFolderWasMissing) {
             "Name=Mag c\r\nDir.Article=later\\\r\nFile.Article=c.txt\r\n"
             "File.Destination=c.html\r\n");
   const std::string all = "article/a.txt Default\narticle/b.txt Default\nlater/c.txt Default\n";
-  platform::ProcessRun failure;
-  std::unique_ptr<platform::RunningProcess> watching = platform::StartProcess(
-      {dir.Path() + "PelorinWebBuilder", "--watch", "--report", "report.jsonl", "library.plb"},
-      dir.Path() + "lib/", size_t{1} << 20, failure);
+  std::unique_ptr<platform::RunningProcess> watching = StartWatch();
   ASSERT_TRUE(watching);
-  // The report is written as the round ends, just before the wait; the file comes a moment
-  // later, once the wait has begun, and is written again now and then in case it came sooner.
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::string report = ReadIfThere("lib/report.jsonl");
-    return std::count(report.begin(), report.end(), '\n') == 3;
-  }));
+  ASSERT_TRUE(FirstRoundEnded());
   ASSERT_EQ(Runs(), all);
   const pid_t program = std::stoi(dir.Read("lib/program.pid"));
+  // The file comes a moment after the wait has begun, and again now and then in case it came
+  // sooner.
   const QDeadlineTimer moment(300);
   WaitUntil([&] { return moment.hasExpired(); });
   std::string text;
@@ -653,16 +661,9 @@ TEST_F(BuildCommand, AStopSignalEndsTheWaitOfAWatch) {
     // Every magazine builds again, so that its engine tells the program's pid anew.
     for (const char* left : {"lib/report.jsonl", "lib/program.pid", "state"})
       std::filesystem::remove_all(dir.Path() + left);
-    platform::ProcessRun failure;
-    std::unique_ptr<platform::RunningProcess> watching = platform::StartProcess(
-        {dir.Path() + "PelorinWebBuilder", "--watch", "--report", "report.jsonl", "library.plb"},
-        dir.Path() + "lib/", size_t{1} << 20, failure);
+    std::unique_ptr<platform::RunningProcess> watching = StartWatch();
     ASSERT_TRUE(watching);
-    // The report is written once the round has ended, just before the wait.
-    ASSERT_TRUE(WaitUntil([&] {
-      const std::string report = ReadIfThere("lib/report.jsonl");
-      return std::count(report.begin(), report.end(), '\n') == 3;
-    }));
+    ASSERT_TRUE(FirstRoundEnded());
     const pid_t program = std::stoi(dir.Read("lib/program.pid"));
     ::kill(program, c.signal);
     // Ended is a zombie until Finish reaps it; one that hangs is killed, for the test to go on.
