@@ -720,13 +720,21 @@ TreeNodeList& TTreeIniFile::GetValues(std::string_view path) {
   return ForcePath(Scratch);
 }
 
+namespace {
+
+// The name of the list's last value, or empty text without a list or a value.
+std::string LastValue(const TreeNodeList* values) {
+  return values == nullptr || values->Empty() ? std::string()
+                                              : values->At(values->Count() - 1).Name();
+}
+
+}  // namespace
+
 std::string TTreeIniFile::ReadValue(std::string_view path) {
   // A path that is there already is read as FindValue reads it; only one to be made is cut up.
-  if (const TreeNodeList* found = FoundList(path))
-    return found->Empty() ? std::string() : found->At(found->Count() - 1).Name();
+  if (const TreeNodeList* found = FoundList(path)) return LastValue(found);
   SplitSegments(path, '.', Scratch);
-  TreeNodeList* values = Reach(Scratch, true);
-  return values == nullptr || values->Empty() ? std::string() : values->Last().Name();
+  return LastValue(Reach(Scratch, true));
 }
 
 const TreeNodeList* TTreeIniFile::FoundList(std::string_view path) const {
@@ -745,8 +753,7 @@ const TreeNodeList* TTreeIniFile::FoundList(std::string_view path) const {
 }
 
 std::string TTreeIniFile::FindValue(std::string_view path) const {
-  const TreeNodeList* found = FoundList(path);
-  return found == nullptr || found->Empty() ? std::string() : found->At(found->Count() - 1).Name();
+  return LastValue(FoundList(path));
 }
 
 // The value is checked before the path is made: a refused value makes no key.

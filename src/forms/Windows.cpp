@@ -71,7 +71,7 @@ class TranslationOnShow : public QObject {
 
 }  // namespace
 
-void Translate(const WindowRow& window) {
+void TranslateWindow(const WindowRow& window) {
   if (!window.translate) return;
   QWidget* widget = window.widget();
   if (!window.whenShown || widget->isVisible()) {

@@ -23,6 +23,6 @@ struct WindowRow {
 const std::vector<WindowRow>& Windows();
 
 // Translates the window now, or, if it is translated when shown, before it is next shown.
-void Translate(const WindowRow& window);
+void TranslateWindow(const WindowRow& window);
 // Translates now every window that waits to be shown, for a look at all windows at once.
 void TranslateWaitingWindows();

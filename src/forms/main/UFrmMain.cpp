@@ -280,7 +280,7 @@ void TFrmMain::FormShow() {
   regReader_ = std::make_unique<TRegReader>();
   RegReader = regReader_.get();
   UseQtTranslations(IniReader->LanguageFile->ReadString("Language", "QtLocale", ""));
-  for (const WindowRow& window : Windows()) ::Translate(window);
+  for (const WindowRow& window : Windows()) TranslateWindow(window);
   // A copyright message that does not fit its arguments is reported, and start-up goes on.
   platform::Guarded([] { FrmVersion->FillVersionInfo(); });
   // The program folder is a text of the code page only once the settings have named it.
