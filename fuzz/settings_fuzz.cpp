@@ -105,11 +105,8 @@ void Read(const std::array<std::string_view, 3>& parts) {
          {std::vector<platform::FormatArg>{},
           std::vector<platform::FormatArg>{std::string("a%s\\n"), 7LL},
           std::vector<platform::FormatArg>{3LL, std::string(), std::string("%d")}}) {
-      try {
-        reader->ReadMessage(name, args);
-      } catch (const platform::EFormatError&) {
-        // A text whose placeholders do not fit its arguments: the caller reports it.
-      }
+      // Raises nothing: a text whose placeholders do not fit gives its key and arguments.
+      reader->ReadMessage(name, args);
     }
   }
   FuzzForm form(names);

@@ -27,12 +27,26 @@ constexpr InOutCause kInOutCauses[] = {
     {0, "io_error_other"},
 };
 
+// A message without its text: the key and each argument in brackets.
+std::string KeyAndArguments(const std::string& key, const std::vector<platform::FormatArg>& args) {
+  std::string text = key;
+  for (const platform::FormatArg& arg : args) {
+    text += '[';
+    text += std::holds_alternative<std::string>(arg) ? std::get<std::string>(arg)
+                                                     : std::to_string(std::get<long long>(arg));
+    text += ']';
+  }
+  return text;
+}
+
 // In the user's language, with the system's wording as the detail; nothing before the language
-// file is read, or when it lacks the message.
+// file is read, or when it lacks the message, so that the system's wording and the path are the
+// whole text.
 std::string InOutErrorText(const std::string& path, int errorCode, const std::string& detail) {
   if (IniReader == nullptr) return std::string();
   const InOutCause* cause = kInOutCauses;
   while (cause->errorCode != 0 && cause->errorCode != errorCode) ++cause;
+  if (!IniReader->LanguageFile->ReadValue("Message", cause->key)) return std::string();
   return IniReader->ReadMessage(cause->key, {platform::ShownPath(path), detail});
 }
 
@@ -72,9 +86,13 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
   ExeName = platform::ExtractFileName(*programFile);
   OpenSettings(SettingsFileName);
   OpenLanguage(ReadSetting(ProgramSetting::Lang));
-  // Every caption and message would raise the error later: a language file that is no file is
-  // refused now, before any window shows.
-  platform::CheckRegularFile(LanguageFile->FileName());
+  // Without the file that Lang names every caption and message would be the built-in one, and a
+  // FIFO or folder would raise the error at each of them: one that is missing, unreadable or no
+  // file is refused now, before any window shows, in the system's words since the language file
+  // has none.
+  std::string language;
+  if (!LanguageFileName.empty() && !platform::ReadWholeFile(LanguageFile->FileName(), language))
+    throw platform::EInOutError(LanguageFile->FileName(), ENOENT);
   LoadVersionInfo("version.txt");
   platform::SetInOutErrorText(InOutErrorText);
 }
@@ -160,21 +178,28 @@ std::string TIniFileReader::ReadCaption(const std::string& key,
 
 std::string TIniFileReader::ReadMessage(const std::string& key,
                                         const std::vector<platform::FormatArg>& args) const {
-  std::string text = LanguageFile->ReadString("Message", key, "");
+  const std::optional<std::string> text = LanguageFile->ReadValue("Message", key);
+  // The language file is outside input: a message that it lacks, or whose placeholders do not fit
+  // the arguments, still says what happened.
+  if (!text) return KeyAndArguments(key, args);
   std::string broken;
-  broken.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-      broken.append(text, i, 2);
+  broken.reserve(text->size());
+  for (size_t i = 0; i < text->size(); ++i) {
+    if (platform::IsLeadByte(static_cast<unsigned char>((*text)[i])) && i + 1 < text->size()) {
+      broken.append(*text, i, 2);
       ++i;
-    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+    } else if ((*text)[i] == '\\' && i + 1 < text->size() && (*text)[i + 1] == 'n') {
       broken += "\r\n";
       ++i;
     } else {
-      broken += text[i];
+      broken += (*text)[i];
     }
   }
-  return platform::FormatText(broken, args);
+  try {
+    return platform::FormatText(broken, args);
+  } catch (const platform::EFormatError&) {
+    return KeyAndArguments(key, args);
+  }
 }
 
 std::string TIniFileReader::ReadVersionInfo(const std::string& name) const {
@@ -187,13 +212,5 @@ std::string TIniFileReader::ReadVersionInfo(const std::string& name) const {
 }
 
 std::string MessageText(const std::string& key, const std::vector<platform::FormatArg>& args) {
-  if (IniReader != nullptr) return IniReader->ReadMessage(key, args);
-  std::string text = key;
-  for (const platform::FormatArg& arg : args) {
-    text += '[';
-    text += std::holds_alternative<std::string>(arg) ? std::get<std::string>(arg)
-                                                     : std::to_string(std::get<long long>(arg));
-    text += ']';
-  }
-  return text;
+  return IniReader != nullptr ? IniReader->ReadMessage(key, args) : KeyAndArguments(key, args);
 }

@@ -17,7 +17,8 @@ class TIniFileReader {
   TIniFileReader();
   // Reads the files beside the given program file, a native path (tests use a temporary program
   // folder). Raises platform::EError when the code page of the settings cannot hold the path or
-  // the user's settings file.
+  // the user's settings file, and platform::EInOutError when Lang names a language file that is
+  // missing, unreadable or no file.
   explicit TIniFileReader(const std::string& nativeProgramFile);
 
   void OpenSettings(const std::string& fileName);
@@ -38,6 +39,9 @@ class TIniFileReader {
   int Jobs() const;
   void TranslateForm(TranslatableForm& form) const;
   std::string ReadCaption(const std::string& key, const std::string& defaultValue) const;
+  // The message with its placeholders filled in and "\n" as a line break. One that the language
+  // file lacks, or whose placeholders do not fit the arguments, is the key and each argument in
+  // brackets: the file is outside input, and no text of it may fail the caller.
   std::string ReadMessage(const std::string& key,
                           const std::vector<platform::FormatArg>& args = {}) const;
   std::string ReadVersionInfo(const std::string& name) const;
@@ -65,5 +69,5 @@ extern TIniFileReader* IniReader;
 
 // The message from IniReader's language file. Programs that read documents without a program
 // folder (the fuzz and benchmark programs) have no reader: they get the key and each argument in
-// brackets, so that an error still says what happened.
+// brackets, as for a message that the file lacks, so that an error still says what happened.
 std::string MessageText(const std::string& key, const std::vector<platform::FormatArg>& args = {});

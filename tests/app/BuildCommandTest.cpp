@@ -232,6 +232,44 @@ TEST_F(BuildCommand, HelpAndVersionSayWhatTheyAre) {
   EXPECT_TRUE(Runs().empty());
 }
 
+// A language file is outside input: a message whose placeholders do not fit its arguments shows
+// its key and arguments, and the build goes on to its end and records what it built.
+TEST_F(BuildCommand, AMessageThatDoesNotFitShowsItsKeyAndTheBuildGoesOn) {
+  std::string language = dir.Read("English.lng");
+  const std::string fits = "cli_built=%s (%s): ok, %s s";
+  ASSERT_NE(language.find(fits), std::string::npos);
+  dir.Write("English.lng",
+            language.replace(language.find(fits), fits.size(), "cli_built=%s (%s): ok, %d s"));
+  platform::ProcessRun run = Run({"--build", "library.plb"});
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  for (const char* line : {"cli_built[Mag a][a.pmg][", "cli_built[Mag c][c.pmg]["})
+    EXPECT_NE(run.log.find(line), std::string::npos) << line << " in " << run.log;
+  EXPECT_EQ(dir.Read("lib/out/c.html"), "page of article/c.txt");
+  const std::string built = Runs();
+  EXPECT_EQ(Run({"--build", "library.plb", "--changed"}).exitCode, 0);
+  EXPECT_EQ(Runs(), built);
+}
+
+// Without the language file that Lang names every text would be empty: the program refuses to
+// start, naming the file on its standard error in the system's words, and runs nothing.
+TEST_F(BuildCommand, AMissingLanguageFileIsRefusedByName) {
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=Englsh.lng\r\nPerlPath=/bin/sh\r\nEngine=engine.sh\r\n");
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                    {"--build", "library.plb"},
+                                                    {"--list", "library.plb"}}) {
+    SCOPED_TRACE(arguments.back());
+    std::vector<std::string> errorsOnly = {"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1 >/dev/null",
+                                           dir.Path() + "PelorinWebBuilder"};
+    errorsOnly.insert(errorsOnly.end(), arguments.begin(), arguments.end());
+    const platform::ProcessRun run =
+        platform::RunProcess(errorsOnly, dir.Path() + "lib/", size_t{1} << 20);
+    EXPECT_EQ(run.exitCode, 2) << run.log;
+    EXPECT_NE(run.log.find(dir.Path() + "Englsh.lng"), std::string::npos) << run.log;
+  }
+  EXPECT_TRUE(Runs().empty());
+}
+
 // Ctrl+C, SIGTERM and SIGHUP stop the running engine as the window's stop does: the engine and
 // its child are gone, no later magazine starts, and the status is 128 and the signal's number.
 TEST_F(BuildCommand, StopSignalsStopTheEnginesAndExitWithTheirStatus) {

@@ -8,6 +8,7 @@ std::string Bytes(const char* utf8) { return platform::FromUnicode(QString::from
 
 ProgramStart::ProgramStart() {
   dir.Write("PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nLang=test.lng\r\n");
+  dir.Write("test.lng", "");
 }
 
 void ProgramStart::WriteLanguage(const std::string& utf8Captions) {

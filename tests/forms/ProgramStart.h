@@ -11,9 +11,9 @@
 #include "WaitUntil.h"
 #include "forms/Startup.h"
 
-// A temporary program folder with a settings file, and the program started from it without
-// the event loop, with the user's folders in a temporary folder too. Texts are UTF-8 here and
-// written in the code page.
+// A temporary program folder with a settings file and an empty language file, and the program
+// started from it without the event loop, with the user's folders in a temporary folder too.
+// Texts are UTF-8 here and written in the code page.
 class ProgramStart {
  public:
   ProgramStart();

@@ -186,19 +186,25 @@ TEST(Startup, ParsesTheLanguageAndSettingsFilesOnce) {
   EXPECT_LE(IniReader->SettingsFile->Reads(), 2);
 }
 
-TEST(Startup, MissingVersionFileIsReportedWithItsPathAndStopsTheShowStep) {
-  ProgramStart folder;
-  folder.WriteLanguage("main_lb_library=ライブラリ\r\n");
-  folder.Start();
+// Neither file has a text to tell it in: the report is in the system's words, with the path.
+TEST(Startup, MissingVersionOrLanguageFileIsReportedWithItsPathAndStopsTheShowStep) {
+  for (const char* missing : {"version.txt", "test.lng"}) {
+    SCOPED_TRACE(missing);
+    ProgramStart folder;
+    folder.WriteLanguage("main_lb_library=ライブラリ\r\n");
+    folder.WriteVersion("appliname=A\r\n");
+    std::filesystem::remove(folder.dir.Path() + missing);
+    folder.Start();
 
-  EXPECT_FALSE(folder.Show());
-  EXPECT_EQ(IniReader, nullptr);
-  ASSERT_EQ(folder.ui.Messages().size(), 1u);
-  EXPECT_NE(folder.ui.Messages()[0].find(folder.dir.Path() + "version.txt"), std::string::npos)
-      << folder.ui.Messages()[0];
-  EXPECT_EQ(Caption("main_lb_library"), "main_lb_library");
-  EXPECT_EQ(Title(FrmMain), "FrmMain");
-  EXPECT_EQ(platform::ApplicationTitle(), "PelorinWebBuilder4");
+    EXPECT_FALSE(folder.Show());
+    EXPECT_EQ(IniReader, nullptr);
+    ASSERT_EQ(folder.ui.Messages().size(), 1u);
+    EXPECT_NE(folder.ui.Messages()[0].find(folder.dir.Path() + missing), std::string::npos)
+        << folder.ui.Messages()[0];
+    EXPECT_EQ(Caption("main_lb_library"), "main_lb_library");
+    EXPECT_EQ(Title(FrmMain), "FrmMain");
+    EXPECT_EQ(platform::ApplicationTitle(), "PelorinWebBuilder4");
+  }
 }
 
 TEST(Startup, ShowingAgainRunsTheShowStepOnce) {

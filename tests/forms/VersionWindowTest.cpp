@@ -127,12 +127,13 @@ TEST_F(VersionWindow, CopyrightLineAndEditsFollowWhatTheFilesHold) {
 }
 
 // The version window is filled once, before the library of the command line opens; a message
-// that its arguments do not fit is reported, and the library opens all the same.
-TEST_F(VersionWindow, ACopyrightMessageThatDoesNotFitIsReportedAndStartUpGoesOn) {
+// that its arguments do not fit shows its key and arguments, and the library opens all the same.
+TEST_F(VersionWindow, ACopyrightMessageThatDoesNotFitShowsItsKeyAndStartUpGoesOn) {
   program.dir.Write("lib/library.plb", "Name=Lib\r\n");
   Start(kFullVersion, "[Message]\r\nver_copyright=%d years\r\n",
         {program.dir.Path() + "lib/library.plb"});
-  ASSERT_EQ(program.ui.Messages().size(), 1u);
+  EXPECT_TRUE(program.ui.shown.empty());
+  EXPECT_EQ(Text(FrmVersion->ver_copyright), "ver_copyright[2024-2026][作者]");
   EXPECT_EQ(Text(FrmVersion->EdAppliName), "ウェブビルダー");
   EXPECT_EQ(FrmMain->EdLibraryName->text().toStdString(), "Lib");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 #include "settings/UIniFileReader.h"
 
 using platform::FormatArg;
@@ -69,6 +71,7 @@ class IniFileReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Write("PelorinWebBuilder.ini", kSettings);
+    WriteLanguage("");
     dir.Write("version.txt", kVersion);
   }
   void TearDown() override { platform::SetCodePage(""); }
@@ -185,21 +188,25 @@ TEST_F(IniFileReaderTest, CodePageSettingIsAppliedBeforeTheLanguageIsRead) {
 
 TEST_F(IniFileReaderTest, CaptionsComeFromTheLanguageFile) {
   WriteLanguage(
-      "[Caption]\r\nFrmSample=Sample\r\nlb_name=Name\r\nbt_ok=\r\nmenu_file=&File\r\n"
+      "[Caption]\r\nFrmSample=Sample\r\nlb_name=Name\r\nbt_ok=\r\nmenu_file=%s%n%\\n&\r\n"
       "EdName=never\r\n");
   TIniFileReader reader(Program());
   FakeForm form = SampleForm();
   reader.TranslateForm(form);
-  // A present empty value empties the caption; a missing key keeps the current one.
+  // A present empty value empties the caption; a missing key keeps the current one. A caption is
+  // shown as written: it is never a format.
   EXPECT_EQ(form.Captions(),
-            (std::vector<std::string>{"Sample", "Name", "", "gb_missing", "&File", "EdName"}));
+            (std::vector<std::string>{"Sample", "Name", "", "gb_missing", "%s%n%\\n&", "EdName"}));
   EXPECT_EQ(reader.ReadCaption("gb_missing", "default"), "default");
 }
 
+// Without a language file every caption keeps its component's name and every message is its
+// key, never an empty text.
 TEST_F(IniFileReaderTest, WithoutALanguageFileEverythingKeepsItsDefault) {
   WriteLanguage("[Caption]\r\nlb_name=Name\r\n[Message]\r\nkey=text\r\n");
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"Lang absent", "[PelorinWebBuilder]\r\nEditorPath=/bin/ed\r\n"},
+      {"Lang empty", "[PelorinWebBuilder]\r\nLang=\r\n"},
       {"no settings file", std::nullopt},
   };
   for (const auto& [what, settings] : cases) {
@@ -210,8 +217,40 @@ TEST_F(IniFileReaderTest, WithoutALanguageFileEverythingKeepsItsDefault) {
     reader.TranslateForm(form);
     EXPECT_EQ(form.Captions(), SampleForm().Captions()) << what;
     EXPECT_EQ(reader.ReadCaption("lb_name", "default"), "default") << what;
-    EXPECT_EQ(reader.ReadMessage("key"), "") << what;
+    EXPECT_EQ(reader.ReadMessage("key"), "key") << what;
+    EXPECT_EQ(reader.ReadMessage("key", {std::string("a.plb"), 3LL}), "key[a.plb][3]") << what;
     EXPECT_EQ(reader.ReadSetting(ProgramSetting::Lang), "") << what;
+  }
+}
+
+// A language file that Lang names but that cannot be read would leave every message to its key:
+// it is refused at once, naming the file, as one that is no file is.
+TEST_F(IniFileReaderTest, LanguageFileThatCannotBeReadIsRefusedAtOnce) {
+  const struct {
+    const char* what;
+    std::string lang;  // the value of Lang
+    std::string shown;
+    std::function<void()> make;
+  } cases[] = {
+      {"a misspelt name", "lang\\Tset.lng", "lang/Tset.lng", [] {}},
+      {"under a file", "version.txt\\Test.lng", "version.txt/Test.lng", [] {}},
+      {"larger than any file read", "lang\\Test.lng", "lang/Test.lng",
+       [&] {
+         WriteLanguage("");
+         std::filesystem::resize_file(dir.Path() + "lang/Test.lng", platform::kMaxFileBytes + 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    dir.Write("PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nLang=" + c.lang + "\r\n");
+    try {
+      TIniFileReader reader(Program());
+      ADD_FAILURE() << "no error";
+    } catch (const platform::EInOutError& e) {
+      EXPECT_EQ(platform::ShownPath(e.Path()), dir.Path() + c.shown);
+      EXPECT_NE(std::string(e.what()).find(dir.Path() + c.shown), std::string::npos) << e.what();
+    }
   }
 }
 
@@ -219,34 +258,43 @@ struct MessageCase {
   const char* what;
   std::string text;  // as written in the language file
   std::vector<FormatArg> args;
-  std::optional<std::string> expected;  // nullopt: a format error
+  std::string expected;
 };
 
+// The language file is outside input: whatever its text, a message is made, and one whose
+// placeholders do not fit its arguments is its key and arguments.
 TEST_F(IniFileReaderTest, MessagesBreakLinesThenFormat) {
   const std::string hyo = "\x95\x5C";  // 表, whose trail byte is "\"
+  const std::vector<FormatArg> built = {std::string("summer"), std::string("summer.pmg"),
+                                        std::string("0.52")};
   const MessageCase cases[] = {
       {"line break", "one\\ntwo", {}, "one\r\ntwo"},
       {"backslash before the break", "C:\\\\nfolder", {}, "C:\\\r\nfolder"},
       {"break at the end", "done\\n", {}, "done\r\n"},
       {"argument unchanged", "open %s?", {std::string("C:\\new\\n.txt")}, "open C:\\new\\n.txt?"},
+      {"argument with placeholders", "open %s %d", {std::string("%d%n%"), 1LL}, "open %d%n% 1"},
       {"trail byte before n", hyo + "n", {}, hyo + "n"},
       {"trail byte before a break", hyo + "\\n", {}, hyo + "\r\n"},
       {"doubled percent", "100%%", {}, "100%"},
-      {"lone percent", "100%", {}, std::nullopt},
       {"integer", "code %d", {2LL}, "code 2"},
-      {"missing argument", "%s and %s", {std::string("one")}, std::nullopt},
-      {"wrong kind", "code %d", {std::string("2")}, std::nullopt},
       {"extra arguments ignored", "%s", {std::string("a"), std::string("b")}, "a"},
       {"quotes removed", "\"%s\"", {std::string("x")}, "x"},
+      {"too many placeholders", "%s and %s", {std::string("one")}, "key[one]"},
+      {"placeholders without arguments", "%s%d", {}, "key"},
+      {"number for text", "%s (%s): ok, %d s", built, "key[summer][summer.pmg][0.52]"},
+      {"text for number", "code %s", {2LL}, "key[2]"},
+      {"lone percent", "100%", {}, "key"},
+      {"percent before a break", "100%\\n", {}, "key"},
+      {"percent n", "%n%s", {std::string("x")}, "key[x]"},
+      {"width", "%999999999s", {std::string("x")}, "key[x]"},
+      {"position", "%1$s", {std::string("x")}, "key[x]"},
+      {"long", "%ld", {2LL}, "key[2]"},
+      {"upper case", "%S", {std::string("x")}, "key[x]"},
+      {"pointer", "%p%x", {2LL}, "key[2]"},
   };
-  for (const MessageCase& c : cases) {
-    if (c.expected) {
-      EXPECT_EQ(Message(c.text, c.args), *c.expected) << c.what;
-    } else {
-      EXPECT_THROW(Message(c.text, c.args), platform::EFormatError) << c.what;
-    }
-  }
-  EXPECT_EQ(TIniFileReader(Program()).ReadMessage("absent", {std::string("x")}), "");
+  for (const MessageCase& c : cases) EXPECT_EQ(Message(c.text, c.args), c.expected) << c.what;
+  // A key that the file lacks is no empty text either.
+  EXPECT_EQ(TIniFileReader(Program()).ReadMessage("absent", {std::string("x")}), "absent[x]");
 }
 
 TEST_F(IniFileReaderTest, VersionLookup) {

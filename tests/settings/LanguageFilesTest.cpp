@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "TempUserFolders.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/MessageFormat.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "settings/UIniFileReader.h"
@@ -220,16 +222,20 @@ TEST_P(LanguageFileTest, EveryCaptionIsThere) {
   }
 }
 
+// The reader shows a text that does not fit its arguments by its key, so each text is formatted
+// here as it is written.
 TEST_P(LanguageFileTest, EveryMessageTakesExactlyItsArguments) {
   for (const auto& [key, args] : kMessages) {
-    std::string text;
-    EXPECT_NO_THROW(text = reader->ReadMessage(key, args)) << key;
-    EXPECT_FALSE(text.empty()) << key;
-    ExpectCleanText(key, text);
+    const std::optional<std::string> format = reader->LanguageFile->ReadValue("Message", key);
+    ASSERT_TRUE(format) << key;
+    EXPECT_NO_THROW(platform::FormatText(*format, args)) << key;
     if (!args.empty()) {
       std::vector<FormatArg> fewer(args.begin(), args.end() - 1);
-      EXPECT_THROW(reader->ReadMessage(key, fewer), platform::EFormatError) << key;
+      EXPECT_THROW(platform::FormatText(*format, fewer), platform::EFormatError) << key;
     }
+    const std::string text = reader->ReadMessage(key, args);
+    EXPECT_FALSE(text.empty()) << key;
+    ExpectCleanText(key, text);
   }
 }
 

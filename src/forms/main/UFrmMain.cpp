@@ -281,7 +281,7 @@ void TFrmMain::FormShow() {
   RegReader = regReader_.get();
   UseQtTranslations(IniReader->LanguageFile->ReadString("Language", "QtLocale", ""));
   for (const WindowRow& window : Windows()) TranslateWindow(window);
-  // A copyright message that does not fit its arguments is reported, and start-up goes on.
+  // An error while the version window is filled is reported, and start-up goes on.
   platform::Guarded([] { FrmVersion->FillVersionInfo(); });
   // The program folder is a text of the code page only once the settings have named it.
   const std::string& appDir = IniReader->AppDir;
