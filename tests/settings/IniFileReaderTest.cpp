@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <errno.h>
+
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -295,6 +298,20 @@ TEST_F(IniFileReaderTest, MessagesBreakLinesThenFormat) {
   for (const MessageCase& c : cases) EXPECT_EQ(Message(c.text, c.args), c.expected) << c.what;
   // A key that the file lacks is no empty text either.
   EXPECT_EQ(TIniFileReader(Program()).ReadMessage("absent", {std::string("x")}), "absent[x]");
+}
+
+// A failed read or write is told in the language file's words where it has them, and in the
+// system's words and the path where it lacks them, never by the message's key.
+TEST_F(IniFileReaderTest, InOutErrorsTakeTheSystemsWordsWhereTheLanguageFileHasNone) {
+  WriteLanguage("[Message]\r\nio_error_denied=denied: %s (%s)\r\n");
+  TIniFileReader reader(Program());
+  IniReader = &reader;
+  const std::string path = dir.Path() + "lib.plb";
+  EXPECT_EQ(std::string(platform::EInOutError(path, EACCES).what()),
+            "denied: " + path + " (I/O error 13 (" + std::strerror(EACCES) + "))");
+  EXPECT_EQ(std::string(platform::EInOutError(path, ENOENT).what()),
+            "I/O error 2 (" + std::string(std::strerror(ENOENT)) + "): " + path);
+  IniReader = nullptr;
 }
 
 TEST_F(IniFileReaderTest, VersionLookup) {
