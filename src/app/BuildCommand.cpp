@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "documents/DocumentHost.h"
@@ -75,7 +77,10 @@ class TextUi : public platform::UiService {
   TextUi(const TextUi&) = delete;
   TextUi& operator=(const TextUi&) = delete;
 
-  void ShowMessage(const std::string& text) override { PrintLine(stderr, text); }
+  void ShowMessage(const std::string& text) override {
+    PrintLine(stderr, text);
+    shown_ += text + "\r\n";
+  }
   void ShowRunFailure(const std::string&) override {}
   bool AskYesNo(const std::string&, const std::string&) override { return false; }
   bool AskOkCancel(const std::string&, const std::string&) override { return false; }
@@ -84,38 +89,136 @@ class TextUi : public platform::UiService {
   }
   std::optional<std::string> ChooseFileToSave(const std::string&) override { return std::nullopt; }
   std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
+
+  // The messages shown since the last call, each ending in CR LF: for a magazine that no engine
+  // ran for, why.
+  std::string TakeShown() { return std::exchange(shown_, std::string()); }
+
+ private:
+  std::string shown_;
 };
 
-// How a magazine's run ended, for the report.
+// How a magazine's run ended, for its line of the report.
 struct Outcome {
-  bool ended = false;
+  // A magazine that a stop kept from starting is stopped.
   EngineResult result = EngineResult::Stopped;
-  std::optional<int> exit;  // the engine's status, when it ran to its end
-  double seconds = 0;
-  QString output;
+  // Its entry in the run log, when an engine was started for it.
+  const EngineRun* run = nullptr;
+  // Otherwise the messages that said why it was not built.
+  std::string reason;
+};
+
+// One JSON object for the magazine at `index` of the list. Its output is what the run log kept,
+// marked as cut when that is not all that the engine printed.
+QByteArray ReportLine(const platform::TStrings& magazines, int index, const Outcome& outcome) {
+  static const char* const kStatus[] = {"built", "failed", "stopped", "skipped"};
+  const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(magazines.Object(index));
+  const bool unreadable = magazine && !magazine->Readable();
+  const EngineRun* run = outcome.run;
+  QJsonObject line;
+  // The list marks an unreadable magazine in its name; the status says it here.
+  line[QStringLiteral("magazine")] =
+      platform::ToUnicode(unreadable ? magazine->FileName : magazines.Get(index));
+  line[QStringLiteral("file")] = platform::ToUnicode(magazine ? magazine->FileName : "");
+  line[QStringLiteral("status")] =
+      unreadable ? QStringLiteral("unreadable")
+                 : QString::fromLatin1(kStatus[static_cast<int>(outcome.result)]);
+  line[QStringLiteral("exit")] = run != nullptr && run->end == EngineRun::End::Exited
+                                     ? QJsonValue(run->exitCode)
+                                     : QJsonValue();
+  line[QStringLiteral("seconds")] = run != nullptr ? run->seconds : 0.0;
+  line[QStringLiteral("output")] = run != nullptr
+                                       ? OutputUnicode(run->output)
+                                       : platform::ToUnicode(outcome.reason)
+                                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  line[QStringLiteral("cut")] = run != nullptr && run->printedBytes > run->output.size();
+  return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// The report of one round, a line at a time as the magazines are reported, so that it keeps no
+// output: "-" is standard output, which gets each line at once; a file is written beside its
+// target and takes its place, whole, as the round ends (see SafeFileWriter), so that a round cut
+// short leaves the previous report. What goes wrong is said once, as the round ends, and nothing
+// more is written.
+class ReportWriter {
+ public:
+  explicit ReportWriter(const std::string& native) : native_(native) {
+    if (native_ != "-")
+      Try([&] {
+        file_.emplace(platform::CodePagePath(std::filesystem::absolute(native_).string()));
+      });
+  }
+
+  void Write(const QByteArray& line) {
+    const std::string_view bytes(line.constData(), static_cast<size_t>(line.size()));
+    if (!error_.empty()) return;
+    if (native_ == "-") {
+      if (!platform::Write(stdout, bytes)) error_ = std::strerror(errno);
+      return;
+    }
+    Try([&] { file_->Write(bytes); });
+  }
+
+  // False, having said so, when the report could not be written whole.
+  bool Finish() {
+    if (file_ && error_.empty()) Try([&] { file_->Commit(); });
+    file_.reset();
+    if (error_.empty()) return true;
+    PrintMessage(stderr, "cli_error_report", {platform::FromNativePath(native_), error_});
+    return false;
+  }
+
+ private:
+  template <typename Step>
+  void Try(const Step& step) {
+    try {
+      step();
+    } catch (const std::exception& error) {
+      error_ = error.what();
+      // Uncommitted, it leaves the target as it was.
+      file_.reset();
+    }
+  }
+
+  std::string native_;
+  std::optional<platform::SafeFileWriter> file_;
+  std::string error_;  // the first failure's reason
 };
 
 // One line per magazine when its run ends, and on a terminal a progress line that rewrites
-// itself.
+// itself; and the report's lines, when one is asked for.
 class TextProgress : public ProgressView {
  public:
-  // What each magazine's run ended with, by its index in the list.
-  std::vector<Outcome> outcomes;
+  TextProgress(const platform::TStrings& magazines, TextUi& ui) : magazines_(magazines), ui_(ui) {}
 
-  void Start(int, int) override {}
+  // A report of the round that begins, to the native path or "-".
+  void BeginReport(const std::string& native) {
+    report_.reset();
+    report_.emplace(native);
+    reported_ = 0;
+  }
+  // The lines of the magazines not reported yet, which a stop kept from starting, and the end of
+  // the report; false, having said so, when it could not be written. True without a report.
+  bool EndReport() {
+    if (!report_) return true;
+    ReportUpTo(magazines_.Count());
+    const bool written = report_->Finish();
+    report_.reset();
+    return written;
+  }
+
+  void Start(int, int) override { ui_.TakeShown(); }
   void SetPosition(int) override {}
   void ShowStep(const std::string& text) override {
     if (terminal_) Print(stderr, QStringLiteral("\r") + platform::ToUnicode(text) + kClearLine);
   }
   void MagazineEnded(int index, const std::string& name, const std::string& file,
                      EngineResult result, const EngineRun* run) override {
-    if (index >= static_cast<int>(outcomes.size())) outcomes.resize(static_cast<size_t>(index) + 1);
-    Outcome& outcome = outcomes[static_cast<size_t>(index)];
-    outcome = {true, result, std::nullopt, 0, QString()};
-    if (run != nullptr) {
-      if (run->end == EngineRun::End::Exited) outcome.exit = run->exitCode;
-      outcome.seconds = run->seconds;
-      outcome.output = OutputUnicode(run->output);
+    const std::string shown = ui_.TakeShown();
+    if (report_) {
+      ReportUpTo(index);
+      report_->Write(ReportLine(magazines_, index, {result, run, run == nullptr ? shown : ""}));
+      reported_ = index + 1;
     }
     if (terminal_) Print(stderr, QStringLiteral("\r") + kClearLine);
     const std::string seconds =
@@ -147,14 +250,25 @@ class TextProgress : public ProgressView {
   void Finish() override {}
 
  private:
+  // Reports the magazines from the last one reported up to `index` as stopped before they
+  // started: the runs are reported in list order, leaving out only what never started.
+  void ReportUpTo(int index) {
+    for (; reported_ < index; ++reported_)
+      report_->Write(ReportLine(magazines_, reported_, Outcome()));
+  }
+
   inline static const QString kClearLine = QStringLiteral("\x1b[K");
   bool terminal_ = ::isatty(STDERR_FILENO) == 1;
+  const platform::TStrings& magazines_;
+  TextUi& ui_;
+  std::optional<ReportWriter> report_;
+  int reported_ = 0;  // how many magazines of the list have their line
 };
 
 // The open library and the selected location for the documents, as the window keeps them.
 class CommandHost : public DocumentHost {
  public:
-  CommandHost() { SetDocumentHost(this); }
+  explicit CommandHost(TextUi& ui) : progress(magazines, ui) { SetDocumentHost(this); }
   ~CommandHost() override { SetDocumentHost(nullptr); }
   CommandHost(const CommandHost&) = delete;
   CommandHost& operator=(const CommandHost&) = delete;
@@ -323,16 +437,25 @@ bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names
   return true;
 }
 
+// Closes standard output once everything is written to it; false, having said why, when a write
+// (`written` false, errno set) or the close failed, so that lost output never passes for done.
+bool OutputClosed(bool written) {
+  if (written && platform::CloseStandardOutput()) return true;
+  const std::string reason = std::strerror(errno);
+  PrintMessage(stderr, "cli_error_output", {reason});
+  return false;
+}
+
 // The magazine files of the library, in list order, one a line (or ended by NUL), for shell
-// loops and GNU parallel; as `--magazine` takes them.
-void ListMagazines(TLibraryReader& library, bool nullEnd) {
-  QByteArray lines;
+// loops and GNU parallel; as `--magazine` takes them. False, having said so, when they could not
+// be written.
+bool ListMagazines(TLibraryReader& library, bool nullEnd) {
+  std::string lines;
   for (const std::string& name : library.MagazineFiles()) {
-    lines += QByteArray::fromStdString(platform::NativePath(name));
+    lines += platform::NativePath(name);
     lines += nullEnd ? '\0' : '\n';
   }
-  std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), stdout);
-  std::fflush(stdout);
+  return OutputClosed(platform::Write(stdout, lines));
 }
 
 // Selects the location that the options name, by the library's spelling; false, having said so,
@@ -352,44 +475,6 @@ bool SelectLocation(CommandHost& host, const std::optional<std::string>& native)
   return true;
 }
 
-// One JSON object per line per magazine, in list order; "-" is standard output. A magazine that
-// a stop kept from starting is stopped. False, having said so, when the file cannot be written.
-bool WriteReport(const std::string& native, const CommandHost& host) {
-  static const char* const kStatus[] = {"built", "failed", "stopped", "skipped"};
-  QByteArray lines;
-  const std::vector<Outcome>& outcomes = host.progress.outcomes;
-  for (int i = 0; i < host.magazines.Count(); ++i) {
-    const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
-    const Outcome outcome =
-        static_cast<size_t>(i) < outcomes.size() ? outcomes[static_cast<size_t>(i)] : Outcome();
-    const bool unreadable = magazine && !magazine->Readable();
-    QJsonObject line;
-    line[QStringLiteral("magazine")] = platform::ToUnicode(host.magazines.Get(i));
-    line[QStringLiteral("file")] = platform::ToUnicode(magazine ? magazine->FileName : "");
-    line[QStringLiteral("status")] =
-        unreadable ? QStringLiteral("unreadable")
-                   : QString::fromLatin1(kStatus[static_cast<int>(outcome.result)]);
-    line[QStringLiteral("exit")] = outcome.exit ? QJsonValue(*outcome.exit) : QJsonValue();
-    line[QStringLiteral("seconds")] = outcome.seconds;
-    line[QStringLiteral("output")] = outcome.output;
-    lines += QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
-  }
-  if (native == "-") {
-    std::fwrite(lines.constData(), 1, static_cast<size_t>(lines.size()), stdout);
-    std::fflush(stdout);
-    return true;
-  }
-  try {
-    platform::WriteWholeFile(
-        platform::CodePagePath(std::filesystem::absolute(native).string()),
-        std::string_view(lines.constData(), static_cast<size_t>(lines.size())));
-  } catch (const std::exception& error) {
-    PrintMessage(stderr, "cli_error_report", {platform::FromNativePath(native), error.what()});
-    return false;
-  }
-  return true;
-}
-
 // Reads the library, selects the location and keeps the magazines that the options name; the
 // exit status when the command ends here (a library that cannot be read, --list), else nothing.
 std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const std::string& path) {
@@ -398,8 +483,7 @@ std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const 
     host.library.LoadFromFile(path);
     // No magazine needs to be read for their names.
     if (options.list) {
-      ListMagazines(host.library, options.nullEnd);
-      return kBuilt;
+      return ListMagazines(host.library, options.nullEnd) ? kBuilt : kFailed;
     }
     host.library.FillLocations(host.locations);
     if (!SelectLocation(host, options.location)) return kUsage;
@@ -515,15 +599,15 @@ int RunBuildCommand(int argc, char** argv) {
   int status = kBuilt;
   const std::optional<Options> options = ParseOptions(argc, argv, status);
   if (!options) return status;
-  if (options->version) {
-    Print(stdout, platform::ToUnicode(IniReader->ReadVersionInfo("appliname") + " v" +
-                                      IniReader->ReadVersionInfo("version")) +
-                      QLatin1Char('\n'));
+  if (options->help || options->version) {
+    const bool written =
+        (!options->version || PrintLine(stdout, IniReader->ReadVersionInfo("appliname") + " v" +
+                                                    IniReader->ReadVersionInfo("version"))) &&
+        (!options->help || PrintLine(stdout, MessageText("cli_usage")));
+    return OutputClosed(written) ? kBuilt : kFailed;
   }
-  if (options->help) PrintMessage(stdout, "cli_usage");
-  if (options->help || options->version) return kBuilt;
 
-  CommandHost host;
+  CommandHost host(ui);
   // The path as the file system spells it, against the current folder.
   const std::string native = std::filesystem::absolute(options->library).string();
   const std::optional<std::string> path = platform::FromNativePathExact(native);
@@ -541,11 +625,10 @@ int RunBuildCommand(int argc, char** argv) {
   });
   BuildState state(native);
   auto buildRound = [&] {
-    host.progress.outcomes.clear();
+    if (options->report) host.progress.BeginReport(*options->report);
     const bool built =
         host.library.ExecuteAll(options->jobs, &state, options->changed || options->watch);
-    const bool reported = !options->report || WriteReport(*options->report, host);
-    return built && reported;
+    return host.progress.EndReport() && built;
   };
   bool built = buildRound();
   while (options->watch && platform::StopSignals::Caught() == 0) {
@@ -554,5 +637,6 @@ int RunBuildCommand(int argc, char** argv) {
     // The documents as they are now; one that cannot be read is said, and watched on.
     if (!LoadLibrary(host, *options, *path)) built = buildRound();
   }
+  built = OutputClosed(true) && built;
   return platform::StopSignals::ExitStatus(built ? kBuilt : kFailed);
 }

@@ -550,11 +550,15 @@ TEST_F(BuildCommand, TheReportTellsEachMagazinesResultToMachines) {
       const char* file;
       const char* status;
       QJsonValue exit;
-      const char* output;
+      std::string output;
     } expected[] = {
         {"Mag a", "a.pmg", "built", 0, ""},
         {"Mag b", "b.pmg", "failed", 3, "cannot build article/fail.txt\n"},
-        {"c.pmg (unreadable)", "c.pmg", "unreadable", QJsonValue(), ""},
+        // Its name is its file's; why it was not built is its output.
+        {"c.pmg", "c.pmg", "unreadable", QJsonValue(),
+         "The magazine file could not be read, so it is left out:\n" + dir.Path() +
+             "lib/magazine/c.pmg\nThis is a folder, where a file is expected.\n"
+             "(I/O error 21 (a folder, not a file))\n"},
     };
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(i);
@@ -566,7 +570,7 @@ TEST_F(BuildCommand, TheReportTellsEachMagazinesResultToMachines) {
       EXPECT_EQ(line["status"].toString(), expected[i].status);
       EXPECT_EQ(line["exit"], expected[i].exit);
       EXPECT_TRUE(line["seconds"].isDouble());
-      EXPECT_EQ(line["output"].toString(), expected[i].output);
+      EXPECT_EQ(line["output"].toString().toStdString(), expected[i].output);
     }
     // The lines for people stay where they were.
     EXPECT_NE(ReadIfThere("lib/errors.txt").find("Mag a (a.pmg): ok"), std::string::npos);
@@ -737,6 +741,156 @@ TEST_F(BuildCommand, GnuParallelSplitsTheBuildOverShards) {
   const platform::ProcessRun changed = Run({"--build", "library.plb", "--changed"});
   EXPECT_EQ(changed.exitCode, 0) << changed.log;
   EXPECT_EQ(Runs(), runs);
+}
+
+// The program's report for `target` while standard output goes to out.jsonl and standard error
+// to errors.txt; the lines of the file that it wrote, or of standard output.
+class BuildCommandReport : public BuildCommand {
+ protected:
+  platform::ProcessRun RunReport(const std::string& target,
+                                 const std::vector<std::string>& more = {}) {
+    std::vector<std::string> argv = {
+        "/bin/sh", "-c", "\"$0\" --build library.plb --report \"$@\" >out.jsonl 2>errors.txt",
+        dir.Path() + "PelorinWebBuilder", target};
+    argv.insert(argv.end(), more.begin(), more.end());
+    return platform::RunProcess(argv, dir.Path() + "lib/", size_t{1} << 20);
+  }
+  std::vector<QJsonObject> Lines(const std::string& target) const {
+    std::vector<QJsonObject> lines;
+    std::istringstream text(ReadIfThere(target == "-" ? "lib/out.jsonl" : "lib/" + target));
+    for (std::string line; std::getline(text, line);)
+      lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+    return lines;
+  }
+};
+
+// Each line is written as its magazine is reported: standard output has it before the next
+// engine runs. A file is written beside its target and takes its place whole at the end, so
+// that meanwhile the previous report stays as it was.
+TEST_F(BuildCommandReport, EachLineIsWrittenAsItsMagazineEnds) {
+  // b's engine keeps what it finds where the report goes.
+  dir.Write("engine.sh",
+            std::string("case \"$4\" in *b.txt) cp \"$SEEN\" seen.txt;; esac\n") + kEngine);
+  const struct {
+    const char* target;
+    const char* seen;       // what b's engine finds there
+    const char* magazines;  // the magazines of what it finds, one a line
+  } cases[] = {
+      {"-", "out.jsonl", "Mag a\n"},
+      {"report.jsonl", "report.jsonl", "old report\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    dir.Write("lib/report.jsonl", "{\"magazine\":\"old report\"}\n");
+    setenv("SEEN", c.seen, 1);
+    platform::ProcessRun run = RunReport(c.target);
+    unsetenv("SEEN");
+    EXPECT_EQ(run.exitCode, 0) << ReadIfThere("lib/errors.txt");
+    std::string seen;
+    std::istringstream text(ReadIfThere("lib/seen.txt"));
+    for (std::string line; std::getline(text, line);)
+      seen += QJsonDocument::fromJson(QByteArray::fromStdString(line))
+                  .object()["magazine"]
+                  .toString()
+                  .toStdString() +
+              "\n";
+    EXPECT_EQ(seen, c.magazines);
+    const std::vector<QJsonObject> lines = Lines(c.target);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2]["magazine"].toString(), "Mag c");
+  }
+}
+
+// The report's output is what the run log keeps of a run (16 MB at most); "cut" says when the
+// engine printed more.
+TEST_F(BuildCommandReport, SaysWhenAnOutputWasCut) {
+  dir.Write("engine.sh", std::string("case \"$4\" in\n"
+                                     "  *a.txt) head -c 17000000 /dev/zero | tr '\\0' x;;\n"
+                                     "  *) echo small;;\n"
+                                     "esac\n") +
+                             kEngine);
+  platform::ProcessRun run = RunReport("report.jsonl");
+  EXPECT_EQ(run.exitCode, 0) << ReadIfThere("lib/errors.txt");
+  const std::vector<QJsonObject> lines = Lines("report.jsonl");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["cut"], QJsonValue(true));
+  EXPECT_EQ(lines[0]["output"].toString().size(), 16 << 20);
+  EXPECT_EQ(lines[1]["cut"], QJsonValue(false));
+  EXPECT_EQ(lines[1]["output"].toString(), "small\n");
+}
+
+// A magazine whose job is refused has the reason in its output, which standard error has too.
+TEST_F(BuildCommandReport, AMagazineThatNoEngineRanForSaysWhy) {
+  // A design style sheet needs a layout style sheet.
+  dir.Write("lib/magazine/b.pmg",
+            "Name=Mag b\r\nFile.Article=b.txt\r\nFile.Destination=b.html\r\n"
+            "File.DesignCSS=design.css\r\n");
+  const std::string reason = "A design CSS also needs a layout CSS.\n";
+  platform::ProcessRun run = RunReport("-");
+  EXPECT_EQ(run.exitCode, 1);
+  const std::vector<QJsonObject> lines = Lines("-");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1]["status"].toString(), "failed");
+  EXPECT_EQ(lines[1]["exit"], QJsonValue());
+  const std::string output = lines[1]["output"].toString().toStdString();
+  EXPECT_EQ(output.rfind("Magazine \"Mag b\":\n", 0), 0u) << output;
+  EXPECT_NE(output.find(reason), std::string::npos) << output;
+  EXPECT_NE(ReadIfThere("lib/errors.txt").find(reason), std::string::npos);
+  EXPECT_EQ(lines[2]["status"].toString(), "built");
+  EXPECT_EQ(lines[2]["output"].toString(), "");
+}
+
+// A stop still gives every magazine its line: the stopped one, and those it kept from starting.
+TEST_F(BuildCommandReport, AStopReportsWhatNeverStarted) {
+  Magazine("b", "hang.txt");
+  QTimer poll;
+  bool interrupted = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (interrupted || ReadIfThere("lib/child.txt").empty()) return;
+    interrupted = true;
+    ::kill(std::stoi(dir.Read("lib/program.pid")), SIGINT);
+  });
+  poll.start(20);
+  platform::ProcessRun run = RunReport("-");
+  EXPECT_TRUE(interrupted);
+  EXPECT_EQ(run.exitCode, 130) << ReadIfThere("lib/errors.txt");
+  const std::vector<QJsonObject> lines = Lines("-");
+  ASSERT_EQ(lines.size(), 3u);
+  const char* const statuses[] = {"built", "stopped", "stopped"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lines[i]["status"].toString(), statuses[i]) << i;
+  EXPECT_EQ(lines[2]["magazine"].toString(), "Mag c");
+}
+
+// Output that cannot be written (a full device) is a failure with a message, never a success
+// that lost it; a build still builds.
+TEST_F(BuildCommand, OutputIntoAFullDeviceFails) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string said;
+    bool runs;
+  } cases[] = {
+      {{"--help"}, "Standard output could not be written: No space left on device", false},
+      {{"--version"}, "Standard output could not be written: No space left on device", false},
+      {{"--list", "library.plb"},
+       "Standard output could not be written: No space left on device",
+       false},
+      {{"--build", "library.plb", "--report", "-"},
+       "The report could not be written to -; the magazines were built as the lines above "
+       "say.\nNo space left on device",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    std::vector<std::string> argv = {"/bin/sh", "-c", "\"$0\" \"$@\" >/dev/full",
+                                     dir.Path() + "PelorinWebBuilder"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const platform::ProcessRun run =
+        platform::RunProcess(argv, dir.Path() + "lib/", size_t{1} << 20);
+    EXPECT_EQ(run.exitCode, 1) << run.log;
+    EXPECT_NE(run.log.find(c.said), std::string::npos) << run.log;
+    EXPECT_EQ(!Runs().empty(), c.runs);
+  }
 }
 
 }  // namespace

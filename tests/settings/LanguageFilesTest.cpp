@@ -124,6 +124,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"cli_error_location", {kText}},
     {"cli_error_magazine", {kText}},
     {"cli_error_report", {kText, kText}},
+    {"cli_error_output", {kText}},
     {"cli_built", {kText, kText, kText}},
     {"cli_stopped", {kText, kText, kText}},
     {"cli_refused", {kText, kText}},
