@@ -150,8 +150,8 @@ class ReportWriter {
   }
 
   void Write(const QByteArray& line) {
-    const std::string_view bytes(line.constData(), static_cast<size_t>(line.size()));
     if (!error_.empty()) return;
+    const std::string_view bytes(line.constData(), static_cast<size_t>(line.size()));
     if (native_ == "-") {
       if (!platform::Write(stdout, bytes)) error_ = std::strerror(errno);
       return;
@@ -193,7 +193,6 @@ class TextProgress : public ProgressView {
 
   // A report of the round that begins, to the native path or "-".
   void BeginReport(const std::string& native) {
-    report_.reset();
     report_.emplace(native);
     reported_ = 0;
   }

@@ -6,7 +6,7 @@
 // Whether the arguments ask for the command line rather than the window: the first one starts
 // with "-", so that a mistyped option is reported, never opened as a library.
 bool IsBuildCommand(int argc, char** argv);
-// Runs it; the program's exit status: 0 when every magazine was built, 1 when any failed, 2 for a
-// usage error or a library that cannot be read, 128 and the signal's number when Ctrl+C, a
-// hang-up or SIGTERM stopped the build.
+// Runs it; the program's exit status: 0 when every magazine was built, 1 when any failed or an
+// output could not be written, 2 for a usage error or a library that cannot be read, 128 and the
+// signal's number when Ctrl+C, a hang-up or SIGTERM stopped the build.
 int RunBuildCommand(int argc, char** argv);
