@@ -470,7 +470,7 @@ TEST_F(EditLayout, LeavingAnEditByClickingCopiesItsTextToItsPartner) {
 
 // Esc, the cancel button and the close box close the editor; Enter in an edit does not.
 // Nothing of what was typed is written. Untouched values close at once; typed ones are asked
-// about, and No keeps the editor open with them.
+// about, No being the default, and No keeps the editor open with them.
 TEST_F(EditLayout, ClosingWithoutTheSaveButtonWritesNothingAndAsksBeforeLosingTypedValues) {
   folder.dir.Write("layout_skelton.css", "<Upside>\r\n");
   Start();
@@ -522,6 +522,8 @@ TEST_F(EditLayout, ClosingWithoutTheSaveButtonWritesNothingAndAsksBeforeLosingTy
       EXPECT_EQ(folder.ui.shown.size(), c.answer ? 1u : 0u);
       if (c.answer) {
         EXPECT_EQ(folder.ui.shown[0].text, "typed values");
+        // Enter keeps what was typed.
+        EXPECT_EQ(folder.ui.shown[0].kind, "yesno-default-no");
       }
       EXPECT_EQ(folder.dir.Read("layout.css"), old);
     }

@@ -2,11 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
+#include "forms/QtUiService.h"
 #include "forms/Startup.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
@@ -191,7 +195,7 @@ TEST_P(DeleteLocation, AsksThenRemovesTheLocationAndItsSettings) {
   folder.ui.answers.push_back(GetParam().answer);
   ClickMenu(FrmMain->main_menu_library, FrmMain->main_menu_l_delete_location);
   ASSERT_EQ(folder.ui.shown.size(), 1u);
-  EXPECT_EQ(folder.ui.shown[0].kind, "yesno");
+  EXPECT_EQ(folder.ui.shown[0].kind, "yesno-default-no");
   EXPECT_EQ(folder.ui.shown[0].text,
             IniReader->ReadMessage("main_loc_delete", {std::string("Office")}));
   const std::string saved = folder.dir.Read("lib/library.plb");
@@ -216,5 +220,31 @@ INSTANTIATE_TEST_SUITE_P(Answers, DeleteLocation,
                          [](const testing::TestParamInfo<DeleteCase>& param) {
                            return param.param.answer ? "Yes" : "No";
                          });
+
+// Enter on the question as the window shows it keeps the location and saves nothing.
+TEST_F(LibraryMenu, EnterOnTheDeleteQuestionKeepsTheLocation) {
+  Start({library});
+  PickLocation(1);
+  QtUiService ui;
+  QString asked;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    poll.stop();
+    asked = box->text();
+    QTest::keyClick(box, Qt::Key_Return);
+    // Had Enter not closed it, the test would wait for ever.
+    if (box->isVisible()) box->reject();
+  });
+  poll.start(10);
+  ClickMenu(FrmMain->main_menu_library, FrmMain->main_menu_l_delete_location);
+  EXPECT_EQ(asked.toStdString(),
+            "Delete the location \"Office\" and all its settings from the library?\n"
+            "The library is saved at once.");
+  EXPECT_EQ(folder.dir.Read("lib/library.plb"), kLibrary);
+  EXPECT_EQ(FrmMain->CurrentLocation->Name, "Office");
+  EXPECT_EQ(FrmMain->CbLocation->count(), 3);
+}
 
 }  // namespace

@@ -247,8 +247,9 @@ bool TFrmEditLayout::MayClose() {
     typed = typed || Pairs[i].PictureEdit->text() != keptValues_[i] ||
             Pairs[i].ColumnEdit->text() != keptValues_[i];
   if (!typed) return true;
-  return platform::Ui().AskYesNo(IniReader->ReadMessage("edlayout_discard_title"),
-                                 IniReader->ReadMessage("edlayout_discard"));
+  // Enter keeps what was typed.
+  return platform::Ui().AskYesNoDefaultNo(IniReader->ReadMessage("edlayout_discard_title"),
+                                          IniReader->ReadMessage("edlayout_discard"));
 }
 
 void TFrmEditLayout::closeEvent(QCloseEvent* event) {

@@ -82,8 +82,9 @@ void TFrmMain::main_menu_new_libraryClick() {
 void TFrmMain::main_menu_l_delete_locationClick() {
   if (CurrentLocation == nullptr || CurrentLocation->IsDefault()) return;
   const std::string name = CurrentLocation->Name;
-  if (!platform::Ui().AskYesNo(IniReader->ReadMessage("main_loc_delete_title"),
-                               IniReader->ReadMessage("main_loc_delete", {name})))
+  // The library is saved at once and the settings are gone: Enter keeps them.
+  if (!platform::Ui().AskYesNoDefaultNo(IniReader->ReadMessage("main_loc_delete_title"),
+                                        IniReader->ReadMessage("main_loc_delete", {name})))
     return;
   Library->DeleteLocation(name);
   SelectLocation(TLocationReader::DefaultLocationName());
