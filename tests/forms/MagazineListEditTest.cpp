@@ -20,6 +20,7 @@
 #include "forms/controls/ListBox.h"
 #include "forms/main/UFrmMain.h"
 #include "forms/settings/UFrmNewMagazine.h"
+#include "forms/settings/UFrmUpdateMagazine.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ class MagazineListEdit : public testing::Test {
     };
   }
   static void Escape(QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }
+  static void Confirm(QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); }
 
   // Picks the position from the list of the shown chooser with the mouse.
   static void Pick(int position) {
@@ -124,7 +126,7 @@ class MagazineListEdit : public testing::Test {
 
 TEST_F(MagazineListEdit, AppendToAnEmptyListAndInsertBeforeTheFirst) {
   Open({});
-  Answer({TypeName("news"), Escape, TypeName("early"), Escape});
+  Answer({TypeName("news"), Confirm, TypeName("early"), Confirm});
   Choose(-1, FrmMain->main_pop_append2);
   EXPECT_EQ(Entries(), (Texts{"news.pmg"}));
   EXPECT_EQ(list->currentRow(), 0);
@@ -137,9 +139,43 @@ TEST_F(MagazineListEdit, AppendToAnEmptyListAndInsertBeforeTheFirst) {
   EXPECT_EQ(list->currentRow(), 0);
   EXPECT_EQ(FrmMain->EdMagazine->text(), "early.pmg");
   EXPECT_EQ(StoredMagazines(Saved()), (Texts{"early.pmg", "news.pmg"}));
-  // Each added magazine got its settings dialog.
+  // Each added magazine got its settings dialog, whose OK wrote its file.
   EXPECT_EQ(shown,
             (Texts{"FrmNewMagazine", "FrmUpdateMagazine", "FrmNewMagazine", "FrmUpdateMagazine"}));
+  for (const char* file : {"news.pmg", "early.pmg"})
+    EXPECT_TRUE(std::filesystem::exists(program.dir.Path() + "lib/magazine/" + file)) << file;
+}
+
+// Esc or Cancel in the settings of the magazine being added takes the whole addition back: no
+// entry, no file, the library as it was; for a new file, one that is there, and a second entry.
+TEST_F(MagazineListEdit, CancellingTheAddedMagazinesSettingsAddsNothing) {
+  Open({"A"});
+  program.dir.Write("lib/magazine/B.pmg", "Name=B\r\n");
+  const std::string before = Saved();
+  const std::pair<const char*, std::function<void(QWidget*)>> ways[] = {
+      {"Esc", Escape},
+      {"Cancel",
+       [](QWidget*) {
+         QTest::mouseClick(FrmUpdateMagazine->Button("upmag_bt_cancel"), Qt::LeftButton);
+       }},
+  };
+  for (const auto& [way, cancel] : ways) {
+    for (const char* name : {"fresh", "B", "A"}) {
+      SCOPED_TRACE(std::string(way) + ", " + name);
+      shown.clear();
+      // The second entry of A is asked about first.
+      program.ui.answers = {true};
+      Answer({TypeName(name), cancel});
+      Choose(0, FrmMain->main_pop_append);
+      EXPECT_EQ(shown, (Texts{"FrmNewMagazine", "FrmUpdateMagazine"}));
+      EXPECT_EQ(Entries(), (Texts{"A"}));
+      EXPECT_EQ(Saved(), before);
+      EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(0));
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(program.dir.Path() + "lib/magazine/fresh.pmg"));
+  EXPECT_EQ(program.dir.Read("lib/magazine/B.pmg"), "Name=B\r\n");
+  EXPECT_TRUE(program.ui.Messages().empty());
 }
 
 TEST_F(MagazineListEdit, ACancelledDialogChangesNothing) {
@@ -256,7 +292,7 @@ TEST_F(MagazineListEdit, AListedFileIsAddedAgainOnlyWhenTheUserSaysYes) {
   EXPECT_EQ(Saved(), before);
 
   program.ui.answers = {true};
-  Answer({TypeName("A"), Escape});
+  Answer({TypeName("A"), Confirm});
   Choose(0, FrmMain->main_pop_append);
   ASSERT_EQ(Entries(), (Texts{"A", "A"}));
   EXPECT_EQ(FrmMain->Library->GetMagazine(0), FrmMain->Library->GetMagazine(1));
@@ -284,7 +320,7 @@ TEST_F(MagazineListEdit, EscapeAfterARefusedFileAddsNothing) {
 TEST_F(MagazineListEdit, AMagazineInASubfolderIsFoundAgainAfterReopening) {
   Open({"A"});
   program.dir.Write("lib/magazine/sub/news.pmg", "Name=Sub news\r\n");
-  Answer({TypeName("sub\\news"), Escape});
+  Answer({TypeName("sub\\news"), Confirm});
   Choose(0, FrmMain->main_pop_append);
   EXPECT_EQ(StoredMagazines(Saved()), (Texts{"A.pmg", "sub\\news.pmg"}));
   FrmMain->OpenLibraryFile(LibraryPath());
@@ -330,8 +366,8 @@ TEST_P(ListHighlight, IsTheCurrentMagazineAfterAChangeThatDidNotStand) {
   // The entry to act on is made current first, away from the first one.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(c.row)).center());
-  // Were a new magazine's settings opened, the dialog would be left over: the test fails.
-  if (c.typed != nullptr) Answer({TypeName(c.typed)});
+  // A new magazine's settings are confirmed before its entry meets the library.
+  if (c.typed != nullptr) Answer({TypeName(c.typed), Confirm});
   const auto act = [&] {
     Choose(c.row, FrmMain->*c.command);
     if (c.position >= 0) Pick(c.position);

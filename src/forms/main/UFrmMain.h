@@ -286,7 +286,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void ClearSettingPath(const SettingRow& setting);
   // The index of the magazine list's selected entry, or -1.
   int SelectedMagazineIndex() const;
-  // Asks for a magazine, puts it in the list at the index and opens its settings.
+  // Asks for a magazine and then for its settings, and puts it in the list at the index once OK
+  // has saved them.
   void AddMagazineAt(int index);
   // Runs a change of the magazine list made on the entry at `before`, and then makes the entry at
   // `after` current (none when there is no such entry), so that the highlight is always the

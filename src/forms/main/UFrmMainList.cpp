@@ -12,6 +12,7 @@
 #include "forms/controls/ListBox.h"
 #include "forms/main/UFrmMain.h"
 #include "forms/settings/UFrmNewMagazine.h"
+#include "forms/settings/UFrmUpdateMagazine.h"
 
 void TFrmMain::ConnectList() {
   const std::pair<QAction*, void (TFrmMain::*)()> items[] = {
@@ -54,11 +55,13 @@ void TFrmMain::AddMagazineAt(int index) {
   FrmNewMagazine->exec();
   if (!FrmNewMagazine->Accepted) return;
   std::shared_ptr<TMagazineReader> magazine = FrmNewMagazine->Magazine;
-  if (!ChangeMagazineList([&] { Library->InsertMagazine(index, magazine); },
-                          SelectedMagazineIndex(), index))
-    return;
-  // The new magazine gets its settings at once; the dialog shows it when it closes.
-  main_bt_edit_magazineClick();
+  // A listed file that could not be read has no settings to show, and its save would be refused.
+  magazine->CheckReadable();
+  // The entry is made once OK in the magazine's settings has saved its file: Cancel adds nothing,
+  // and the library never lists a file that was not written.
+  if (!FrmUpdateMagazine->EditToAdd(magazine)) return;
+  ChangeMagazineList([&] { Library->InsertMagazine(index, magazine); }, SelectedMagazineIndex(),
+                     index);
 }
 
 void TFrmMain::main_pop_deleteClick() {

@@ -1,5 +1,7 @@
 #include "forms/settings/UFrmUpdateMagazine.h"
 
+#include <utility>
+
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
@@ -48,8 +50,15 @@ TFrmUpdateMagazine::TFrmUpdateMagazine()
                    "upmag_bt_ok", "upmag_bt_cancel") {}
 
 void TFrmUpdateMagazine::FormShow() {
-  magazine_ = Host().SelectedMagazine();
+  magazine_ = toAdd_ ? toAdd_ : Host().SelectedMagazine();
   SettingsForm::FormShow();
+}
+
+bool TFrmUpdateMagazine::EditToAdd(std::shared_ptr<TMagazineReader> magazine) {
+  toAdd_ = std::move(magazine);
+  const int result = exec();
+  toAdd_ = nullptr;
+  return result == QDialog::Accepted;
 }
 
 void TFrmUpdateMagazine::ResolveAbove(InheritedSetting setting, std::string& folder,

@@ -15,6 +15,9 @@ class TFrmUpdateMagazine : public SettingsForm<TMagazineReader> {
   // Takes the main window's current magazine, which the dialog then edits until its next
   // showing, also when the list lets go of it meanwhile.
   void FormShow() override;
+  // Shows the dialog on a magazine that is about to be added to the list instead; true when OK
+  // saved its file.
+  bool EditToAdd(std::shared_ptr<TMagazineReader> magazine);
 
  protected:
   TMagazineReader& Edited() override;
@@ -24,6 +27,7 @@ class TFrmUpdateMagazine : public SettingsForm<TMagazineReader> {
 
  private:
   std::shared_ptr<TMagazineReader> magazine_;
+  std::shared_ptr<TMagazineReader> toAdd_;
 };
 
 extern TFrmUpdateMagazine* FrmUpdateMagazine;
