@@ -2,7 +2,10 @@
 
 #include <errno.h>
 
+#include <exception>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "documents/LayoutSheet.h"
 #include "documents/SettingKeys.h"
 #include "documents/UTreeIniFile.h"
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -26,8 +30,11 @@ struct Key {
   const char* key;
   const char* value;
 };
+const char* const kDirMagazine = "Dir.Magazine";
+const char* const kMagazineFolder = "magazine\\";
+const char* const kFileMagazine = "File.Magazine";
 constexpr Key kLibraryKeys[] = {
-    {"Dir.Magazine", "magazine\\"},
+    {kDirMagazine, kMagazineFolder},
     {"Dir.Skelton", "template\\"},
     {kDefaultDictionary, "dic\\dictionary.txt"},
     {kDefaultCover, "template\\cover.html"},
@@ -37,10 +44,13 @@ constexpr Key kLibraryKeys[] = {
     {kDefaultArticleDir, "article\\"},
     {kDefaultDestinationDir, "public\\"},
 };
-const char* const kMagazineFile = "first.pmg";
-const char* const kMagazinePath = "magazine\\first.pmg";
-const char* const kArticleFile = "first.txt";
-const char* const kDestinationFile = "first.html";
+// The starter magazine's file, article and page are named after the library, so that two
+// libraries in one folder share none of them.
+const char* const kMagazineExtension = ".pmg";
+const char* const kArticleFolder = "article\\";
+const char* const kArticleExtension = ".txt";
+const char* const kDestinationExtension = ".html";
+const char* const kStarterArticle = "article/first.txt";
 // The magazine's own keys besides these: present and empty, so that the library's defaults apply
 // and the magazine dialog shows every row.
 constexpr const char* kInheritedKeys[] = {kDictionary, kCover,      kPage,          kLayoutCss,
@@ -49,9 +59,10 @@ constexpr const char* kInheritedKeys[] = {kDictionary, kCover,      kPage,      
 // The starter files, each at the path that the settings above name and at its name in the
 // starter folder.
 constexpr std::pair<const char*, const char*> kStarterFiles[] = {
-    {"dic\\dictionary.txt", "dic/dictionary.txt"}, {"template\\cover.html", "template/cover.html"},
-    {"template\\page.html", "template/page.html"}, {"public\\design.css", "design.css"},
-    {"article\\first.txt", "article/first.txt"},
+    {"dic\\dictionary.txt", "dic/dictionary.txt"},
+    {"template\\cover.html", "template/cover.html"},
+    {"template\\page.html", "template/page.html"},
+    {"public\\design.css", "design.css"},
 };
 const char* const kLayoutPath = "public\\layout.css";
 // The layout editor's ten values as a first page has them.
@@ -81,7 +92,57 @@ std::string BaseName(const std::string& path) {
   return name;
 }
 
+// A path of the folder as the file system would find it, however the documents spell it.
+std::string PlainPath(const std::string& path) {
+  return std::filesystem::path(platform::NativePath(path)).lexically_normal().string();
+}
+
+// Every magazine file that the folder's other library files list, plain. A library that cannot
+// be read whole counts with the lines that were read.
+std::set<std::string> MagazinesOfOtherLibraries(const std::string& folder) {
+  std::set<std::string> listed;
+  // A folder that is not there yet has none; one that cannot be read through counts with the
+  // libraries read before.
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(platform::NativePath(folder), error), end;
+       !error && entry != end; entry.increment(error)) {
+    const std::optional<std::string> file =
+        platform::FromNativePathExact(entry->path().filename().string());
+    if (!file || !IsLibraryFileName(*file)) continue;
+    TTreeIniFile library;
+    try {
+      library.LoadFromFile(folder + *file);
+    } catch (const std::exception&) {
+    }
+    const std::string magazines = folder + library.FindValue(kDirMagazine);
+    const TreeNodeList& files = library.GetValues(kFileMagazine);
+    for (int i = 0; i < files.Count(); ++i) listed.insert(PlainPath(magazines + files[i].Name()));
+  }
+  return listed;
+}
+
+// The name of the starter magazine's files: the library's, with what a value of the library
+// file cannot hold made "_", and a number after it while another library lists that magazine.
+std::string StarterName(const std::string& folder, const std::string& libraryName) {
+  std::string name = libraryName;
+  for (char& c : name)
+    if (c == '=' || c == '\r' || c == '\n') c = '_';
+  const std::set<std::string> taken = MagazinesOfOtherLibraries(folder);
+  std::string numbered = name;
+  for (int number = 2;
+       taken.count(PlainPath(folder + kMagazineFolder + numbered + kMagazineExtension)) > 0;
+       ++number)
+    numbered = name + std::to_string(number);
+  return numbered;
+}
+
 }  // namespace
+
+bool IsLibraryFileName(std::string_view name) {
+  const std::string_view extension = kLibraryExtension;
+  return name.size() >= extension.size() &&
+         platform::SameText(name.substr(name.size() - extension.size()), extension);
+}
 
 void WriteNewLibrary(const std::string& path, const std::string& starterFolder,
                      const std::string& skeletonFile) {
@@ -91,26 +152,30 @@ void WriteNewLibrary(const std::string& path, const std::string& starterFolder,
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& [stored, starter] : kStarterFiles)
     files.emplace_back(stored, ReadStarter(starterFolder + starter));
+  const std::string folder = platform::ExtractFileDir(path);
+  const std::string name = BaseName(path);
+  const std::string starterName = StarterName(folder, name);
+  files.emplace_back(kArticleFolder + starterName + kArticleExtension,
+                     ReadStarter(starterFolder + kStarterArticle));
   const std::optional<std::string> layout =
       layout_sheet::Fill(ReadStarter(skeletonFile), kLayoutValues);
   // Only a skeleton of many megabytes grows past the limit with these short values.
   if (!layout) throw platform::EInOutError(skeletonFile, EFBIG);
   files.emplace_back(kLayoutPath, *layout);
 
-  const std::string folder = platform::ExtractFileDir(path);
-  const std::string name = BaseName(path);
   TTreeIniFile magazine;
   magazine.WriteValue("Name", MessageText("newlib_magazine_name", {name}));
-  magazine.WriteValue(kArticle, kArticleFile);
-  magazine.WriteValue(kDestination, kDestinationFile);
+  magazine.WriteValue(kArticle, starterName + kArticleExtension);
+  magazine.WriteValue(kDestination, starterName + kDestinationExtension);
   for (const char* key : kInheritedKeys) magazine.GetValues(key);
-  files.emplace_back(kMagazinePath, magazine.SaveToText());
+  const std::string magazineFile = starterName + kMagazineExtension;
+  files.emplace_back(kMagazineFolder + magazineFile, magazine.SaveToText());
 
   TTreeIniFile library;
   library.WriteValue("Name", name);
   library.WriteValue("Description", "");
   for (const Key& key : kLibraryKeys) library.WriteValue(key.key, key.value);
-  library.AddValue("File.Magazine", kMagazineFile);
+  library.AddValue(kFileMagazine, magazineFile);
 
   for (const auto& [stored, bytes] : files) WriteUnlessThere(folder + stored, bytes);
   // The library last: one that cannot be made leaves no library naming missing files, and a

@@ -55,6 +55,16 @@ QString StartFolder(const std::string& native) {
   return QFile::decodeName(QByteArray::fromStdString(native));
 }
 
+// The save dialog; without the question before replacing a file, the caller answers for it.
+std::optional<std::string> ChooseSaved(const std::string& filter, bool askToReplace) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QtFileFilter(filter));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !askToReplace);
+  return Chosen(dialog);
+}
+
 }  // namespace
 
 QtUiService::QtUiService() {
@@ -120,9 +130,9 @@ std::optional<std::string> QtUiService::ChooseFolder(const std::string& folder) 
 }
 
 std::optional<std::string> QtUiService::ChooseFileToSave(const std::string& filter) {
-  QFileDialog dialog(QApplication::activeWindow());
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QtFileFilter(filter));
-  return Chosen(dialog);
+  return ChooseSaved(filter, true);
+}
+
+std::optional<std::string> QtUiService::ChooseNewFile(const std::string& filter) {
+  return ChooseSaved(filter, false);
 }

@@ -20,6 +20,7 @@ class QtUiService : public platform::UiService {
   std::optional<std::string> ChooseFileToOpen(const std::string& filter,
                                               const std::string& folder) override;
   std::optional<std::string> ChooseFileToSave(const std::string& filter) override;
+  std::optional<std::string> ChooseNewFile(const std::string& filter) override;
   std::optional<std::string> ChooseFolder(const std::string& folder) override;
 
   // Nobody answers from now on, as when a stop signal ends the program: the message boxes and

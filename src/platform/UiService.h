@@ -29,6 +29,11 @@ class UiService {
                                                       const std::string& folder) = 0;
   // The save dialog, with the same filter and result; a file that exists is asked about there.
   virtual std::optional<std::string> ChooseFileToSave(const std::string& filter) = 0;
+  // The same for a file that the caller makes and never writes over: a file that exists is left
+  // to the caller to refuse, with no question before.
+  virtual std::optional<std::string> ChooseNewFile(const std::string& filter) {
+    return ChooseFileToSave(filter);
+  }
   // The folder dialog, by the same rules; the chosen folder, native.
   virtual std::optional<std::string> ChooseFolder(const std::string& folder) = 0;
 };

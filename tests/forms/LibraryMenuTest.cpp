@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +23,7 @@
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
 #include "forms/QtUiService.h"
+#include "forms/ShownMessage.h"
 #include "forms/Startup.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
@@ -82,19 +84,21 @@ TEST_F(NewLibrary, AnEmptyFolderGetsALibraryThatBuildsItsPageAtOnce) {
   ASSERT_TRUE(FrmMain->CurrentMagazine);
   EXPECT_EQ(FrmMain->CurrentMagazine->GetDisplayName(),
             IniReader->ReadMessage("newlib_magazine_name", {std::string("news")}));
+  EXPECT_EQ(FrmMain->Library->MagazineFiles(), Texts{"news.pmg"});
   // The paths are stored as the documents store them.
   EXPECT_EQ(FrmMain->Library->GetDirMagazine(), "magazine\\");
   EXPECT_EQ(FrmMain->Library->GetDefaultDictionary(), "dic\\dictionary.txt");
   EXPECT_EQ(FrmMain->Library->GetDefaultDestinationDir(), "public\\");
   // Every file that the settings name is there, the grid marking none as missing.
-  for (const char* file : {"dic/dictionary.txt", "template/cover.html", "template/page.html",
-                           "article/first.txt", "public/design.css", "public/layout.css"})
+  for (const char* file :
+       {"dic/dictionary.txt", "template/cover.html", "template/page.html", "article/news.txt",
+        "public/design.css", "public/layout.css", "magazine/news.pmg"})
     EXPECT_TRUE(std::filesystem::exists(dir.Path() + "club/" + file)) << file;
   EXPECT_NE(dir.Read("club/public/layout.css").find("\r\nWidthLeft=180px\r\n"), std::string::npos);
 
   ClickMenu(FrmMain->main_menu_library, FrmMain->main_menu_l_build_all);
   EXPECT_EQ(ui.Messages(), Texts{IniReader->ReadMessage("main_lib_done")});
-  const std::string page = dir.Read("club/public/first.html");
+  const std::string page = dir.Read("club/public/news.html");
   EXPECT_NE(page.find("Welcome"), std::string::npos) << page;
   EXPECT_NE(page.find("&copy;"), std::string::npos) << page;
   EXPECT_NE(page.find("href=\"layout.css\""), std::string::npos) << page;
@@ -109,6 +113,110 @@ TEST_F(NewLibrary, AFileThatIsThereIsNeverWrittenOver) {
   EXPECT_EQ(dir.Read("news.plb"), "Name=Kept\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "magazine"));
   EXPECT_FALSE(FrmMain->main_bt_edit_library->isEnabled());
+}
+
+// A second library in the folder of the first has a magazine, an article and a page of its own.
+TEST_F(NewLibrary, TwoLibrariesInOneFolderBuildTwoPages) {
+  ChooseNew(dir.Path() + "news.plb");
+  const std::string first = dir.Read("magazine/news.pmg");
+  ChooseNew(dir.Path() + "other.plb");
+  ASSERT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+  EXPECT_EQ(FrmMain->Library->MagazineFiles(), Texts{"other.pmg"});
+  EXPECT_EQ(FrmMain->CurrentMagazine->GetDisplayName(),
+            IniReader->ReadMessage("newlib_magazine_name", {std::string("other")}));
+  EXPECT_EQ(dir.Read("magazine/news.pmg"), first);
+  ClickMenu(FrmMain->main_menu_library, FrmMain->main_menu_l_build_all);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "public/other.html"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "article/other.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "public/news.html"));
+}
+
+// A magazine file of the library's name that is there is kept when no other library of the
+// folder lists it, as a second try keeps what the first wrote; one that another library lists,
+// however it spells its folder, is left to it and the name gets a number.
+TEST_F(NewLibrary, AStarterMagazineIsKeptOnlyWhenNoOtherLibraryListsIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* stem;   // the name of the new magazine's files
+    const char* shown;  // its name in the list; nullptr: the starter's
+  } cases[] = {
+      {"left over", {{"magazine/news.pmg", "Name=Kept news\r\n"}}, "news", "Kept news"},
+      {"listed by another library",
+       {{"town.plb", "Dir.Magazine=magazine\\\r\nFile.Magazine=news.pmg\r\n"},
+        {"magazine/news.pmg", "Name=Town News\r\n"}},
+       "news2",
+       nullptr},
+      {"listed through another folder, missing, in a .PLB",
+       {{"town.PLB",
+         "Dir.Magazine=old\\..\\magazine\\\r\nFile.Magazine=news.pmg\r\n"
+         "File.Magazine=news2.pmg\r\n"}},
+       "news3",
+       nullptr},
+      {"another library's own magazine",
+       {{"town.plb", "Dir.Magazine=magazine\\\r\nFile.Magazine=town.pmg\r\n"}},
+       "news",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = std::string(c.what) + "/";
+    for (const auto& [file, bytes] : c.files) dir.Write(folder + file, bytes);
+    ChooseNew(dir.Path() + folder + "news.plb");
+    ASSERT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+    const std::string stem = c.stem;
+    EXPECT_EQ(FrmMain->Library->MagazineFiles(), Texts{stem + ".pmg"});
+    ASSERT_TRUE(FrmMain->CurrentMagazine);
+    EXPECT_EQ(
+        FrmMain->CurrentMagazine->GetDisplayName(),
+        c.shown ? c.shown : IniReader->ReadMessage("newlib_magazine_name", {std::string("news")}));
+    if (!c.shown) {
+      EXPECT_EQ(FrmMain->CurrentMagazine->GetArticle(), stem + ".txt");
+      EXPECT_EQ(FrmMain->CurrentMagazine->GetDestination(), stem + ".html");
+    }
+    for (const auto& [file, bytes] : c.files) EXPECT_EQ(dir.Read(folder + file), bytes) << file;
+  }
+}
+
+// A library file's name that is taken, chosen in the window's own save dialog, is refused once,
+// with no question of the dialog's before.
+TEST_F(NewLibrary, ATakenNameInTheSaveDialogIsRefusedOnce) {
+  const std::string there = dir.Write("news.plb", "Name=Kept\r\n");
+  QtUiService qt;
+  int dialogs = 0;
+  QTimer dialogPoll;
+  QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    // Shown again after a question: the name was not taken as chosen.
+    if (++dialogs > 1) {
+      dialog->reject();
+      return;
+    }
+    dialog->setDirectory(QString::fromStdString(dir.Path()));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("news.plb"));
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  // Boxes are answered by a timer of their own: one may open inside the dialog's answer.
+  std::vector<std::string> boxes;
+  QTimer boxPoll;
+  QObject::connect(&boxPoll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    boxes.push_back(box->text().toStdString());
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  dialogPoll.start(10);
+  boxPoll.start(10);
+  ClickMenu(FrmMain->main_menu_file, FrmMain->main_menu_new_library);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(boxes, Texts{ShownMessage(IniReader->ReadMessage("newlib_error_exists",
+                                                             {platform::ShownPath(there)}))
+                             .toStdString()});
+  EXPECT_EQ(dir.Read("news.plb"), "Name=Kept\r\n");
 }
 
 TEST_F(NewLibrary, AStarterFileThatIsThereIsKeptAsItIs) {

@@ -10,17 +10,9 @@
 #include "documents/ULocationReader.h"
 #include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
-#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
-
-namespace {
-
-// What a library file's name ends in; a new library's name gets it when the user left it out.
-const char* const kLibraryExtension = ".plb";
-
-}  // namespace
 
 std::vector<std::pair<QAction*, QPushButton*>> TFrmMain::ButtonItems() const {
   return {
@@ -64,16 +56,13 @@ void TFrmMain::ConnectLibraryMenu() {
 }
 
 void TFrmMain::main_menu_new_libraryClick() {
-  std::optional<std::string> native = platform::Ui().ChooseFileToSave(kLibraryFilter);
+  std::optional<std::string> native = platform::Ui().ChooseNewFile(kLibraryFilter);
   if (!native) return;
   std::optional<std::string> chosen = LibraryPathOf(*native);
   if (!chosen) return;
   // Opened again, a library is found by its extension.
   std::string path = platform::ExpandFileName(*chosen);
-  const std::string extension = kLibraryExtension;
-  if (path.size() < extension.size() ||
-      !platform::SameText(std::string_view(path).substr(path.size() - extension.size()), extension))
-    path += extension;
+  if (!IsLibraryFileName(path)) path += kLibraryExtension;
   WriteNewLibrary(path, IniReader->AppDir + kStarterFolder, FrmEditLayout->SkeltonFile);
   OpenLibraryFile(path);
   RememberLibrary(path);
