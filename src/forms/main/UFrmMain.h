@@ -78,8 +78,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void main_menu_open_libraryClick();
   // Asks for a new library file, writes a library to start from there and shows it.
   void main_menu_new_libraryClick();
-  // Asks, then removes the selected location and its settings and saves the library; never the
-  // built-in location.
+  // Asks, No being the default, then removes the selected location and its settings and saves the
+  // library; never the built-in location.
   void main_menu_l_delete_locationClick();
   void LsMagazineClick();
   void LsMagazineMouseDown(Qt::MouseButton button, const QPoint& point);
