@@ -227,6 +227,54 @@ TEST(QtUiService, TheOpenDialogFindsLibrariesInAnyLetterCase) {
   EXPECT_EQ(chosen, folder.Path() + "upper.PLB");
 }
 
+// A name that is taken is asked about in the save dialog, and left to the caller when the file is
+// one to make; either way the dialog gives the name chosen.
+TEST(QtUiService, OnlyTheSaveDialogAsksBeforeATakenName) {
+  QtUiService ui;
+  TempDir folder;
+  const std::string taken = folder.Write("taken.txt", "kept");
+  struct Case {
+    const char* what;
+    int questions;
+    std::function<std::optional<std::string>()> choose;
+  } cases[] = {
+      {"save", 1, [] { return platform::Ui().ChooseFileToSave("Text|*.txt"); }},
+      {"new file", 0, [] { return platform::Ui().ChooseNewFile("Text|*.txt"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTimer dialogPoll;
+    QObject::connect(&dialogPoll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog == nullptr
+                       ? nullptr
+                       : dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (name == nullptr || !dialog->isVisible()) return;
+      dialogPoll.stop();
+      dialog->setDirectory(QString::fromStdString(folder.Path()));
+      name->setFocus();
+      QTest::keyClicks(name, QStringLiteral("taken.txt"));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    // The question opens inside the dialog's answer to Enter: a timer of its own answers it.
+    int questions = 0;
+    QTimer boxPoll;
+    QObject::connect(&boxPoll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      ++questions;
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+        yes->click();
+      else
+        box->reject();
+    });
+    dialogPoll.start(10);
+    boxPoll.start(10);
+    EXPECT_EQ(c.choose(), taken);
+    EXPECT_EQ(questions, c.questions);
+  }
+}
+
 // Once nobody answers, the box that is open closes unanswered, and every later message goes to
 // standard error with no box, so that nothing waits for a click.
 TEST(QtUiService, UnattendedItClosesTheOpenBoxAndShowsNoMore) {
