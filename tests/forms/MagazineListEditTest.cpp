@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -11,9 +12,11 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "FileSizeLimit.h"
 #include "ProgramStart.h"
+#include "WhileModal.h"
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
 #include "forms/controls/ComboBox.h"
@@ -40,13 +43,16 @@ Texts StoredMagazines(const std::string& text) {
 
 class MagazineListEdit : public testing::Test {
  protected:
-  void Open(const Texts& magazines) {
+  // The library's own keys follow its magazines.
+  void Open(const Texts& magazines, const std::string& libraryKeys = std::string()) {
     program.WriteVersion("");
     std::string library = "Name=Lib\r\nDir.Magazine=magazine\\\r\n";
     for (const std::string& name : magazines) {
       library += "File.Magazine=" + name + ".pmg\r\n";
-      program.dir.Write("lib/magazine/" + name + ".pmg", "Name=" + name + "\r\n");
+      program.dir.Write("lib/magazine/" + name + ".pmg",
+                        "Name=" + name + "\r\nFile.Article=" + name + ".txt\r\n");
     }
+    library += libraryKeys;
     program.dir.Write("lib/library.plb", library);
     program.Start({LibraryPath()});
     ASSERT_TRUE(program.Show());
@@ -432,6 +438,88 @@ TEST_F(MagazineListEdit, AFailedMoveOverSeveralEntriesIsUndoneWhole) {
   EXPECT_EQ(Saved(), before);
   EXPECT_EQ(program.ui.Messages().size(), 1u);
   EXPECT_EQ(Entries(), (Texts{"A", "B", "C", "D"}));
+}
+
+// Each entry's mark and tip of its last build stay with its magazine through every change of the
+// list, and a magazine added meanwhile shows that it was never built.
+TEST_F(MagazineListEdit, BuildMarksFollowTheirMagazines) {
+  program.dir.Write(
+      "PelorinWebBuilder.ini",
+      "[PelorinWebBuilder]\r\nLang=test.lng\r\nPerlPath=/bin/sh\r\nEngine=engine.sh\r\n");
+  // The engine fails on B's article alone.
+  program.dir.Write("engine.sh",
+                    "if [ \"$1\" = -version ]; then echo 'engine 1.0'; exit 0; fi\n"
+                    "case \"$4\" in *B.txt) echo broke; exit 1;; esac\n");
+  program.dir.Write("test.lng",
+                    "[Message]\r\nmain_tip_built=built %s\r\nmain_tip_failed=failed %s\r\n"
+                    "main_tip_notbuilt=notbuilt\r\n");
+  const std::string keys =
+      "Default.File.Dictionary=d.txt\r\nDefault.File.Cover=c.html\r\nDefault.File.Page=p.html\r\n"
+      "Default.Dir.Article=article\\\r\nDefault.Dir.Destination=public\\\r\n"
+      "Location=Office\r\n";
+  Open({"A", "B", "C"}, keys);
+  // The first word of each entry's tip, and whether its mark has that result's colour.
+  std::map<std::string, QColor> colors;
+  const auto marks = [&] {
+    Texts entries;
+    for (int row = 0; row < list->count(); ++row) {
+      const QListWidgetItem* item = list->item(row);
+      const std::string result = item->toolTip().section(' ', 0, 0).toStdString();
+      const QImage mark = item->icon().pixmap(8, 8).toImage();
+      const QColor color = mark.isNull() ? QColor() : mark.pixelColor(4, 4);
+      if (!colors.contains(result)) colors[result] = color;
+      entries.push_back(
+          item->text().toStdString() + " " + result +
+          (colors[result] == color ? "" : " (mark " + color.name().toStdString() + ")"));
+    }
+    return entries;
+  };
+  EXPECT_EQ(marks(), (Texts{"A notbuilt", "B notbuilt", "C notbuilt"}));
+  QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
+  EXPECT_EQ(marks(), (Texts{"A built", "B failed", "C built"}));
+  ASSERT_EQ(colors.size(), 3u);
+  EXPECT_NE(colors["built"], colors["failed"]);
+  EXPECT_NE(colors["failed"], colors["notbuilt"]);
+
+  Choose(1, FrmMain->main_pop_up);
+  EXPECT_EQ(marks(), (Texts{"B failed", "A built", "C built"}));
+  Choose(0, FrmMain->main_pop_down);
+  EXPECT_EQ(marks(), (Texts{"A built", "B failed", "C built"}));
+  Choose(0, FrmMain->main_pop_goto);
+  Pick(2);
+  EXPECT_EQ(marks(), (Texts{"B failed", "C built", "A built"}));
+  Answer({TypeName("D"), Escape});
+  Choose(-1, FrmMain->main_pop_append2);
+  EXPECT_EQ(marks(), (Texts{"B failed", "C built", "A built", "D.pmg notbuilt"}));
+  Choose(1, FrmMain->main_pop_delete);
+  EXPECT_EQ(marks(), (Texts{"B failed", "A built", "D.pmg notbuilt"}));
+  {
+    // Taken back: the entries are where they were, and so are their marks.
+    FileSizeLimit limit;
+    Choose(1, FrmMain->main_pop_up);
+  }
+  EXPECT_EQ(program.ui.Messages().size(), 3u);  // B's failure, the run's summary, the save
+  EXPECT_EQ(marks(), (Texts{"B failed", "A built", "D.pmg notbuilt"}));
+
+  // Another location and back.
+  PickLocation(1);
+  ASSERT_EQ(FrmMain->CurrentLocation->Name, "Office");
+  for (int row = 0; row < list->count(); ++row) {
+    EXPECT_FALSE(list->item(row)->toolTip().isEmpty()) << row;
+    EXPECT_FALSE(list->item(row)->icon().isNull()) << row;
+  }
+  PickLocation(0);
+  EXPECT_EQ(marks(), (Texts{"B failed", "A built", "D.pmg notbuilt"}));
+
+  // Read again: another program reordered the file, and the user keeps its change.
+  program.dir.Write("lib/library.plb",
+                    "Name=Lib\r\nDir.Magazine=magazine\\\r\n"
+                    "File.Magazine=D.pmg\r\nFile.Magazine=A.pmg\r\n"
+                    "File.Magazine=B.pmg\r\n" +
+                        keys);
+  program.ui.answers = {false};
+  Choose(0, FrmMain->main_pop_down);
+  EXPECT_EQ(marks(), (Texts{"D.pmg notbuilt", "A built", "B failed"}));
 }
 
 }  // namespace

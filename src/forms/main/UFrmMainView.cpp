@@ -105,10 +105,9 @@ void TFrmMain::ShowLibrary() {
   UpdateCommands();
   ShowLibraryFields();
   Library->FillLocations(*locationItems_);
+  Library->LoadMagazines(*magazineItems_);
   // Not the user's choice: the location remembered for the library stays.
   SelectLocation(Library->LocationReader.DefaultLocationName(), false);
-  Library->LoadMagazines(*magazineItems_);
-  ShowBuildResults();
   SelectMagazineAt(0);
   // Without magazines nothing of the previous library's magazine may stay on screen.
   if (!CurrentMagazine) ClearMagazine();
@@ -147,6 +146,8 @@ void TFrmMain::SelectLocation(const std::string& name, bool remember) {
     if (index == 0) main_bt_edit_location->setEnabled(false);
   }
   ShowLocation(Library->GetLocation(name));
+  // The marks tell the builds under the location now selected.
+  ShowBuildResults();
   if (remember && index >= 0) KeepLocation(locationItems_->Get(index));
   if (CurrentMagazine) ShowMagazine(CurrentMagazine);
 }
