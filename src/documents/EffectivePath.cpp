@@ -10,5 +10,7 @@ EffectivePath CheckEffectivePath(const SettingRow& setting, const std::string& l
   if (setting.use == PathUse::WrittenFile)
     return {path, platform::DirectoryExists(libraryDir + folder) ? PathState::FolderPresent
                                                                  : PathState::FolderCreated};
-  return {path, platform::FileExists(path) ? PathState::Present : PathState::Missing};
+  if (platform::FileExists(path)) return {path, PathState::Present};
+  return {path,
+          setting.use == PathUse::OptionalFile ? PathState::MissingOptional : PathState::Missing};
 }

@@ -10,6 +10,9 @@ enum class PathState {
   Present,
   // A file that the engine reads is not there, or a folder stands in its place.
   Missing,
+  // An optional file that a level names is not there: the engine builds all the same, and its
+  // page links to nothing.
+  MissingOptional,
   // No level names the file that the engine needs, so it refuses to run.
   Unnamed,
   // No level names an optional file; the engine runs without it.

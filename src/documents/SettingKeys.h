@@ -36,7 +36,7 @@ enum class InheritedSetting { Dictionary, Cover, Page, Article, Destination, Lay
 enum class PathUse {
   // Reads the file; without it the engine refuses to run or fails.
   RequiredFile,
-  // Reads the file when one is named; an empty name leaves it out.
+  // Links the file from its page when one is named, there or not; an empty name leaves it out.
   OptionalFile,
   // Writes the file, creating its folder when it is missing.
   WrittenFile,

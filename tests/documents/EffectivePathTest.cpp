@@ -44,7 +44,9 @@ TEST_F(EffectivePathTest, SaysWhatTheEngineFindsAtEachSettingsPath) {
       {InheritedSetting::Destination, "office\\", "spring.html", PathState::FolderCreated},
       {InheritedSetting::Destination, "public\\", "", PathState::Unnamed},
       {InheritedSetting::LayoutCSS, "public\\", "layout.css", PathState::Present},
-      {InheritedSetting::DesignCSS, "public\\", "design.css", PathState::Missing},
+      // The engine only links the style sheets: the page builds without them, unstyled.
+      {InheritedSetting::DesignCSS, "public\\", "design.css", PathState::MissingOptional},
+      {InheritedSetting::LayoutCSS, "office\\", "layout.css", PathState::MissingOptional},
       {InheritedSetting::DesignCSS, "public\\", "", PathState::Omitted},
   };
   for (const Case& c : cases) {

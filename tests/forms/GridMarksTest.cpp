@@ -7,10 +7,12 @@
 #include <QTest>
 #include <QToolTip>
 #include <map>
+#include <set>
 
 #include "ProgramStart.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
+#include "forms/Colors.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/StringGrid.h"
 #include "forms/main/UFrmMain.h"
@@ -29,6 +31,7 @@ const char* const kLibrary =
 
 const QColor kMissing(170, 0, 0);
 const QColor kCreated(0, 70, 160);
+const QColor kUnstyled(150, 85, 0);
 
 enum class Corner { None, Filled, Outline };
 
@@ -120,13 +123,18 @@ const Look kMissingFile{kMissing, Corner::Filled,
                         "There is no such file: building this magazine will fail."};
 const Look kFolderToCreate{kCreated, Corner::Outline,
                            "The folder is not there yet: building this magazine creates it."};
+// The page is built all the same, and links to the style sheet that is not there.
+const Look kStyleSheetMissing{
+    kUnstyled, Corner::Outline,
+    "There is no such style sheet: the magazine builds, but its page will lack this style."};
 const Look kNoStyleSheet{QColor(), Corner::None,
                          "No level names this style sheet: the engine builds without it."};
 
 TEST_F(GridMarks, MarkWhatIsMissingAndFollowTheLocationAndTheFileSystem) {
   const std::map<int, Look> underDefault = {
-      {1, kMissingFile},    {2, kThere},       {3, kThere},        {4, kMissingFile},
-      {5, kFolderToCreate}, {7, kMissingFile}, {8, kNoStyleSheet},
+      {1, kMissingFile},  {2, kThere},          {3, kThere},
+      {4, kMissingFile},  {5, kFolderToCreate}, {7, kStyleSheetMissing},
+      {8, kNoStyleSheet},
   };
   EXPECT_EQ(Looks(), underDefault);
   // The tip names the whole path as the file system spells it.
@@ -188,15 +196,19 @@ TEST_F(GridMarks, HeadingsAndMarksExplainThemselvesInBothLanguages) {
     std::vector<const char*> headings;
     const char* folderFromLibrary;
     const char* fileFromMagazine;
+    const char* styleSheetMissing;
   } cases[] = {
       {"English.lng",
        {"Library: d here", "Location: d here", "Magazine: d here"},
        "d: the folder comes from the library's defaults.",
-       "f: the file name comes from the magazine."},
+       "f: the file name comes from the magazine.",
+       "There is no such style sheet: the magazine builds, but its page will lack this style."},
       {"Japanese.lng",
        {"ライブラリ: ここの d は", "ロケーション: ここの d は", "マガジン: ここの d は"},
        "d: フォルダはライブラリの既定値から来ています。",
-       "f: ファイル名はマガジンから来ています。"},
+       "f: ファイル名はマガジンから来ています。",
+       "このスタイルシートはありません。"
+       "マガジンは生成されますが、ページにはこのスタイルが付きません。"},
   };
   for (const Case& c : cases) {
     UseLanguage(c.file);
@@ -214,11 +226,35 @@ TEST_F(GridMarks, HeadingsAndMarksExplainThemselvesInBothLanguages) {
     EXPECT_EQ(TipAt(3, 5), QString::fromUtf8(c.fileFromMagazine)) << c.file;
     // An empty mark cell explains nothing.
     EXPECT_EQ(TipAt(2, 5), QString()) << c.file;
+    EXPECT_EQ(TipAt(5, 7).section(QLatin1Char('\n'), -1), QString::fromUtf8(c.styleSheetMissing))
+        << c.file;
   }
   // A cell with "d,f" explains both.
   EXPECT_EQ(grid->Cell(1, 7), "d,f");
   EXPECT_EQ(TipAt(1, 7), QString::fromUtf8("d: フォルダはライブラリの既定値から来ています。\n"
                                            "f: ファイル名はライブラリの既定値から来ています。"));
+}
+
+// The grid keeps its light background under a dark desktop palette, and every mark's colour
+// reads on it as text does.
+TEST_F(GridMarks, EveryMarksColourReadsOnTheGridUnderADarkPalette) {
+  struct KeepPalette {
+    QPalette saved = QApplication::palette();
+    ~KeepPalette() { QApplication::setPalette(saved); }
+  } keep;
+  QApplication::setPalette(DarkPalette());
+  folder.startup.reset();
+  folder.Start({lib + "library.plb"});
+  ASSERT_TRUE(folder.Show());
+  grid = FrmMain->GdValidArguments;
+  std::set<QRgb> colors;
+  for (const auto& [row, look] : Looks()) {
+    if (!look.color.isValid()) continue;
+    colors.insert(look.color.rgb());
+    EXPECT_GE(Contrast(look.color, grid->palette().color(QPalette::Base)), 4.5) << row;
+  }
+  // The error, the notice and the warning.
+  EXPECT_EQ(colors.size(), 3u);
 }
 
 TEST_F(GridMarks, ClicksOnTheGridSelectAndFocusNothing) {

@@ -78,6 +78,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"edlayout_discard", {}},
     {"main_tip_present", {kText}},
     {"main_tip_missing", {kText}},
+    {"main_tip_missing_style", {kText}},
     {"main_tip_unnamed", {}},
     {"main_tip_omitted", {}},
     {"main_tip_folder_present", {kText}},

@@ -21,10 +21,13 @@ namespace {
 constexpr int kFolderColumn = 4;
 constexpr int kFileColumn = 5;
 
-// A file that the engine cannot read is an error, shown in dark red with a filled corner; a
-// folder that the engine will create is a notice, in dark blue with an outlined one.
+// A file that the engine cannot read is an error, shown in dark red with a filled corner. The
+// outlined corners are for what the build goes through with: a folder that the engine will
+// create is a notice, in dark blue; a style sheet that the page will link in vain is a warning,
+// in dark amber. Each reads at 4.5:1 on the grid's light background.
 const QColor kMissingColor(170, 0, 0);
 const QColor kCreatedColor(0, 70, 160);
+const QColor kUnstyledColor(150, 85, 0);
 
 struct PathLook {
   PathState state;
@@ -37,6 +40,7 @@ struct PathLook {
 const PathLook kPathLooks[] = {
     {PathState::Present, QColor(), false, "main_tip_present", true},
     {PathState::Missing, kMissingColor, true, "main_tip_missing", true},
+    {PathState::MissingOptional, kUnstyledColor, false, "main_tip_missing_style", true},
     {PathState::Unnamed, kMissingColor, true, "main_tip_unnamed", false},
     {PathState::Omitted, QColor(), false, "main_tip_omitted", false},
     {PathState::FolderPresent, QColor(), false, "main_tip_folder_present", true},
