@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -297,6 +298,21 @@ void TFrmMain::ShowBuildResults() {
       {"main_tip_stopped", QColor(230, 150, 0)},
       {"main_tip_notbuilt", QColor(170, 170, 170)},
   };
+  // Drawn once, shared by the entries: the list is marked afresh after each of its changes.
+  std::vector<QIcon> marks;
+  for (const auto& result : kResults) {
+    QPixmap mark(8, 8);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(result.mark);
+    painter.drawEllipse(mark.rect());
+    painter.end();
+    marks.emplace_back(mark);
+  }
+  // Each tip is made once per result and minute: the entries of one run mostly share theirs.
+  std::map<std::pair<std::size_t, std::int64_t>, QString> tips;
   const BuildState state(platform::NativePath(Library->Dir + Library->FileName));
   for (int i = 0; i < LsMagazine->count(); ++i) {
     const std::shared_ptr<TMagazineReader> magazine = Library->GetMagazine(i);
@@ -310,16 +326,11 @@ void TFrmMain::ShowBuildResults() {
       args.push_back(QDateTime::fromSecsSinceEpoch(last->when)
                          .toString(QStringLiteral("yyyy-MM-dd hh:mm"))
                          .toStdString());
-    QPixmap mark(8, 8);
-    mark.fill(Qt::transparent);
-    QPainter painter(&mark);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(shown.mark);
-    painter.drawEllipse(mark.rect());
-    painter.end();
+    const auto index = static_cast<std::size_t>(&shown - std::begin(kResults));
+    auto [tip, made] = tips.try_emplace({index, last ? last->when / 60 : 0});
+    if (made) tip->second = platform::ToShownUnicode(IniReader->ReadMessage(shown.tip, args));
     QListWidgetItem* item = LsMagazine->item(i);
-    item->setIcon(QIcon(mark));
-    item->setToolTip(platform::ToShownUnicode(IniReader->ReadMessage(shown.tip, args)));
+    item->setIcon(marks[index]);
+    item->setToolTip(tip->second);
   }
 }
