@@ -488,7 +488,7 @@ TEST_F(MagazineListEdit, BuildMarksFollowTheirMagazines) {
   Choose(0, FrmMain->main_pop_goto);
   Pick(2);
   EXPECT_EQ(marks(), (Texts{"B failed", "C built", "A built"}));
-  Answer({TypeName("D"), Escape});
+  Answer({TypeName("D"), Confirm});
   Choose(-1, FrmMain->main_pop_append2);
   EXPECT_EQ(marks(), (Texts{"B failed", "C built", "A built", "D.pmg notbuilt"}));
   Choose(1, FrmMain->main_pop_delete);
