@@ -112,6 +112,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"runlog_result_notstarted", {}},
     {"runlog_details", {kText, kText, kText, kText, kText, kText, kText, kNumber}},
     {"runlog_cut", {kNumber}},
+    {"runlog_left_out", {kNumber}},
     {"runlog_filter", {}},
     {"runlog_error_path", {kText}},
     {"cli_usage", {}},

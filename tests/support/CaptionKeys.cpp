@@ -192,6 +192,6 @@ const std::vector<std::vector<const char*>> kCaptionKeys = {
      "edlayout_bt_save"},
     {"FrmVersion", "ver_appliname", "ver_version", "ver_homepage", "ver_email", "ver_copyright"},
     {"FrmRunLog", "runlog_lb_runs", "runlog_lb_details", "runlog_bt_save", "runlog_bt_save_all",
-     "runlog_bt_close", "runlog_cell_time", "runlog_cell_magazine", "runlog_cell_location",
-     "runlog_cell_result", "runlog_cell_duration"},
+     "runlog_bt_show_all", "runlog_bt_close", "runlog_cell_time", "runlog_cell_magazine",
+     "runlog_cell_location", "runlog_cell_result", "runlog_cell_duration"},
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <vector>
 
@@ -31,6 +32,10 @@ const char* const kColumns[] = {"runlog_cell_time", "runlog_cell_magazine", "run
 constexpr int kColumnWidths[] = {130, 210, 100, 110};
 // How often the list is drawn at most while runs are added to it.
 constexpr int kDrawIntervalMs = 250;
+// The characters of a long output that the field shows at first, from its head and from its
+// tail: laying out a whole output of megabytes takes seconds, in which no engine's output is read.
+constexpr qsizetype kHeadChars = 32 * 1024;
+constexpr qsizetype kTailChars = 32 * 1024;
 
 QString Message(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
   return platform::ToUnicode(MessageText(key, args));
@@ -53,6 +58,47 @@ QString Duration(const EngineRun& run) {
 QString Magazine(const EngineRun& run) {
   return platform::ToUnicode(run.magazine) + QStringLiteral(" (") +
          platform::ToUnicode(run.magazineFile) + QStringLiteral(")");
+}
+
+// The run's details, up to where its output begins.
+QString Details(const EngineRun& run) {
+  std::string arguments;
+  for (const std::string& argument : run.argv) arguments += "  " + Shown(argument) + "\r\n";
+  return Message("runlog_details",
+                 {StartTime(run, QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString(),
+                  platform::FromUnicode(Magazine(run)), run.location, TFrmRunLog::ResultText(run),
+                  Duration(run).toStdString(), Shown(run.workingDir), arguments,
+                  static_cast<long long>(run.printedBytes)})
+             .replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
+         QLatin1Char('\n');
+}
+
+// The output as given, then how much the run printed beyond what was kept.
+QString WithCut(const EngineRun& run, QString output) {
+  if (run.printedBytes > run.output.size()) {
+    if (!output.isEmpty() && !output.endsWith(QLatin1Char('\n'))) output += QLatin1Char('\n');
+    output += Message("runlog_cut", {static_cast<long long>(run.printedBytes - run.output.size())});
+  }
+  return output;
+}
+
+// Where the head ends: after the last line break in its second half, else at its length; never
+// between the two halves of a surrogate pair.
+qsizetype HeadEnd(const QString& output) {
+  const qsizetype lineBreak = output.lastIndexOf(QLatin1Char('\n'), kHeadChars - 1);
+  qsizetype end = lineBreak >= kHeadChars / 2 ? lineBreak + 1 : kHeadChars;
+  if (output[end - 1].isHighSurrogate()) --end;
+  return end;
+}
+
+// Where the tail begins: after the first line break in its first half, else its length from the
+// end.
+qsizetype TailStart(const QString& output) {
+  const qsizetype from = output.size() - kTailChars;
+  const qsizetype lineBreak = output.indexOf(QLatin1Char('\n'), from);
+  qsizetype start = lineBreak >= 0 && lineBreak < from + kTailChars / 2 ? lineBreak + 1 : from;
+  if (output[start].isLowSurrogate()) ++start;
+  return start;
 }
 
 }  // namespace
@@ -82,13 +128,21 @@ TFrmRunLog::TFrmRunLog() : DialogForm("FrmRunLog", QSize(680, 460), FormBorder::
   runlog_bt_save_all = components_.Add(new QPushButton(QStringLiteral("runlog_bt_save_all"), this),
                                        "runlog_bt_save_all");
   runlog_bt_save_all->setGeometry(136, 430, 121, 21);
+  runlog_bt_show_all = components_.Add(new QPushButton(QStringLiteral("runlog_bt_show_all"), this),
+                                       "runlog_bt_show_all");
+  runlog_bt_show_all->setGeometry(264, 430, 121, 21);
+  runlog_bt_show_all->setEnabled(false);
   runlog_bt_close =
       components_.Add(new QPushButton(QStringLiteral("runlog_bt_close"), this), "runlog_bt_close");
   runlog_bt_close->setGeometry(592, 430, 80, 21);
 
-  connect(LsRuns, &QTreeWidget::currentItemChanged, this, EventHandler([this] { ShowSelected(); }));
+  connect(LsRuns, &QTreeWidget::currentItemChanged, this, EventHandler([this] {
+            wholeText_ = false;
+            ShowSelected();
+          }));
   connect(runlog_bt_save, &QPushButton::clicked, this, EventHandler([this] { Save(false); }));
   connect(runlog_bt_save_all, &QPushButton::clicked, this, EventHandler([this] { Save(true); }));
+  connect(runlog_bt_show_all, &QPushButton::clicked, this, EventHandler([this] { ShowAll(); }));
   connect(runlog_bt_close, &QPushButton::clicked, this, &QDialog::close);
   // Drawing the list costs more than a quick engine run.
   drawTimer_.setSingleShot(true);
@@ -114,6 +168,7 @@ void TFrmRunLog::ShowNewest() {
   AddNewRuns();
   if (LsRuns->topLevelItemCount() > 0) LsRuns->setCurrentItem(LsRuns->topLevelItem(0));
   // Closing emptied the text; the newest run may have been the current one already.
+  wholeText_ = false;
   ShowSelected();
   show();
   raise();
@@ -122,6 +177,8 @@ void TFrmRunLog::ShowNewest() {
 
 void TFrmRunLog::hideEvent(QHideEvent* event) {
   DialogForm::hideEvent(event);
+  wholeText_ = false;
+  runlog_bt_show_all->setEnabled(false);
   EdRunText->clear();
 }
 
@@ -169,7 +226,37 @@ void TFrmRunLog::ShowSelected() {
   runlog_bt_save->setEnabled(index >= 0);
   const EngineRun* run = index >= 0 ? &EngineRunLog().Runs()[static_cast<size_t>(index)] : nullptr;
   shownOutput_ = run != nullptr ? run->output.size() : 0;
-  EdRunText->setPlainText(run != nullptr ? RunText(*run) : QString());
+  if (run == nullptr) {
+    runlog_bt_show_all->setEnabled(false);
+    EdRunText->clear();
+    return;
+  }
+  const QString details = Details(*run);
+  QString output = OutputUnicode(run->output);
+  const bool shortened = !wholeText_ && output.size() > kHeadChars + kTailChars;
+  runlog_bt_show_all->setEnabled(shortened);
+  if (shortened) {
+    const qsizetype headEnd = HeadEnd(output);
+    const qsizetype tailStart = TailStart(output);
+    QString pieces = output.left(headEnd);
+    if (!pieces.endsWith(QLatin1Char('\n'))) pieces += QLatin1Char('\n');
+    pieces += Message("runlog_left_out", {static_cast<long long>(tailStart - headEnd)});
+    pieces += QLatin1Char('\n');
+    pieces += QStringView(output).mid(tailStart);
+    leftOutAt_ = static_cast<int>(details.size() + headEnd);
+    output = std::move(pieces);
+  }
+  EdRunText->setPlainText(details + WithCut(*run, std::move(output)));
+}
+
+void TFrmRunLog::ShowAll() {
+  const int leftOutAt = leftOutAt_;
+  wholeText_ = true;
+  ShowSelected();
+  QTextCursor cursor = EdRunText->textCursor();
+  cursor.setPosition(leftOutAt);
+  EdRunText->setTextCursor(cursor);
+  EdRunText->setFocus();
 }
 
 std::string TFrmRunLog::ResultText(const EngineRun& run) {
@@ -187,20 +274,7 @@ std::string TFrmRunLog::ResultText(const EngineRun& run) {
 }
 
 QString TFrmRunLog::RunText(const EngineRun& run) {
-  std::string arguments;
-  for (const std::string& argument : run.argv) arguments += "  " + Shown(argument) + "\r\n";
-  QString text = Message("runlog_details",
-                         {StartTime(run, QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString(),
-                          platform::FromUnicode(Magazine(run)), run.location, ResultText(run),
-                          Duration(run).toStdString(), Shown(run.workingDir), arguments,
-                          static_cast<long long>(run.printedBytes)})
-                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text += QLatin1Char('\n') + OutputUnicode(run.output);
-  if (run.printedBytes > run.output.size()) {
-    if (!text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-    text += Message("runlog_cut", {static_cast<long long>(run.printedBytes - run.output.size())});
-  }
-  return text;
+  return Details(run) + WithCut(run, OutputUnicode(run.output));
 }
 
 void TFrmRunLog::Save(bool all) {

@@ -13,8 +13,9 @@ class QTreeWidget;
 struct EngineRun;
 
 // Every engine run since the program started, newest first; the selected run's argument vector,
-// working folder and whole output; saving the selected run or all runs to a text file. It follows
-// the log while it is open, also during a run.
+// working folder and output, a long one by its head and tail until "Show all" asks for the whole;
+// saving the selected run or all runs to a text file. It follows the log while it is open, also
+// during a run.
 class TFrmRunLog : public DialogForm {
  public:
   TFrmRunLog();
@@ -26,7 +27,7 @@ class TFrmRunLog : public DialogForm {
   // The selected run, or every run when `all`, to a file that the save dialog names; UTF-8.
   void Save(bool all);
 
-  // The text that the window shows of a run and that saving writes.
+  // The text that saving writes of a run, and that the window shows when asked for all of it.
   static QString RunText(const EngineRun& run);
   // The text of the list's result column.
   static std::string ResultText(const EngineRun& run);
@@ -37,6 +38,7 @@ class TFrmRunLog : public DialogForm {
   QPlainTextEdit* EdRunText;
   QPushButton* runlog_bt_save;
   QPushButton* runlog_bt_save_all;
+  QPushButton* runlog_bt_show_all;
   QPushButton* runlog_bt_close;
 
  protected:
@@ -50,6 +52,8 @@ class TFrmRunLog : public DialogForm {
   // when its output was let go.
   void Follow();
   void ShowSelected();
+  // The selected run's whole text, the cursor where the part left out began.
+  void ShowAll();
   // The index in the log of the selected run, or -1.
   int SelectedIndex() const;
 
@@ -60,6 +64,10 @@ class TFrmRunLog : public DialogForm {
   QTimer drawTimer_;
   // The size of the output that the shown text holds.
   size_t shownOutput_ = 0;
+  // Whether the selected run is shown whole, asked for by "Show all".
+  bool wholeText_ = false;
+  // Where in the shown text the part left out lies.
+  int leftOutAt_ = 0;
 };
 
 // The caption that leads to the run log: the engine menu's item.
