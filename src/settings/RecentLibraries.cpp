@@ -1,9 +1,17 @@
 #include "settings/RecentLibraries.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <optional>
+#include <string_view>
 
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/UserFolders.h"
@@ -15,6 +23,59 @@ constexpr const char* kLocationsSuffix = "_locations";
 
 bool HasLineBreak(const std::string& text) {
   return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// No path that the system opens is longer, nor a location's name in any library made by hand; a
+// longer line is read as none, so that a file of any shape costs little to read.
+constexpr std::size_t kLongestLine = 64 * 1024;
+constexpr std::size_t kReadPiece = 64 * 1024;
+// Room for both lines of every entry at their longest; what lies beyond is never read, so that
+// no file, however large, holds up the start.
+constexpr std::size_t kMostBytes = 2 * RecentLibraries::kMost * (kLongestLine + 1);
+
+// Hands each line of the native file to `take`, without its line break, until `take` returns
+// false, the file ends or kMostBytes have been read; a line longer than kLongestLine comes as
+// nothing. Only one piece of the file and one line are held at a time. A file that is not there
+// has no lines.
+template <typename Take>
+void ReadLines(const std::string& native, Take take) {
+  const std::string path = platform::CodePagePath(native);
+  // A FIFO or a device is refused before it is opened, and never waited for.
+  platform::CheckRegularFile(path);
+  platform::FileDescriptor fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return;
+    throw platform::EInOutError(path, errno);
+  }
+  std::array<char, kReadPiece> piece;
+  std::string line;
+  bool tooLong = false;
+  for (std::size_t read = 0; read < kMostBytes;) {
+    const ssize_t n = ::read(fd.Get(), piece.data(), std::min(piece.size(), kMostBytes - read));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw platform::EInOutError(path, errno);
+    // The last line counts without a line break only where the file ends.
+    if (n == 0) {
+      if (tooLong || !line.empty())
+        take(tooLong ? std::nullopt : std::optional<std::string_view>(line));
+      return;
+    }
+    read += static_cast<std::size_t>(n);
+    for (std::string_view rest(piece.data(), static_cast<std::size_t>(n)); !rest.empty();) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view part = rest.substr(0, end);
+      tooLong = tooLong || line.size() + part.size() > kLongestLine;
+      if (tooLong)
+        line.clear();
+      else
+        line.append(part);
+      if (end == std::string_view::npos) break;
+      if (!take(tooLong ? std::nullopt : std::optional<std::string_view>(line))) return;
+      line.clear();
+      tooLong = false;
+      rest.remove_prefix(end + 1);
+    }
+  }
 }
 
 // A path that the code page cannot hold now cannot be checked; it stays until it can.
@@ -30,14 +91,11 @@ std::string RecentLibraries::StorePath() const {
 }
 
 std::vector<std::string> RecentLibraries::Read() const {
-  std::string bytes;
-  platform::ReadWholeFile(platform::CodePagePath(StorePath()), bytes);
   std::vector<std::string> paths;
-  for (size_t start = 0; start < bytes.size();) {
-    size_t end = std::min(bytes.find('\n', start), bytes.size());
-    if (end > start && paths.size() < kMost) paths.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
+  ReadLines(StorePath(), [&](std::optional<std::string_view> line) {
+    if (line && !line->empty()) paths.emplace_back(*line);
+    return paths.size() < kMost;
+  });
   return paths;
 }
 
@@ -68,17 +126,17 @@ void RecentLibraries::Add(const std::string& native) const {
 std::string RecentLibraries::LocationsPath() const { return StorePath() + kLocationsSuffix; }
 
 std::vector<std::pair<std::string, std::string>> RecentLibraries::ReadLocations() const {
-  std::string bytes;
-  platform::ReadWholeFile(platform::CodePagePath(LocationsPath()), bytes);
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < bytes.size();) {
-    const size_t end = std::min(bytes.find('\n', start), bytes.size());
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
   std::vector<std::pair<std::string, std::string>> entries;
-  for (size_t i = 0; i + 1 < lines.size() && entries.size() < kMost; i += 2)
-    entries.emplace_back(lines[i], lines[i + 1]);
+  // Two lines an entry, the first kMost entries; one with a line too long to read is left out.
+  std::optional<std::string> path;
+  std::size_t lines = 0;
+  ReadLines(LocationsPath(), [&](std::optional<std::string_view> line) {
+    if (lines++ % 2 == 0)
+      path = line;
+    else if (path && line)
+      entries.emplace_back(std::move(*path), *line);
+    return lines < 2 * kMost;
+  });
   return entries;
 }
 

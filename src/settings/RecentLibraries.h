@@ -7,7 +7,8 @@
 
 // The libraries that the user opened last, newest first, kept per user in the configuration
 // folder, one a line. Paths are native, as the file system spells them, since the code page of
-// the settings may differ from one run to the next.
+// the settings may differ from one run to the next. The stores are read only as far as the
+// entries they hold, and in pieces, whatever their size.
 class RecentLibraries {
  public:
   static constexpr std::size_t kMost = 8;

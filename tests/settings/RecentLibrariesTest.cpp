@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,6 +71,86 @@ TEST_F(RecentLibrariesTest, LeavesOutWhatNoLineCanHold) {
   recent.Add(libraries.Path() + "two\nlines.plb");
   recent.Add("");
   EXPECT_EQ(recent.Existing(), Libraries("a"));
+}
+
+// The lists are read only as far as they hold entries, and no further than the room of their
+// entries; a line too long for a path or a name leaves out what it would be. Stores of hostile
+// shapes, also larger than any file that is read whole, give the entries they hold. Each row
+// writes both stores.
+TEST_F(RecentLibrariesTest, ReadsOfAHostileStoreOnlyTheEntriesItHolds) {
+  const std::string a = Library('a');
+  const std::string b = Library('b');
+  const std::string lineBreaks(256 * 1024, '\n');
+  const std::string longLine(100 * 1024, 'x');
+  const std::string tenMegabytes(10 << 20, '\n');
+  struct Case {
+    const char* name;
+    std::string libraries;
+    std::string locations;
+    // Grows the files to this size with nothing after their text: a sparse file of zero bytes.
+    std::uintmax_t size;
+    Paths existing;
+    std::string locationOfA;
+    std::string locationOfB;
+  } cases[] = {
+      {"line breaks before the entries",
+       lineBreaks + a + "\n" + b + "\n",
+       a + "\nNorth\n" + lineBreaks,
+       0,
+       {a, b},
+       "North",
+       ""},
+      {"a long line first",
+       longLine + "\n" + a + "\n",
+       longLine + "\nSouth\n" + b + "\nEast\n",
+       0,
+       {a},
+       "",
+       "East"},
+      {"a long name", a + "\n", a + "\n" + longLine + "\n" + b + "\nWest", 0, {a}, "", "West"},
+      {"larger than any whole read",
+       a + "\n" + b + "\n",
+       b + "\nEast\n" + a + "\nNorth\n",
+       std::uintmax_t{3} << 30,
+       {a, b},
+       "North",
+       "East"},
+      {"line breaks past eight entries",
+       [&] {
+         std::string store;
+         for (int i = 0; i < 8; ++i) store += (i % 2 == 0 ? a : b) + "\n";
+         return store + lineBreaks + libraries.Path() + "c.plb\n";
+       }(),
+       [&] {
+         std::string store;
+         for (int i = 0; i < 8; ++i) store += "/other/" + std::to_string(i) + "\nx\n";
+         return store + a + "\nNorth\n";
+       }(),
+       0,
+       {a, b, a, b, a, b, a, b},
+       "",
+       ""},
+      {"entries beyond what the lists can hold",
+       tenMegabytes + a + "\n",
+       tenMegabytes + a + "\nNorth\n",
+       0,
+       {},
+       "",
+       ""},
+  };
+  Library('c');
+  const std::string folder = "config/PelorinWebBuilder/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [file, text] : {std::pair{"recent_libraries", &c.libraries},
+                                     {"recent_libraries_locations", &c.locations}}) {
+      const std::string path = user.dir.Write(folder + file, *text);
+      if (c.size > 0) std::filesystem::resize_file(path, c.size);
+    }
+    EXPECT_EQ(recent.Existing(), c.existing);
+    EXPECT_EQ(recent.LocationOf(a), c.locationOfA);
+    EXPECT_EQ(recent.LocationOf(b), c.locationOfB);
+  }
 }
 
 TEST_F(RecentLibrariesTest, AStoreThatCannotBeWrittenRaisesWithItsName) {
