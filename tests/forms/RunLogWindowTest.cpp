@@ -90,16 +90,16 @@ TEST_P(LongOutputs, ShowTheirHeadAndTailUntilShowAllIsAsked) {
     const QString whole = TFrmRunLog::RunText(run);
     ASSERT_NO_FATAL_FAILURE(Open());
     const QString shown = Shown();
-    EXPECT_LT(shown.size(), 70 * 1024);
+    EXPECT_LT(shown.size(), 40 * 1024);
     // The head, then the note on a line of its own, then the tail and the note of the cut.
     const qsizetype note = shown.indexOf(QStringLiteral("\nleft out "));
     ASSERT_NE(note, -1);
     const qsizetype headEnd = whole.startsWith(shown.left(note + 1)) ? note + 1 : note;
     EXPECT_TRUE(whole.startsWith(shown.left(headEnd)));
-    EXPECT_GT(headEnd, 16 * 1024);
+    EXPECT_GT(headEnd, 8 * 1024);
     const qsizetype noteEnd = shown.indexOf(QLatin1Char('\n'), note + 1);
     const QString tail = shown.mid(noteEnd + 1);
-    EXPECT_GT(tail.size(), 16 * 1024);
+    EXPECT_GT(tail.size(), 8 * 1024);
     EXPECT_TRUE(whole.endsWith(tail));
     EXPECT_TRUE(tail.endsWith(QStringLiteral("cut %1").arg((3 << 20) - run.output.size())));
     EXPECT_EQ(shown.mid(note + 10, noteEnd - note - 10).toLongLong(),
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A short output is shown whole, with nothing to ask for; a long one shown whole goes back to
 // its pieces when another run is chosen, or when the window opens again.
 TEST_F(RunLogWindow, AShortOutputIsShownWholeAndShowAllHoldsForTheChosenRunOnly) {
-  const EngineRun& small = Log(Lines(60 * 1024, 80));
+  const EngineRun& small = Log(Lines(30 * 1024, 80));
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Shown(), TFrmRunLog::RunText(small));
   EXPECT_FALSE(FrmRunLog->runlog_bt_show_all->isEnabled());
@@ -147,13 +147,13 @@ TEST_F(RunLogWindow, AShortOutputIsShownWholeAndShowAllHoldsForTheChosenRunOnly)
   QTest::keyClick(list, Qt::Key_Down);
   EXPECT_EQ(Shown(), TFrmRunLog::RunText(small));
   QTest::keyClick(list, Qt::Key_Up);
-  EXPECT_LT(Shown().size(), 70 * 1024);
+  EXPECT_LT(Shown().size(), 40 * 1024);
   EXPECT_TRUE(FrmRunLog->runlog_bt_show_all->isEnabled());
   QTest::mouseClick(FrmRunLog->runlog_bt_show_all, Qt::LeftButton);
   EXPECT_EQ(Shown(), whole);
   FrmRunLog->close();
   ASSERT_NO_FATAL_FAILURE(Open());
-  EXPECT_LT(Shown().size(), 70 * 1024);
+  EXPECT_LT(Shown().size(), 40 * 1024);
 }
 
 }  // namespace

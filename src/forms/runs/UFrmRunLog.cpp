@@ -34,8 +34,8 @@ constexpr int kColumnWidths[] = {130, 210, 100, 110};
 constexpr int kDrawIntervalMs = 250;
 // The characters of a long output that the field shows at first, from its head and from its
 // tail: laying out a whole output of megabytes takes seconds, in which no engine's output is read.
-constexpr qsizetype kHeadChars = 32 * 1024;
-constexpr qsizetype kTailChars = 32 * 1024;
+constexpr qsizetype kHeadChars = 16 * 1024;
+constexpr qsizetype kTailChars = 16 * 1024;
 
 QString Message(const std::string& key, const std::vector<platform::FormatArg>& args = {}) {
   return platform::ToUnicode(MessageText(key, args));
