@@ -1,8 +1,10 @@
 #include "documents/ULibraryReader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,11 @@ const char* const kDirMagazine = "Dir.Magazine";
 const char* const kDirSkelton = "Dir.Skelton";
 const char* const kLocation = "Location";
 const char* const kFileMagazine = "File.Magazine";
+
+// One page however a pass spells its path.
+std::string PageOf(const std::string& destination) {
+  return std::filesystem::path(destination).lexically_normal().string();
+}
 
 }  // namespace
 
@@ -383,6 +390,7 @@ TLibraryReader::RunRecord TLibraryReader::RecordOf(TMagazineReader& magazine,
     record.destination = platform::NativePath(Dir + magazine.DestinationPath());
   if (state == nullptr) return record;
   record.file = platform::NativePath(magazine.Dir + magazine.FileName);
+  if (const TLocationReader* location = Host().SelectedLocation()) record.location = location->Name;
   // The file as it was read, whose content gave the job: no second look at it.
   state->KnowIdentity(record.file, magazine.IdentityWhenRead());
   // Taken before the run, so that a change while it runs builds it again next time.
@@ -392,9 +400,20 @@ TLibraryReader::RunRecord TLibraryReader::RecordOf(TMagazineReader& magazine,
   return record;
 }
 
+void TLibraryReader::ListIn(BuildState& state) {
+  const std::vector<std::string> names = MagazineFiles();
+  // Reading the folder makes its key, which a library without magazines lacks.
+  const std::string folder = names.empty() ? std::string() : Dir + GetDirMagazine();
+  std::vector<std::string> files;
+  files.reserve(names.size());
+  for (const std::string& name : names) files.push_back(platform::NativePath(folder + name));
+  state.Listed(files);
+}
+
 bool TLibraryReader::ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine,
-                                BuildState& state) const {
+                                BuildState& state) {
   state.ForgetStamps();
+  ListIn(state);
   const RunRecord record = RecordOf(*magazine, &state);
   // Another process's run of the same page ends first, as in a run of every magazine; a stop from
   // an earlier run does not reach this one.
@@ -405,19 +424,26 @@ bool TLibraryReader::ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine
     result = magazine->Build();
   else
     platform::Ui().ShowMessage(MessageText("exec_stopped_one", {magazine->GetDisplayName()}));
-  state.Record(record.file, record.inputs, result, record.destination);
+  state.Record(record.file, record.location, record.inputs, result, record.destination);
   state.Save();
   return result == EngineResult::Built;
 }
 
-bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) const {
+bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) {
   // The documents listed now: nothing that happens to the list while the engine runs changes
   // what is run, and no document goes while it runs.
   std::vector<RunScheduler::Entry> entries;
   const int count = MagazineList != nullptr ? MagazineList->Count() : 0;
   entries.reserve(static_cast<std::size_t>(count));
-  if (state != nullptr) state->ForgetStamps();
+  if (state != nullptr) {
+    state->ForgetStamps();
+    ListIn(*state);
+  }
   int upToDate = 0;
+  // The records of this pass, and the pages that it builds: a page that several magazines build
+  // ends as the last one leaves it, as after a build of every magazine.
+  std::vector<RunRecord> records;
+  std::unordered_set<std::string> written;
   std::optional<ResolvedOnce> resolvedOnce(std::in_place, *this);
   for (int i = 0; i < count; ++i) {
     auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
@@ -432,14 +458,20 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
       RunRecord record = RecordOf(*magazine, state);
       entry.destination = record.destination;
       if (state != nullptr) {
+        const std::string page = PageOf(entry.destination);
+        // After an earlier magazine that builds the same page, the page is no longer this one's.
         entry.upToDate =
-            onlyChanged && state->UpToDate(record.file, record.inputs, entry.destination);
+            onlyChanged && !written.contains(page) &&
+            state->UpToDate(record.file, record.location, record.inputs, entry.destination);
         upToDate += entry.upToDate ? 1 : 0;
         // What is up to date stays as recorded.
-        if (!entry.upToDate)
-          entry.ended = [state, record = std::move(record)](EngineResult result) {
-            state->Record(record.file, record.inputs, result, record.destination);
+        if (!entry.upToDate) {
+          if (!entry.destination.empty()) written.insert(page);
+          entry.ended = [state, record](EngineResult result) {
+            state->Record(record.file, record.location, record.inputs, result, record.destination);
           };
+        }
+        records.push_back(std::move(record));
       }
     }
     entries.push_back(std::move(entry));
@@ -449,11 +481,18 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) c
   if (entries.empty()) return true;
   struct Saver {
     BuildState* state;
-    // Also when a run raises: what was built stays known.
+    const std::vector<RunRecord>& records;
+    const std::unordered_set<std::string>& written;
+    // Also when a run raises: what was built stays known. Every record of a page written in
+    // the pass takes the page as the pass left it.
     ~Saver() {
-      if (state != nullptr) state->Save();
+      if (state == nullptr) return;
+      for (const RunRecord& record : records)
+        if (written.contains(PageOf(record.destination)))
+          state->Restamp(record.file, record.location, record.destination);
+      state->Save();
     }
-  } saver{state};
+  } saver{state, records, written};
   const bool built = RunScheduler(Host().Progress()).Run(std::move(entries), jobs);
   if (upToDate == count) platform::Ui().ShowMessage(MessageText("lib_nothing_changed"));
   return built;

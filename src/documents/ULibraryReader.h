@@ -138,24 +138,28 @@ class TLibraryReader {
   // True when every run succeeded; true without showing progress when there is no magazine.
   // With more than one job, up to that many engines run at once (see the definition); the
   // callers bound `jobs` by JobsOf. With a state, every ended run is recorded and saved there;
-  // `onlyChanged` then runs only the magazines that the state does not find up to date, and says
-  // so when that is none.
-  bool ExecuteAll(int jobs = 1, BuildState* state = nullptr, bool onlyChanged = false) const;
+  // `onlyChanged` then runs only the magazines that the state does not find up to date, and every
+  // later one that builds the page of one of them, and says so when that is none. The state
+  // keeps no records of magazines that the library no longer lists.
+  bool ExecuteAll(int jobs = 1, BuildState* state = nullptr, bool onlyChanged = false);
   // Runs the engine for one magazine as TMagazineReader::Execute does, and records the run in
   // the state as ExecuteAll does. True when it was built.
-  bool ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine, BuildState& state) const;
+  bool ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine, BuildState& state);
   // True while ExecuteAll resolves every magazine's settings ahead of the runs.
   bool ResolvingEveryMagazine() const { return resolvedOnce_ != nullptr; }
 
  private:
-  // What a run of a magazine is recorded under: its file, the digest of what the run would read
-  // (empty without a state), and its page; the paths native.
+  // What a run of a magazine is recorded under: its file and location, the digest of what the
+  // run would read (empty without a state), and its page; the paths native.
   struct RunRecord {
     std::string file;
+    std::string location;
     std::string inputs;
     std::string destination;
   };
   RunRecord RecordOf(TMagazineReader& magazine, BuildState* state) const;
+  // Tells the state which magazines the library lists, whatever part of them a run builds.
+  void ListIn(BuildState& state);
   // While it lives, Resolve reads each of the library's keys once: a pass that resolves every
   // magazine's settings before any engine runs writes none of them.
   class ResolvedOnce {

@@ -4,9 +4,12 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "platform/Errors.h"
@@ -15,6 +18,7 @@
 #include "platform/TextFile.h"
 #include "platform/UiService.h"
 #include "platform/UserFolders.h"
+#include "settings/ProgramSettings.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
@@ -30,6 +34,53 @@ std::string Folder(const std::string& native) {
 
 std::string Against(const std::string& folder, const std::string& native) {
   return native.empty() || native.front() == '/' ? native : folder + native;
+}
+
+// The path through every symbolic link of the part that is there; as it is spelled when that
+// part cannot be looked at.
+std::string Resolved(const std::string& native) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(native, error);
+  return error ? native : real.string();
+}
+
+// The magazine of a record's key; an older state's key is the magazine alone.
+std::string_view MagazineOf(std::string_view key) {
+  const size_t tab = key.find('\t');
+  return tab == std::string_view::npos ? key : key.substr(tab + 1);
+}
+
+constexpr std::int64_t kNanoseconds = 1'000'000'000;
+
+// Seconds with a fraction, so that two runs within one second are told apart; a reader that takes
+// the whole seconds alone reads it too.
+std::string WhenText(std::int64_t when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(when / kNanoseconds),
+                static_cast<long long>(when % kNanoseconds));
+  return text;
+}
+
+std::int64_t WhenOf(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  std::int64_t seconds = 0;
+  const char* at = std::from_chars(text.data(), end, seconds).ptr;
+  seconds = std::clamp<std::int64_t>(seconds, 0,
+                                     std::numeric_limits<std::int64_t>::max() / kNanoseconds - 1);
+  std::int64_t fraction = 0;
+  int digits = 0;
+  if (at < end && *at == '.')
+    for (++at; at < end && digits < 9 && *at >= '0' && *at <= '9'; ++at, ++digits)
+      fraction = fraction * 10 + (*at - '0');
+  for (; digits < 9; ++digits) fraction *= 10;
+  return seconds * kNanoseconds + fraction;
+}
+
+// The engine's own settings file, native; empty when none is set.
+std::string EngineSettingsFile() {
+  if (IniReader == nullptr || IniReader->ReadSetting(ProgramSetting::EngineSetting).empty())
+    return std::string();
+  return platform::NativePath(IniReader->ProgramFilePath(ProgramSetting::EngineSetting));
 }
 
 // Every magazine's inputs are digested at every build, so a quick hash does, not SHA-1: the
@@ -80,43 +131,65 @@ std::string DigestText(const std::string& text) {
       .toStdString();
 }
 
-BuildState::BuildState(const std::string& library) : library_(library) {
+BuildState::BuildState(const std::string& library)
+    : library_(Resolved(library)), givenFolder_(Folder(library)) {
+  if (!givenFolder_.empty()) {
+    resolvedFolder_ = Resolved(givenFolder_);
+    if (resolvedFolder_.back() != '/') resolvedFolder_ += '/';
+  }
   try {
-    file_ = platform::ProgramStateFolder() + "builds/" + DigestText(library) + ".state";
+    file_ = platform::ProgramStateFolder() + "builds/" + DigestText(library_) + ".state";
   } catch (const std::exception&) {
     // No home folder: no state, so everything builds; Save says why.
-    return;
   }
-  Read(entries_);
 }
 
-void BuildState::Read(std::unordered_map<std::string, Entry>& entries) const {
+std::string BuildState::Spelled(const std::string& native) const {
+  if (givenFolder_.empty() || native.compare(0, givenFolder_.size(), givenFolder_) != 0)
+    return native;
+  return resolvedFolder_ + native.substr(givenFolder_.size());
+}
+
+std::string BuildState::Key(const std::string& magazine, const std::string& location) const {
+  return location + '\t' + Spelled(magazine);
+}
+
+const BuildState::Entries& BuildState::Records() const {
+  if (!entries_) Read(entries_.emplace());
+  return *entries_;
+}
+
+void BuildState::Read(Entries& entries) const {
   std::string bytes;
   try {
     if (file_.empty() || !platform::ReadWholeFile(platform::CodePagePath(file_), bytes)) return;
   } catch (const std::exception&) {
     return;
   }
-  size_t at = bytes.find('\n');
-  if (at == std::string::npos || bytes.compare(0, at, kHeader + library_) != 0) return;
-  for (size_t line = at + 1; line < bytes.size(); line = at + 1) {
-    at = bytes.find('\n', line);
+  const std::string_view text(bytes);
+  size_t at = text.find('\n');
+  if (at == std::string::npos || text.substr(0, at) != kHeader + library_) return;
+  for (size_t line = at + 1; line < text.size(); line = at + 1) {
+    at = text.find('\n', line);
     if (at == std::string::npos) break;  // a torn last line is no record
-    // result, when, inputs, destination stamp, and the magazine, which may hold tabs, last
-    std::vector<std::string> fields;
+    // result, when, inputs, destination stamp, and the key, which may hold tabs, last
+    std::array<std::string_view, 4> fields;
     size_t from = line;
-    for (int i = 0; i < 4; ++i) {
-      const size_t tab = bytes.find('\t', from);
+    size_t found = 0;
+    for (; found < fields.size(); ++found) {
+      const size_t tab = text.find('\t', from);
       if (tab == std::string::npos || tab > at) break;
-      fields.push_back(bytes.substr(from, tab - from));
+      fields[found] = text.substr(from, tab - from);
       from = tab + 1;
     }
-    if (fields.size() != 4 || fields[0].size() != 1) continue;
+    if (found != fields.size() || fields[0].size() != 1) continue;
     const char* kind = std::find(std::begin(kResults), std::end(kResults), fields[0][0]);
     if (kind == std::end(kResults)) continue;
-    Entry entry{static_cast<Result>(kind - std::begin(kResults)), std::atoll(fields[1].c_str()),
-                fields[2], fields[3]};
-    entries[bytes.substr(from, at - from)] = std::move(entry);
+    const std::string_view key = text.substr(from, at - from);
+    if (listed_ && !listed_->contains(MagazineOf(key))) continue;
+    entries.insert_or_assign(
+        std::string(key), Entry{static_cast<Result>(kind - std::begin(kResults)), WhenOf(fields[1]),
+                                std::string(fields[2]), std::string(fields[3])});
   }
 }
 
@@ -142,8 +215,12 @@ std::vector<std::string> BuildState::InputFiles(const EngineRun& prepared,
               .first;
     files.push_back(found->second);
   }
-  // The engine script, dictionary, cover, page and article; the destination is stamped apart.
-  for (size_t i = 1; i <= 5; ++i) files.push_back(Against(prepared.workingDir, prepared.argv[i]));
+  files.push_back(Against(prepared.workingDir, prepared.argv[1]));  // the engine script
+  // What the engine reads of its own settings shapes every page as much as the script does.
+  if (!engineSettingsFile_) engineSettingsFile_ = EngineSettingsFile();
+  if (!engineSettingsFile_->empty()) files.push_back(*engineSettingsFile_);
+  // The dictionary, cover, page and article; the destination is stamped apart.
+  for (size_t i = 2; i <= 5; ++i) files.push_back(Against(prepared.workingDir, prepared.argv[i]));
   const std::string folder = Folder(destination);
   for (size_t i = 8; i <= 9; ++i)
     if (!prepared.argv[i].empty() && folder.size() > 0)
@@ -157,12 +234,14 @@ std::string BuildState::Inputs(const EngineJob& job, const std::vector<std::stri
   EngineRun prepared;
   if (!Executer->Prepare(job, prepared, *settings_).empty()) return std::string();
   const std::string destination = Against(prepared.workingDir, prepared.argv[6]);
+  // Paths as the resolved folder spells them, so that another spelling of the library is no
+  // change.
   InputsDigest digest;
-  digest.Add(prepared.workingDir, '\0');
+  digest.Add(Spelled(prepared.workingDir), '\0');
   for (std::size_t i = 0; i < prepared.argv.size(); ++i)
-    digest.Add(prepared.argv[i], i + 1 < prepared.argv.size() ? '\0' : '\n');
+    digest.Add(Spelled(prepared.argv[i]), i + 1 < prepared.argv.size() ? '\0' : '\n');
   auto stamped = [&](const std::string& file) {
-    digest.Add(file, '\0');
+    digest.Add(Spelled(file), '\0');
     digest.Add(Stamp(file), '\n');
   };
   for (const std::string& file : InputFiles(prepared, destination)) stamped(file);
@@ -170,36 +249,76 @@ std::string BuildState::Inputs(const EngineJob& job, const std::vector<std::stri
   return digest.Hex();
 }
 
-bool BuildState::UpToDate(const std::string& magazine, const std::string& inputs,
-                          const std::string& destination) const {
-  const auto found = entries_.find(magazine);
-  return !inputs.empty() && found != entries_.end() && found->second.result == Result::Built &&
-         found->second.inputs == inputs && found->second.destination != "-" &&
-         found->second.destination == platform::FileIdentity(destination);
+bool BuildState::UpToDate(const std::string& magazine, const std::string& location,
+                          const std::string& inputs, const std::string& destination) {
+  if (inputs.empty()) return false;
+  const Entries& records = Records();
+  const std::string key = Key(magazine, location);
+  auto found = records.find(key);
+  // A record of an older state tells no location; its inputs, which hold the location's name,
+  // tell whether it was this one.
+  const bool older = found == records.end();
+  if (older) found = records.find(Spelled(magazine));
+  const bool upToDate = found != records.end() && found->second.result == Result::Built &&
+                        found->second.inputs == inputs && found->second.destination != "-" &&
+                        found->second.destination == platform::FileIdentity(destination);
+  if (upToDate && older) {
+    Entry taken = found->second;
+    entries_->insert_or_assign(key, std::move(taken));
+    changed_.insert(key);
+  }
+  return upToDate;
 }
 
-void BuildState::Record(const std::string& magazine, const std::string& inputs, EngineResult result,
+void BuildState::Record(const std::string& magazine, const std::string& location,
+                        const std::string& inputs, EngineResult result,
                         const std::string& destination) {
   if (result == EngineResult::UpToDate) return;
   ranAny_ = true;
-  // A name that would break its line is not kept: that magazine is always built.
-  if (magazine.find('\n') != std::string::npos) return;
+  // A name that would break its line or its key is not kept: that magazine is always built.
+  if (magazine.find('\n') != std::string::npos ||
+      location.find_first_of("\t\n") != std::string::npos)
+    return;
   const Result kept = result == EngineResult::Built    ? Result::Built
                       : result == EngineResult::Failed ? Result::Failed
                                                        : Result::Stopped;
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-  entries_[magazine] = {
-      kept, now, inputs,
-      kept == Result::Built ? platform::FileIdentity(destination) : std::string("-")};
-  changed_.insert(magazine);
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  const std::string key = Key(magazine, location);
+  Records();
+  entries_->insert_or_assign(
+      key, Entry{kept, now, inputs,
+                 kept == Result::Built ? platform::FileIdentity(destination) : std::string("-")});
+  changed_.insert(key);
 }
 
-std::optional<BuildState::Last> BuildState::LastOf(const std::string& magazine) const {
-  const auto found = entries_.find(magazine);
-  if (found == entries_.end()) return std::nullopt;
-  return Last{found->second.result, found->second.when};
+void BuildState::Restamp(const std::string& magazine, const std::string& location,
+                         const std::string& destination) {
+  Records();
+  const auto found = entries_->find(Key(magazine, location));
+  if (found == entries_->end() || found->second.result != Result::Built) return;
+  found->second.destination = platform::FileIdentity(destination);
+  changed_.insert(found->first);
+}
+
+std::optional<BuildState::Last> BuildState::LastOf(const std::string& magazine,
+                                                   const std::string& location) const {
+  const Entries& records = Records();
+  const auto found = records.find(Key(magazine, location));
+  if (found == records.end()) return std::nullopt;
+  return Last{found->second.result, found->second.when / kNanoseconds};
+}
+
+void BuildState::Listed(const std::vector<std::string>& magazines) {
+  listed_.emplace();
+  for (const std::string& magazine : magazines) listed_->insert(Spelled(magazine));
+  const auto unlisted = [this](const std::string& key) {
+    return !listed_->contains(MagazineOf(key));
+  };
+  if (entries_)
+    std::erase_if(*entries_, [&](const auto& record) { return unlisted(record.first); });
+  std::erase_if(changed_, unlisted);
 }
 
 void BuildState::Save() {
@@ -207,14 +326,22 @@ void BuildState::Save() {
   try {
     if (file_.empty()) platform::ProgramStateFolder();  // raises why there is no state folder
     const std::unique_ptr<platform::FileLock> lock = platform::FileLock::Wait(file_ + ".lock");
-    std::unordered_map<std::string, Entry> entries;
+    Entries entries;
     Read(entries);
-    for (const std::string& magazine : changed_) entries[magazine] = entries_.at(magazine);
+    for (const std::string& key : changed_) {
+      const Entry& mine = entries_->at(key);
+      // Another process's run that ended later left the page as it is.
+      const auto [kept, added] = entries.try_emplace(key, mine);
+      if (!added && kept->second.when <= mine.when) kept->second = mine;
+    }
     std::string bytes = kHeader + library_ + '\n';
-    for (const auto& [magazine, entry] : entries)
-      bytes += std::string(1, kResults[static_cast<int>(entry.result)]) + '\t' +
-               std::to_string(entry.when) + '\t' + entry.inputs + '\t' + entry.destination + '\t' +
-               magazine + '\n';
+    for (const auto& [key, entry] : entries) {
+      // An older state's record, which tells no location, has been taken over or is not kept.
+      if (key.find('\t') == std::string::npos) continue;
+      bytes += kResults[static_cast<int>(entry.result)];
+      bytes += '\t' + WhenText(entry.when) + '\t' + entry.inputs + '\t' + entry.destination + '\t' +
+               key + '\n';
+    }
     platform::WriteWithFolders(file_, bytes);
     entries_ = std::move(entries);
     changed_.clear();

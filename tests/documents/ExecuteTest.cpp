@@ -446,7 +446,7 @@ TEST_F(ExecuteTest, ARunOfOneMagazineWaitsForItsPageAndIsRecorded) {
   EXPECT_FALSE(ranWhileHeld);
   EXPECT_EQ(Runs(), Texts{kRunA});
   const std::optional<BuildState::Last> last =
-      state.LastOf(platform::NativePath(magazine->Dir + magazine->FileName));
+      state.LastOf(platform::NativePath(magazine->Dir + magazine->FileName), "Office");
   ASSERT_TRUE(last);
   EXPECT_EQ(last->result, BuildState::Result::Built);
 }

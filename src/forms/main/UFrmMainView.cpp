@@ -318,7 +318,8 @@ void TFrmMain::ShowBuildResults() {
     const std::shared_ptr<TMagazineReader> magazine = Library->GetMagazine(i);
     if (!magazine) continue;
     const std::optional<BuildState::Last> last =
-        state.LastOf(platform::NativePath(magazine->Dir + magazine->FileName));
+        state.LastOf(platform::NativePath(magazine->Dir + magazine->FileName),
+                     CurrentLocation != nullptr ? CurrentLocation->Name : std::string());
     const auto& shown =
         kResults[last ? static_cast<std::size_t>(last->result) : std::size(kResults) - 1];
     std::vector<platform::FormatArg> args;
