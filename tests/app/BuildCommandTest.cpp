@@ -893,4 +893,145 @@ TEST_F(BuildCommand, OutputIntoAFullDeviceFails) {
   }
 }
 
+// The engine's own settings file shapes every page: a change of it builds every magazine again,
+// and a watch sees it.
+TEST_F(BuildCommand, TheEnginesSettingsFileIsAnInput) {
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=English.lng\r\nPerlPath=/bin/sh\r\nEngine=engine.sh\r\n"
+            "EngineSetting=engine.ini\r\n");
+  dir.Write("engine.ini", "[Engine]\r\nLineEnd=CRLF\r\n");
+  const std::string all = "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n";
+  ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  dir.Write("engine.ini", "[Engine]\r\nLineEnd=LF\r\n");
+  EXPECT_EQ(Run({"--build", "library.plb", "--changed"}).exitCode, 0);
+  EXPECT_EQ(Runs(), all);
+
+  // The watch builds every magazine first, so that its engine tells the program's pid.
+  for (const char* left : {"lib/runs.txt", "lib/program.pid", "state"})
+    std::filesystem::remove_all(dir.Path() + left);
+  std::unique_ptr<platform::RunningProcess> watching = StartWatch();
+  ASSERT_TRUE(watching);
+  ASSERT_TRUE(FirstRoundEnded());
+  ASSERT_EQ(Runs(), all);
+  const pid_t program = std::stoi(dir.Read("lib/program.pid"));
+  int changes = 0;
+  auto change = [&] { dir.Write("engine.ini", "Generator=" + std::to_string(++changes) + "\r\n"); };
+  change();
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, change);
+  again.start(1500);
+  const bool built = WaitUntil([&] { return Runs().size() >= 2 * all.size(); });
+  again.stop();
+  ::kill(program, SIGINT);
+  const platform::ProcessRun run = watching->Finish();
+  ASSERT_TRUE(built) << run.log;
+  EXPECT_EQ(Runs().substr(all.size(), all.size()), all);
+}
+
+// The library named through ".", ".." or a linked folder is the library built before.
+TEST_F(BuildCommand, EverySpellingOfTheLibraryIsOneLibrary) {
+  std::filesystem::create_directory_symlink(dir.Path() + "lib", dir.Path() + "link");
+  ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  for (const std::string& library :
+       {std::string("./library.plb"), std::string("../lib/library.plb"),
+        dir.Path() + "link/library.plb"}) {
+    SCOPED_TRACE(library);
+    platform::ProcessRun run = Run({"--build", library, "--changed"});
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(Runs(), "");
+  }
+}
+
+// A build under one location leaves what was built under another up to date.
+TEST_F(BuildCommand, EachLocationKeepsWhatWasBuiltUnderIt) {
+  dir.Write("lib/library.plb",
+            std::string(kLibrary) + "Location.Office.Dir.Destination=office\\\r\n");
+  dir.Write("engine.sh", "mkdir -p \"$(dirname \"$5\")\"\n" + std::string(kEngine));
+  ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
+  ASSERT_EQ(Run({"--build", "library.plb", "--location", "Office"}).exitCode, 0);
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  for (const char* location : {"Default", "Office"}) {
+    SCOPED_TRACE(location);
+    platform::ProcessRun run = Run({"--build", "library.plb", "--changed", "--location", location});
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(Runs(), "");
+  }
+}
+
+// Two magazines that build one page: a build of what changed builds the later one after the
+// earlier, so that the page ends as a full build leaves it, and then nothing is left to build.
+TEST_F(BuildCommand, MagazinesOfOnePageSettle) {
+  dir.Write("lib/library.plb", std::string(kLibrary) + "File.Magazine=d.pmg\r\n");
+  for (const char* name : {"a", "b", "c", "d"})
+    dir.Write(std::string("lib/article/") + name + ".txt", std::string("text of ") + name);
+  dir.Write("lib/magazine/d.pmg",
+            "Name=Mag d\r\nFile.Article=d.txt\r\nFile.Destination=a.html\r\n");
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    ASSERT_EQ(Run({"--build", "library.plb", "--jobs", jobs}).exitCode, 0);
+    const struct {
+      const char* change;
+      std::string runs;
+    } rounds[] = {
+        {nullptr, ""}, {"lib/article/a.txt", "article/a.txt Default\narticle/d.txt Default\n"},
+        {nullptr, ""}, {"lib/article/d.txt", "article/d.txt Default\n"},
+        {nullptr, ""},
+    };
+    for (const auto& round : rounds) {
+      SCOPED_TRACE(round.change != nullptr ? round.change : "nothing");
+      if (round.change != nullptr) dir.Write(round.change, "changed");
+      std::filesystem::remove(dir.Path() + "lib/runs.txt");
+      platform::ProcessRun run = Run({"--build", "library.plb", "--changed", "--jobs", jobs});
+      EXPECT_EQ(run.exitCode, 0) << run.log;
+      EXPECT_EQ(Runs(), round.runs);
+      EXPECT_EQ(dir.Read("lib/out/a.html"), "page of article/d.txt");
+    }
+  }
+}
+
+// Two builds at once: the one that saves last keeps the record of a page that the other built
+// after it, so that nothing is left to build after both.
+TEST_F(BuildCommand, TwoBuildsAtOnceLeaveNothingToBuild) {
+  dir.Write("engine.sh", "echo \"$4\" >> turns.txt; sleep 0.3\n" + std::string(kEngine));
+  std::vector<std::string> all = {dir.Path() + "PelorinWebBuilder", "--build", "library.plb"};
+  platform::ProcessRun failure;
+  std::unique_ptr<platform::RunningProcess> first =
+      platform::StartProcess(all, dir.Path() + "lib/", size_t{1} << 20, failure);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(WaitUntil([&] { return !ReadIfThere("lib/turns.txt").empty(); }));
+  // Builds a after the first did, and ends before it.
+  platform::ProcessRun second = Run({"--build", "library.plb", "--magazine", "a.pmg"});
+  EXPECT_EQ(second.exitCode, 0) << second.log;
+  EXPECT_EQ(first->Finish().exitCode, 0);
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  platform::ProcessRun changed = Run({"--build", "library.plb", "--changed"});
+  EXPECT_EQ(changed.exitCode, 0) << changed.log;
+  EXPECT_EQ(Runs(), "");
+}
+
+// A magazine that the library no longer lists leaves the state; a build of some magazines keeps
+// the records of the others.
+TEST_F(BuildCommand, TheStateForgetsMagazinesNoLongerListed) {
+  ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
+  ASSERT_EQ(Run({"--build", "library.plb", "--magazine", "a.pmg"}).exitCode, 0);
+  auto state = [&] {
+    for (const auto& file :
+         std::filesystem::directory_iterator(dir.Path() + "state/PelorinWebBuilder/builds"))
+      if (file.path().extension() == ".state") return ReadBytes(file.path().string());
+    return std::string();
+  };
+  EXPECT_NE(state().find("/c.pmg\n"), std::string::npos);
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  EXPECT_EQ(Run({"--build", "library.plb", "--changed"}).exitCode, 0);
+  EXPECT_EQ(Runs(), "");
+  std::string library = kLibrary;
+  library.erase(library.find("File.Magazine=c.pmg\r\n"));
+  dir.Write("lib/library.plb", library);
+  ASSERT_EQ(Run({"--build", "library.plb", "--magazine", "a.pmg"}).exitCode, 0);
+  EXPECT_EQ(state().find("/c.pmg\n"), std::string::npos);
+  EXPECT_NE(state().find("/b.pmg\n"), std::string::npos);
+}
+
 }  // namespace
