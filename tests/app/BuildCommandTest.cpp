@@ -992,16 +992,17 @@ TEST_F(BuildCommand, MagazinesOfOnePageSettle) {
 }
 
 // Two builds at once: the one that saves last keeps the record of a page that the other built
-// after it, so that nothing is left to build after both.
+// after it, from inputs that changed meanwhile, so that nothing is left to build after both.
 TEST_F(BuildCommand, TwoBuildsAtOnceLeaveNothingToBuild) {
   dir.Write("engine.sh", "echo \"$4\" >> turns.txt; sleep 0.3\n" + std::string(kEngine));
-  std::vector<std::string> all = {dir.Path() + "PelorinWebBuilder", "--build", "library.plb"};
+  const std::vector<std::string> all = {dir.Path() + "PelorinWebBuilder", "--build", "library.plb"};
   platform::ProcessRun failure;
   std::unique_ptr<platform::RunningProcess> first =
       platform::StartProcess(all, dir.Path() + "lib/", size_t{1} << 20, failure);
   ASSERT_TRUE(first);
   ASSERT_TRUE(WaitUntil([&] { return !ReadIfThere("lib/turns.txt").empty(); }));
-  // Builds a after the first did, and ends before it.
+  dir.Write("lib/article/a.txt", "written while the first build runs");
+  // Builds a after the first did, from the new article, and ends before it.
   platform::ProcessRun second = Run({"--build", "library.plb", "--magazine", "a.pmg"});
   EXPECT_EQ(second.exitCode, 0) << second.log;
   EXPECT_EQ(first->Finish().exitCode, 0);
