@@ -440,9 +440,10 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) {
     ListIn(*state);
   }
   int upToDate = 0;
-  // The records of this pass, and the pages that it builds: a page that several magazines build
-  // ends as the last one leaves it, as after a build of every magazine.
-  std::vector<RunRecord> records;
+  // The records of this pass, whether each tells the page as the pass leaves it (up to date, or
+  // its run ended), and the pages that the pass builds: a page that several magazines build ends
+  // as the last one leaves it, as after a build of every magazine.
+  std::vector<std::pair<RunRecord, bool>> records;
   std::unordered_set<std::string> written;
   std::optional<ResolvedOnce> resolvedOnce(std::in_place, *this);
   for (int i = 0; i < count; ++i) {
@@ -467,11 +468,13 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) {
         // What is up to date stays as recorded.
         if (!entry.upToDate) {
           if (!entry.destination.empty()) written.insert(page);
-          entry.ended = [state, record](EngineResult result) {
-            state->Record(record.file, record.location, record.inputs, result, record.destination);
+          entry.ended = [state, &records, index = records.size()](EngineResult result) {
+            auto& [ended, settled] = records[index];
+            state->Record(ended.file, ended.location, ended.inputs, result, ended.destination);
+            settled = true;
           };
         }
-        records.push_back(std::move(record));
+        records.emplace_back(std::move(record), entry.upToDate);
       }
     }
     entries.push_back(std::move(entry));
@@ -481,14 +484,14 @@ bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) {
   if (entries.empty()) return true;
   struct Saver {
     BuildState* state;
-    const std::vector<RunRecord>& records;
+    const std::vector<std::pair<RunRecord, bool>>& records;
     const std::unordered_set<std::string>& written;
-    // Also when a run raises: what was built stays known. Every record of a page written in
-    // the pass takes the page as the pass left it.
+    // Also when a run raises: what was built stays known. Every settled record of a page written
+    // in the pass takes the page as the pass left it; one that a stop kept from running does not.
     ~Saver() {
       if (state == nullptr) return;
-      for (const RunRecord& record : records)
-        if (written.contains(PageOf(record.destination)))
+      for (const auto& [record, settled] : records)
+        if (settled && written.contains(PageOf(record.destination)))
           state->Restamp(record.file, record.location, record.destination);
       state->Save();
     }

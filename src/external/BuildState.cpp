@@ -286,7 +286,7 @@ void BuildState::Record(const std::string& magazine, const std::string& location
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
   const std::string key = Key(magazine, location);
-  Records();
+  Records();  // read first, for the lookups of this pass and for Save
   entries_->insert_or_assign(
       key, Entry{kept, now, inputs,
                  kept == Result::Built ? platform::FileIdentity(destination) : std::string("-")});
@@ -295,7 +295,7 @@ void BuildState::Record(const std::string& magazine, const std::string& location
 
 void BuildState::Restamp(const std::string& magazine, const std::string& location,
                          const std::string& destination) {
-  Records();
+  Records();  // read first, as Record does
   const auto found = entries_->find(Key(magazine, location));
   if (found == entries_->end() || found->second.result != Result::Built) return;
   found->second.destination = platform::FileIdentity(destination);

@@ -960,14 +960,19 @@ TEST_F(BuildCommand, EachLocationKeepsWhatWasBuiltUnderIt) {
   }
 }
 
-// Two magazines that build one page: a build of what changed builds the later one after the
-// earlier, so that the page ends as a full build leaves it, and then nothing is left to build.
-TEST_F(BuildCommand, MagazinesOfOnePageSettle) {
+// A fourth magazine, last in the list, that builds the page of the first.
+void AddMagazineOfPageA(const TempDir& dir) {
   dir.Write("lib/library.plb", std::string(kLibrary) + "File.Magazine=d.pmg\r\n");
   for (const char* name : {"a", "b", "c", "d"})
     dir.Write(std::string("lib/article/") + name + ".txt", std::string("text of ") + name);
   dir.Write("lib/magazine/d.pmg",
             "Name=Mag d\r\nFile.Article=d.txt\r\nFile.Destination=a.html\r\n");
+}
+
+// Two magazines that build one page: a build of what changed builds the later one after the
+// earlier, so that the page ends as a full build leaves it, and then nothing is left to build.
+TEST_F(BuildCommand, MagazinesOfOnePageSettle) {
+  AddMagazineOfPageA(dir);
   for (const char* jobs : {"1", "3"}) {
     SCOPED_TRACE(jobs);
     ASSERT_EQ(Run({"--build", "library.plb", "--jobs", jobs}).exitCode, 0);
@@ -989,6 +994,26 @@ TEST_F(BuildCommand, MagazinesOfOnePageSettle) {
       EXPECT_EQ(dir.Read("lib/out/a.html"), "page of article/d.txt");
     }
   }
+}
+
+// A stop after the first of two magazines of one page leaves the later one to build: the page is
+// the first one's until then.
+TEST_F(BuildCommand, AStopBetweenMagazinesOfOnePageLeavesTheLaterToBuild) {
+  AddMagazineOfPageA(dir);
+  // Stops the program after a while a file says so, which is no input of any magazine.
+  dir.Write("engine.sh", "case \"$4\" in *a.txt) [ -e stop ] && kill -INT $PPID;; esac\n" +
+                             std::string(kEngine));
+  ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
+  dir.Write("lib/article/a.txt", "changed");
+  dir.Write("lib/stop", "");
+  EXPECT_EQ(Run({"--build", "library.plb", "--changed"}).exitCode, 130);
+  EXPECT_EQ(dir.Read("lib/out/a.html"), "page of article/a.txt");
+  std::filesystem::remove(dir.Path() + "lib/stop");
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  platform::ProcessRun run = Run({"--build", "library.plb", "--changed"});
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(Runs(), "article/d.txt Default\n");
+  EXPECT_EQ(dir.Read("lib/out/a.html"), "page of article/d.txt");
 }
 
 // Two builds at once: the one that saves last keeps the record of a page that the other built
