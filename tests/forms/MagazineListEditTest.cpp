@@ -501,13 +501,10 @@ TEST_F(MagazineListEdit, BuildMarksFollowTheirMagazines) {
   EXPECT_EQ(program.ui.Messages().size(), 3u);  // B's failure, the run's summary, the save
   EXPECT_EQ(marks(), (Texts{"B failed", "A built", "D.pmg notbuilt"}));
 
-  // Another location and back.
+  // Another location, where nothing was built, and back.
   PickLocation(1);
   ASSERT_EQ(FrmMain->CurrentLocation->Name, "Office");
-  for (int row = 0; row < list->count(); ++row) {
-    EXPECT_FALSE(list->item(row)->toolTip().isEmpty()) << row;
-    EXPECT_FALSE(list->item(row)->icon().isNull()) << row;
-  }
+  EXPECT_EQ(marks(), (Texts{"B notbuilt", "A notbuilt", "D.pmg notbuilt"}));
   PickLocation(0);
   EXPECT_EQ(marks(), (Texts{"B failed", "A built", "D.pmg notbuilt"}));
 
