@@ -421,7 +421,7 @@ bool TLibraryReader::ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine
   std::unique_ptr<platform::FileLock> lock;
   EngineResult result = EngineResult::Stopped;
   if (LockPage(record.destination, lock))
-    result = magazine->Build();
+    result = magazine->Build(false, lock.get());
   else
     platform::Ui().ShowMessage(MessageText("exec_stopped_one", {magazine->GetDisplayName()}));
   state.Record(record.file, record.location, record.inputs, result, record.destination);

@@ -212,13 +212,13 @@ EngineJob TMagazineReader::Job(bool everyMagazine) {
   return job;
 }
 
-EngineResult TMagazineReader::Build(bool everyMagazine) {
+EngineResult TMagazineReader::Build(bool everyMagazine, const platform::FileLock* pageLock) {
   if (!Readable()) {
     platform::Ui().ShowMessage(UnreadableText());
     return EngineResult::Failed;
   }
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
-  return Executer->Build(Job(everyMagazine));
+  return Executer->Build(Job(everyMagazine), pageLock);
 }
 
 bool TMagazineReader::Execute() { return Build() == EngineResult::Built; }

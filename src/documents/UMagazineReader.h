@@ -112,9 +112,9 @@ class TMagazineReader : public platform::TObject {
   // The engine run of this magazine under the selected location, in the open library's folder;
   // `everyMagazine` when it is part of a run of every magazine.
   EngineJob Job(bool everyMagazine = false);
-  // Runs the engine for this magazine through Executer. An unreadable document is not run: the
-  // user is told, and it failed.
-  EngineResult Build(bool everyMagazine = false);
+  // Runs the engine for this magazine through Executer, which holds the page's lock too when
+  // there is one. An unreadable document is not run: the user is told, and it failed.
+  EngineResult Build(bool everyMagazine = false, const platform::FileLock* pageLock = nullptr);
   // Whether Build built it.
   bool Execute();
 

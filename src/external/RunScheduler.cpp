@@ -1,5 +1,7 @@
 #include "external/RunScheduler.h"
 
+#include <sys/stat.h>
+
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <memory>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include "external/BuildState.h"
 #include "external/RunLog.h"
@@ -28,17 +31,43 @@ std::string BuiltFile(const std::string& destination) {
   return error ? std::filesystem::path(destination).lexically_normal().string() : real.string();
 }
 
-// The lock file of a built file, in the user's state folder rather than among the pages; empty
-// when there is no state folder, and the run goes without.
-std::string LockFile(const std::string& builtFile) {
+// What tells a built file apart: its path, and while it is there its device and inode, so that
+// two names of one file (hard links) count as one too. The path stays a key of its own: a file
+// that comes, or is written anew, while another process builds it keeps its path.
+std::vector<std::string> FileKeys(const std::string& builtFile) {
+  std::vector<std::string> keys{builtFile};
+  struct stat st;
+  if (::stat(builtFile.c_str(), &st) == 0)  // no path begins so
+    keys.push_back("inode " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino));
+  return keys;
+}
+
+// Told once in a run: the cause is the same for every page.
+void TellUnlocked(bool& told, const std::exception& error) {
+  if (std::exchange(told, true)) return;
+  platform::Ui().ShowMessage(MessageText("exec_warning_nolock", {std::string(error.what())}));
+}
+
+// The lock files of a built file's keys, in the user's state folder rather than among the
+// pages; none when there is no state folder, and the run goes without, saying so.
+std::vector<std::string> LockFiles(const std::vector<std::string>& keys, bool& toldUnlocked) {
+  std::vector<std::string> files;
   try {
-    return platform::ProgramStateFolder() + "locks/" + DigestText(builtFile) + ".lock";
-  } catch (const std::exception&) {
-    return std::string();
+    const std::string folder = platform::ProgramStateFolder() + "locks/";
+    for (const std::string& key : keys) files.push_back(folder + DigestText(key) + ".lock");
+  } catch (const std::exception& error) {
+    TellUnlocked(toldUnlocked, error);
+    files.clear();
   }
+  return files;
 }
 
 constexpr int kLookAheadPerJob = 64;
+
+const TExecuter& Engines() {
+  if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
+  return *Executer;
+}
 
 // A while for another process to let go of a lock, in which a stop is still seen.
 void Pause() {
@@ -47,22 +76,26 @@ void Pause() {
   loop.exec();
 }
 
-// Takes the lock unless another process holds it. A lock file that cannot be made (a state
-// folder that is not writable) does not keep the page from being built: it is given up.
-bool TryLock(std::string& lockFile, std::unique_ptr<platform::FileLock>& lock) {
-  if (lockFile.empty() || lock) return true;
+// Takes the locks unless another process holds one. A lock file that cannot be made (a state
+// folder that is not writable) does not keep the page from being built: it is given up, and the
+// user told that another process may build the page at the same time.
+bool TryLock(std::vector<std::string>& lockFiles, std::unique_ptr<platform::FileLock>& lock,
+             bool& toldUnlocked) {
+  if (lockFiles.empty() || lock) return true;
   try {
-    lock = platform::FileLock::Try(lockFile);
-  } catch (const std::exception&) {
-    lockFile.clear();
+    lock = platform::FileLock::TryAll(lockFiles);
+  } catch (const std::exception& error) {
+    lockFiles.clear();
+    TellUnlocked(toldUnlocked, error);
     return true;
   }
   return lock != nullptr;
 }
 
-// Waits for the lock, seeing a stop meanwhile: false when the stop came first.
-bool WaitForLock(std::string& lockFile, std::unique_ptr<platform::FileLock>& lock) {
-  while (!TryLock(lockFile, lock)) {
+// Waits for the locks, seeing a stop meanwhile: false when the stop came first.
+bool WaitForLock(std::vector<std::string>& lockFiles, std::unique_ptr<platform::FileLock>& lock,
+                 bool& toldUnlocked) {
+  while (!TryLock(lockFiles, lock, toldUnlocked)) {
     if (platform::StopRequested()) return false;
     Pause();
   }
@@ -73,19 +106,22 @@ bool WaitForLock(std::string& lockFile, std::unique_ptr<platform::FileLock>& loc
 
 struct RunScheduler::Slot {
   Entry entry;
-  int index = 0;          // its place in the list, as the progress view is told it
-  std::string builtFile;  // what `destination` resolves to; empty: runs alone
+  int index = 0;  // its place in the list, as the progress view is told it
+  // The keys of the file that `destination` resolves to (FileKeys); none: runs alone.
+  std::vector<std::string> keys;
   std::unique_ptr<EngineStart> started;
   bool reported = false;
-  std::string lockFile;  // empty: none to take
+  std::vector<std::string> lockFiles;  // none: none to take
   std::unique_ptr<platform::FileLock> lock;
 
-  bool TryLock() { return ::TryLock(lockFile, lock); }
+  bool Running() const { return started && started->process && !started->Done(); }
 };
 
 bool LockPage(const std::string& destination, std::unique_ptr<platform::FileLock>& lock) {
-  std::string lockFile = destination.empty() ? std::string() : LockFile(BuiltFile(destination));
-  return WaitForLock(lockFile, lock);
+  bool toldUnlocked = false;
+  std::vector<std::string> lockFiles;
+  if (!destination.empty()) lockFiles = LockFiles(FileKeys(BuiltFile(destination)), toldUnlocked);
+  return WaitForLock(lockFiles, lock, toldUnlocked);
 }
 
 RunScheduler::RunScheduler(ProgressView& progress) : progress_(progress) {}
@@ -104,13 +140,15 @@ bool RunScheduler::Run(std::vector<Entry> entries, int jobs) {
   count_ = static_cast<int>(entries.size());
   built_ = 0;
   failed_.clear();
+  shownStep_.clear();
+  toldUnlocked_ = false;
   std::vector<Slot> slots;
   slots.reserve(entries.size());
   for (Entry& entry : entries) {
     Slot slot{std::move(entry), static_cast<int>(slots.size()), {}, nullptr, false, {}, nullptr};
     if (slot.entry.job && !slot.entry.upToDate) {
-      slot.builtFile = BuiltFile(slot.entry.destination);
-      slot.lockFile = LockFile(slot.builtFile);
+      slot.keys = FileKeys(BuiltFile(slot.entry.destination));
+      slot.lockFiles = LockFiles(slot.keys, toldUnlocked_);
     }
     slots.push_back(std::move(slot));
   }
@@ -133,8 +171,12 @@ bool RunScheduler::RunOneAfterAnother(std::vector<Slot>& slots) {
       continue;
     }
     ShowStep(i + 1, slot.entry.name);
-    const EngineResult result = Report(
-        slot, [&] { return WaitForLock(slot) ? slot.entry.build() : EngineResult::Stopped; });
+    // The engine holds its page's lock with this program.
+    const EngineResult result = Report(slot, [&] {
+      if (!WaitForLock(slot)) return EngineResult::Stopped;
+      return slot.entry.job ? Engines().Build(slot.entry.job(), slot.lock.get())
+                            : slot.entry.build();
+    });
     slot.lock.reset();
     if (result == EngineResult::Stopped) return false;
   }
@@ -142,7 +184,6 @@ bool RunScheduler::RunOneAfterAnother(std::vector<Slot>& slots) {
 }
 
 bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
-  if (Executer == nullptr) throw platform::EError("The engine runner has not been created");
   // Starts are looked for this far past the magazine reported next, so that a pass costs the
   // same however long the list; what lies beyond waits for its turn.
   const int lookAhead = kLookAheadPerJob * jobs;
@@ -161,25 +202,28 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
     std::vector<platform::RunningProcess*> running;
     for (int i = next; i < startedEnd; ++i) {
       const Slot& slot = slots[static_cast<std::size_t>(i)];
-      if (slot.started && slot.started->process && !slot.started->Done())
-        running.push_back(slot.started->process.get());
+      if (slot.Running()) running.push_back(slot.started->process.get());
     }
     // A slot waits for every earlier one that builds the same file and has not ended.
     std::unordered_set<std::string> waiting;
+    auto waits = [&waiting](const Slot& slot) {
+      return std::any_of(slot.keys.begin(), slot.keys.end(),
+                         [&waiting](const std::string& key) { return waiting.contains(key); });
+    };
     const int end = std::min(count_, next + lookAhead);
     for (int i = next;
          i < end && !platform::StopRequested() && static_cast<int>(running.size()) < jobs; ++i) {
       Slot& slot = slots[static_cast<std::size_t>(i)];
-      if (!slot.started && !slot.builtFile.empty() && !waiting.contains(slot.builtFile) &&
-          slot.TryLock()) {
-        slot.started = Executer->Start(slot.entry.job());
+      if (!slot.started && !slot.keys.empty() && !waits(slot) &&
+          TryLock(slot.lockFiles, slot.lock, toldUnlocked_)) {
+        slot.started = Engines().Start(slot.entry.job(), slot.lock.get());
         startedEnd = std::max(startedEnd, i + 1);
         if (slot.started->process) running.push_back(slot.started->process.get());
       }
-      if (!slot.builtFile.empty() && (!slot.started || !slot.started->Done()))
-        waiting.insert(slot.builtFile);
+      if (!slot.started || !slot.started->Done())
+        waiting.insert(slot.keys.begin(), slot.keys.end());
     }
-    const bool runsAlone = head.builtFile.empty();
+    const bool runsAlone = head.keys.empty();
     if (!runsAlone && !head.started) {
       // Not started before the stop: it never runs.
       if (platform::StopRequested()) {
@@ -190,15 +234,16 @@ bool RunScheduler::RunSideBySide(std::vector<Slot>& slots, int jobs) {
       }
     } else if (runsAlone || head.started->Done()) {
       const EngineResult result = Report(
-          head, [&] { return runsAlone ? head.entry.build() : Executer->Finish(*head.started); });
+          head, [&] { return runsAlone ? head.entry.build() : Engines().Finish(*head.started); });
       stopped = stopped || result == EngineResult::Stopped;
       head.started.reset();
       head.lock.reset();
       head.reported = true;
       ++next;
-      ShowStep(next, head.entry.name);
+      ShowStep(next, RunningName(slots, next, startedEnd));
       continue;
     }
+    ShowStep(next, RunningName(slots, next, startedEnd));
     if (running.empty())
       Pause();  // the head waits for another process's lock
     else
@@ -220,13 +265,25 @@ EngineResult RunScheduler::Report(Slot& slot, const std::function<EngineResult()
 }
 
 void RunScheduler::ShowStep(int number, const std::string& name) {
-  progress_.ShowStep(MessageText(
-      "main_lib_progress", {static_cast<long long>(number), static_cast<long long>(count_), name}));
+  std::string text = MessageText(
+      "main_lib_progress", {static_cast<long long>(number), static_cast<long long>(count_), name});
+  if (text == shownStep_) return;
+  shownStep_ = std::move(text);
+  progress_.ShowStep(shownStep_);
   progress_.SetPosition(number);
 }
 
+std::string RunScheduler::RunningName(const std::vector<Slot>& slots, int next, int startedEnd) {
+  for (int i = next; i < startedEnd; ++i) {
+    const Slot& slot = slots[static_cast<std::size_t>(i)];
+    if (slot.Running()) return slot.entry.name;
+  }
+  return slots[static_cast<std::size_t>(std::min(next, static_cast<int>(slots.size()) - 1))]
+      .entry.name;
+}
+
 bool RunScheduler::WaitForLock(Slot& slot) {
-  if (::WaitForLock(slot.lockFile, slot.lock)) return true;
+  if (::WaitForLock(slot.lockFiles, slot.lock, toldUnlocked_)) return true;
   platform::Ui().ShowMessage(MessageText("exec_stopped", {slot.entry.name}));
   return false;
 }

@@ -241,8 +241,8 @@ std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged,
 }
 
 EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged, platform::ProcessRun run,
-                               RunLog::Room room, double seconds) const {
-  logged.seconds = seconds;
+                               RunLog::Room room) const {
+  logged.seconds = run.seconds;
   std::string output;
   const int result = CommandResult(run, logged.argv, output);
   logged.exitCode = result;
@@ -270,7 +270,7 @@ EngineResult TExecuter::Record(const EngineJob& job, EngineRun logged, platform:
   return EngineResult::Failed;
 }
 
-EngineResult TExecuter::Build(const EngineJob& job) const {
+EngineResult TExecuter::Build(const EngineJob& job, const platform::FileLock* pageLock) const {
   EngineRun logged;
   const std::string refusal = Prepare(job, logged);
   if (!refusal.empty()) {
@@ -278,22 +278,20 @@ EngineResult TExecuter::Build(const EngineJob& job) const {
     return EngineResult::Failed;
   }
   RunLog::Room room = EngineRunLog().MakeRoom();
-  const auto start = std::chrono::steady_clock::now();
-  platform::ProcessRun run = platform::RunProcess(logged.argv, logged.workingDir, room.Bytes());
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return Record(job, std::move(logged), std::move(run), std::move(room), seconds);
+  platform::ProcessRun run =
+      platform::RunProcess(logged.argv, logged.workingDir, room.Bytes(), pageLock);
+  return Record(job, std::move(logged), std::move(run), std::move(room));
 }
 
-std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job) const {
+std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job,
+                                              const platform::FileLock* pageLock) const {
   auto started = std::make_unique<EngineStart>();
   started->job = job;
   started->refusal = Prepare(job, started->logged);
   if (!started->refusal.empty()) return started;
   started->room = EngineRunLog().MakeRoom();
-  started->start = std::chrono::steady_clock::now();
   started->process = platform::StartProcess(started->logged.argv, started->logged.workingDir,
-                                            started->room.Bytes(), started->failure);
+                                            started->room.Bytes(), started->failure, pageLock);
   return started;
 }
 
@@ -304,10 +302,7 @@ EngineResult TExecuter::Finish(EngineStart& started) const {
   }
   platform::ProcessRun run = started.process ? started.process->Finish() : started.failure;
   started.process.reset();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started.start).count();
-  return Record(started.job, std::move(started.logged), std::move(run), std::move(started.room),
-                seconds);
+  return Record(started.job, std::move(started.logged), std::move(run), std::move(started.room));
 }
 
 bool TExecuter::RunEngine(const std::string& workingDir, const std::string& dictionary,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +36,6 @@ struct EngineStart {
   EngineRun logged;
   // Its part of the log's budget; it outlives the process, whose buffer it stands for.
   RunLog::Room room;
-  std::chrono::steady_clock::time_point start;
   // Null when refused, or when it could not be started (`failure` says why).
   std::unique_ptr<platform::RunningProcess> process;
   platform::ProcessRun failure;
@@ -58,11 +56,14 @@ class TExecuter {
   void EditProgramSettings(const std::string& path) const;
   // Opens a file, folder or address with the desktop's default handler.
   void OpenDocument(const std::string& target) const;
-  // Checks the job's texts, runs the engine, logs the run and reports a failure or a stop.
-  EngineResult Build(const EngineJob& job) const;
+  // Checks the job's texts, runs the engine, logs the run and reports a failure or a stop. The
+  // engine holds the page's lock too, when there is one, so that the lock lasts as long as the
+  // engine, also past this program's end.
+  EngineResult Build(const EngineJob& job, const platform::FileLock* pageLock = nullptr) const;
   // The same in two steps, for runs side by side: Start checks and starts, and tells nothing;
   // Finish waits for the end, logs the run and reports as Build does.
-  std::unique_ptr<EngineStart> Start(const EngineJob& job) const;
+  std::unique_ptr<EngineStart> Start(const EngineJob& job,
+                                     const platform::FileLock* pageLock = nullptr) const;
   EngineResult Finish(EngineStart& started) const;
   // True when the engine ran and exited with 0.
   bool RunEngine(const std::string& workingDir, const std::string& dictionary,
@@ -102,7 +103,7 @@ class TExecuter {
  private:
   // Logs the ended run and reports a failure or a stop.
   EngineResult Record(const EngineJob& job, EngineRun logged, platform::ProcessRun run,
-                      RunLog::Room room, double seconds) const;
+                      RunLog::Room room) const;
 };
 
 // The one runner, created when the main window is first shown.

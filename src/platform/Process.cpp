@@ -3,8 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -27,67 +30,115 @@
 #include <utility>
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileLock.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
 
-// What every engine gets, whatever this program did to its own signals: a process group of its
-// own, standard input from /dev/null, no blocked signals, and the default action of SIGPIPE.
-class SpawnSettings {
- public:
-  SpawnSettings() {
-    posix_spawn_file_actions_init(&actions_);
-    posix_spawnattr_init(&attributes_);
-    sigset_t signalSet;
-    sigemptyset(&signalSet);
-    Keep(posix_spawnattr_setsigmask(&attributes_, &signalSet));
-    sigaddset(&signalSet, SIGPIPE);
-    Keep(posix_spawnattr_setsigdefault(&attributes_, &signalSet));
-    Keep(posix_spawnattr_setflags(
-        &attributes_, static_cast<short>(POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                         POSIX_SPAWN_SETPGROUP)));
-    Keep(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
-  }
-  ~SpawnSettings() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnSettings(const SpawnSettings&) = delete;
-  SpawnSettings& operator=(const SpawnSettings&) = delete;
+using Clock = std::chrono::steady_clock;
 
-  void SendOutputTo(int fd) {
-    Keep(posix_spawn_file_actions_adddup2(&actions_, fd, STDOUT_FILENO));
-    Keep(posix_spawn_file_actions_adddup2(&actions_, fd, STDERR_FILENO));
-  }
-  void ChangeDirectory(const std::string& folder) {
-    Keep(posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()));
-  }
-
-  // 0 and the child's id, or the system's error code (exec failures included). The program is
-  // found here, before the child changes its folder; argv[0] stays as given.
-  int Spawn(const std::vector<std::string>& argv, pid_t& pid) {
-    if (error_ != 0) return error_;
-    if (argv.empty() || argv[0].empty()) return EINVAL;
-    const std::string program = FindProgram(argv[0]);
-    if (program.empty()) return ENOENT;
-    std::vector<char*> pointers;
-    for (const std::string& argument : argv)
-      pointers.push_back(const_cast<char*>(argument.c_str()));
-    pointers.push_back(nullptr);
-    return posix_spawn(&pid, program.c_str(), &actions_, &attributes_, pointers.data(), environ);
-  }
-
- private:
-  void Keep(int error) {
-    if (error_ == 0) error_ = error;
-  }
-
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-  int error_ = 0;
+// What the child does between the clone and the exec. It shares this program's memory until
+// the exec, while the starting thread waits, so it makes system calls only and leaves what went
+// wrong here.
+struct ChildStart {
+  const char* program;
+  char* const* argv;
+  int outputFd;
+  const char* folder;  // nullptr: this program's
+  const int* held;
+  size_t heldCount;
+  pid_t parent;
+  int error = 0;
 };
+
+// Every engine gets, whatever this program did to its own signals: a process group of its own,
+// standard input from /dev/null, no blocked signals, the default action of SIGPIPE, the
+// descriptors that it is to hold, and death with this program, so that a killed program leaves
+// no engine building on.
+__attribute__((no_sanitize_address)) int StartChild(void* data) {
+  ChildStart& start = *static_cast<ChildStart*>(data);
+  auto fail = [&start] {
+    start.error = errno;
+    ::_exit(127);
+  };
+  // A handler of this program would run in its memory once the signals are unblocked.
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction action;
+    if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_DFL ||
+        (action.sa_handler == SIG_IGN && signal != SIGPIPE))
+      continue;
+    action.sa_handler = SIG_DFL;
+    action.sa_flags = 0;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+  if (::setpgid(0, 0) != 0) fail();
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail();
+  // This program may have died before the death signal was asked for.
+  if (::getppid() != start.parent) ::_exit(127);
+  // Copies above the standard three, without close-on-exec.
+  for (size_t i = 0; i < start.heldCount; ++i)
+    if (::fcntl(start.held[i], F_DUPFD, 3) < 0) fail();
+  // dup2 onto itself would keep close-on-exec.
+  auto place = [](int from, int to) {
+    return from == to ? ::fcntl(to, F_SETFD, 0) : ::dup2(from, to);
+  };
+  if (place(start.outputFd, STDOUT_FILENO) < 0 || place(start.outputFd, STDERR_FILENO) < 0) fail();
+  const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (input < 0 || place(input, STDIN_FILENO) < 0) fail();
+  if (start.folder != nullptr && ::chdir(start.folder) != 0) fail();
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(start.program, start.argv, environ);
+  fail();
+  return 127;
+}
+
+// 0 and the child's id, or the system's error code (exec failures included). The program is
+// found here, before the child changes its folder; argv[0] stays as given. Like posix_spawn, the
+// child borrows this program's memory until its exec, which costs no copy of it, but it may also
+// do what posix_spawn cannot: ask for a signal at its parent's death. That signal comes when the
+// starting thread ends, which is why only the main thread starts processes.
+int Spawn(const std::vector<std::string>& argv, const std::string& workingDir, int outputFd,
+          const FileLock* held, pid_t& pid) {
+  if (argv.empty() || argv[0].empty()) return EINVAL;
+  const std::string program = FindProgram(argv[0]);
+  if (program.empty()) return ENOENT;
+  std::vector<char*> pointers;
+  for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
+  pointers.push_back(nullptr);
+  const std::vector<int> noDescriptors;
+  const std::vector<int>& descriptors = held != nullptr ? held->Descriptors() : noDescriptors;
+  ChildStart start{program.c_str(),    pointers.data(),
+                   outputFd,           workingDir.empty() ? nullptr : workingDir.c_str(),
+                   descriptors.data(), descriptors.size(),
+                   ::getpid()};
+  constexpr size_t kStackBytes = 64 * 1024;
+  void* stack = ::mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) return errno;
+  // No signal may reach the child before it has let go of this program's handlers.
+  sigset_t all;
+  sigset_t before;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t child = ::clone(StartChild, static_cast<char*>(stack) + kStackBytes,
+                              CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+  const int cloneError = errno;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::munmap(stack, kStackBytes);
+  if (child < 0) return cloneError;
+  if (start.error != 0) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return start.error;
+  }
+  pid = child;
+  return 0;
+}
 
 }  // namespace
 
@@ -96,11 +147,13 @@ class SpawnSettings {
 // wait goes on until the group has let go of the pipe or has been killed.
 class ChildWatch {
  public:
-  // `writeCopy` is this program's copy of the pipe's write end, or -1.
-  ChildWatch(int outputFd, int writeCopy, pid_t pid, size_t logBytes)
+  // `writeCopy` is this program's copy of the pipe's write end, or -1; `started` is when the
+  // start began.
+  ChildWatch(int outputFd, int writeCopy, pid_t pid, size_t logBytes, Clock::time_point started)
       : outputFd_(outputFd),
         writeCopy_(writeCopy),
         pid_(pid),
+        started_(started),
         exitFd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
         keptBytes_(std::max(kKeptOutputBytes, logBytes)) {
     // While the exit is watched, the copy of the write end keeps the pipe from ever signalling
@@ -152,6 +205,7 @@ class ChildWatch {
       }
       if (watched[0].revents != 0) ReadOnce();
       if (watched[1].revents != 0) exited_ = true;
+      NoteEnd();
     }
   }
 
@@ -179,12 +233,49 @@ class ChildWatch {
     ::killpg(pid_, SIGKILL);
   }
 
+  // The notifiers and the kill timer, made once; they call Wake from the event loop only, and
+  // see the end in any event loop from then on.
+  void Follow() {
+    if (outputNotifier_) return;
+    outputNotifier_ = std::make_unique<QSocketNotifier>(outputFd_, QSocketNotifier::Read);
+    outputNotifier_->setEnabled(!outputClosed_);
+    QObject::connect(outputNotifier_.get(), &QSocketNotifier::activated, [this] {
+      ReadOnce();
+      outputNotifier_->setEnabled(!outputClosed_);
+      NoteEnd();
+      Wake();
+    });
+    if (WatchesExit()) {
+      exitNotifier_ = std::make_unique<QSocketNotifier>(exitFd_.Get(), QSocketNotifier::Read);
+      exitNotifier_->setEnabled(!exited_);
+      QObject::connect(exitNotifier_.get(), &QSocketNotifier::activated, [this] {
+        exited_ = true;
+        exitNotifier_->setEnabled(false);
+        NoteEnd();
+        Wake();
+      });
+    }
+    killTimer_ = std::make_unique<QTimer>();
+    killTimer_->setSingleShot(true);
+    killTimer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(killTimer_.get(), &QTimer::timeout, [this] {
+      KillGroup();
+      Wake();
+    });
+    if (stopped_ && !killed_)
+      killTimer_->start(static_cast<int>(std::max<qint64>(0, killAt_.remainingTime())));
+  }
+
   bool WatchesExit() const { return exitFd_.Get() >= 0; }
   // Without a process descriptor (an old kernel), the end of the output marks the end.
   bool Ended() const { return exited_ || (!WatchesExit() && outputClosed_); }
   // A stopped run also waits for the rest of its group, up to the kill.
   bool Done() const { return Ended() && (!stopped_ || outputClosed_ || killed_); }
   bool Stopped() const { return stopped_; }
+  // From the start until the end was first seen.
+  double Seconds() const {
+    return std::chrono::duration<double>(endedAt_.value_or(Clock::now()) - started_).count();
+  }
   bool Printed() const { return total_ > 0; }
   size_t PrintedBytes() const { return total_; }
   std::string Head() const {
@@ -209,34 +300,10 @@ class ChildWatch {
     if (Done() && wake_) wake_();
   }
 
-  // The notifiers and the kill timer, made once; they call Wake from the event loop only.
-  void Follow() {
-    if (outputNotifier_) return;
-    outputNotifier_ = std::make_unique<QSocketNotifier>(outputFd_, QSocketNotifier::Read);
-    outputNotifier_->setEnabled(!outputClosed_);
-    QObject::connect(outputNotifier_.get(), &QSocketNotifier::activated, [this] {
-      ReadOnce();
-      outputNotifier_->setEnabled(!outputClosed_);
-      Wake();
-    });
-    if (WatchesExit()) {
-      exitNotifier_ = std::make_unique<QSocketNotifier>(exitFd_.Get(), QSocketNotifier::Read);
-      exitNotifier_->setEnabled(!exited_);
-      QObject::connect(exitNotifier_.get(), &QSocketNotifier::activated, [this] {
-        exited_ = true;
-        exitNotifier_->setEnabled(false);
-        Wake();
-      });
-    }
-    killTimer_ = std::make_unique<QTimer>();
-    killTimer_->setSingleShot(true);
-    killTimer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(killTimer_.get(), &QTimer::timeout, [this] {
-      KillGroup();
-      Wake();
-    });
-    if (stopped_ && !killed_)
-      killTimer_->start(static_cast<int>(std::max<qint64>(0, killAt_.remainingTime())));
+  // A run's time is its own, however late its end is taken: with runs side by side, it is
+  // finished in its turn.
+  void NoteEnd() {
+    if (!endedAt_ && Ended()) endedAt_ = Clock::now();
   }
 
   // One read; false when the pipe held nothing.
@@ -263,6 +330,8 @@ class ChildWatch {
   int outputFd_;
   FileDescriptor writeCopy_;
   pid_t pid_;
+  Clock::time_point started_;
+  std::optional<Clock::time_point> endedAt_;
   FileDescriptor exitFd_;
   size_t keptBytes_;
   bool exited_ = false;
@@ -435,11 +504,12 @@ StartFailure StartFailureOf(const std::string& name, int errorCode) {
   return StartFailure::Other;
 }
 
-RunningProcess::RunningProcess(int readEnd, int writeEnd, int pid, size_t logBytes)
+RunningProcess::RunningProcess(int readEnd, int writeEnd, int pid, size_t logBytes,
+                               std::chrono::steady_clock::time_point started)
     : readEnd_(readEnd),
       pid_(pid),
       logBytes_(logBytes),
-      watch_(std::make_unique<ChildWatch>(readEnd, writeEnd, pid, logBytes)) {
+      watch_(std::make_unique<ChildWatch>(readEnd, writeEnd, pid, logBytes, started)) {
   watchedRuns.push_back(watch_.get());
 }
 
@@ -480,12 +550,14 @@ ProcessRun RunningProcess::Finish() {
   run.cut = watch_->Cut();
   run.log = watch_->TakeLog(logBytes_);
   run.stopped = watch_->Stopped();
+  run.seconds = watch_->Seconds();
   return run;
 }
 
-std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& argv,
-                                             const std::string& workingDir, size_t logBytes,
-                                             ProcessRun& failure) {
+std::unique_ptr<RunningProcess> RunningProcess::Begin(const std::vector<std::string>& argv,
+                                                      const std::string& workingDir,
+                                                      size_t logBytes, ProcessRun& failure,
+                                                      const FileLock* held) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
     failure.outcome = ProcessRun::Outcome::NoPipe;
@@ -505,11 +577,9 @@ std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& arg
     AdoptOrphans(true);
     KeepExitCodes();
   }
-  SpawnSettings settings;
-  settings.SendOutputTo(writeEnd.Get());
-  if (!workingDir.empty()) settings.ChangeDirectory(workingDir);
+  const Clock::time_point started = Clock::now();
   pid_t pid = 0;
-  int error = settings.Spawn(argv, pid);
+  int error = Spawn(argv, workingDir, writeEnd.Get(), held, pid);
   if (error != 0) {
     if (first) AdoptOrphans(false);
     failure.outcome = ProcessRun::Outcome::NotStarted;
@@ -518,7 +588,17 @@ std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& arg
   }
   const int write = writeEnd.Release();
   return std::unique_ptr<RunningProcess>(
-      new RunningProcess(readEnd.Release(), write, pid, logBytes));
+      new RunningProcess(readEnd.Release(), write, pid, logBytes, started));
+}
+
+std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& argv,
+                                             const std::string& workingDir, size_t logBytes,
+                                             ProcessRun& failure, const FileLock* held) {
+  std::unique_ptr<RunningProcess> process =
+      RunningProcess::Begin(argv, workingDir, logBytes, failure, held);
+  // Followed at once, so that its end is seen in any event loop, a message box's too.
+  if (process) process->watch_->Follow();
+  return process;
 }
 
 void WaitForAny(const std::vector<RunningProcess*>& processes) {
@@ -529,9 +609,10 @@ void WaitForAny(const std::vector<RunningProcess*>& processes) {
 }
 
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                      size_t logBytes) {
+                      size_t logBytes, const FileLock* held) {
   ProcessRun failure;
-  std::unique_ptr<RunningProcess> process = StartProcess(argv, workingDir, logBytes, failure);
+  std::unique_ptr<RunningProcess> process =
+      RunningProcess::Begin(argv, workingDir, logBytes, failure, held);
   if (!process) return failure;
   // Most engine runs are short: a few milliseconds of waiting that no window notices spare
   // them the event loop's cost.

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 // Child processes, started from an argument vector and never through a shell. Every text here is
-// native (UTF-8, "/" between folders).
+// native (UTF-8, "/" between folders). Only the main thread starts processes: a child dies with
+// the thread that started it (see RunProcess).
 namespace platform {
+
+class FileLock;
 
 // How much of a process's output is kept for its message.
 inline constexpr size_t kKeptOutputBytes = 4095;
@@ -37,6 +41,8 @@ struct ProcessRun {
   std::string log;
   // Whether RequestStop ended the run.
   bool stopped = false;
+  // How long it ran: from its start until its end was first seen, also when it is finished later.
+  double seconds = 0;
 };
 
 // The program that a shell would run for the name, as an absolute path: a name with a "/" is
@@ -58,9 +64,12 @@ StartFailure StartFailureOf(const std::string& name, int errorCode);
 // Standard input is /dev/null; standard output and standard error share one pipe that is drained
 // for the whole run; the first logBytes bytes of it go to the run's log. The wait runs a nested
 // Qt event loop. A SIGCHLD that this program ignores is set back to its default first, so that
-// the system does not reap the child and lose its exit code.
+// the system does not reap the child and lose its exit code. The child gets SIGKILL when this
+// program ends, by a kill too (its own children do not: they live on in its group). A `held`
+// lock is held by the child as well, through copies of its descriptors, for as long as the child
+// (or a descendant that keeps them) lives.
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                      size_t logBytes = 0);
+                      size_t logBytes = 0, const FileLock* held = nullptr);
 
 class ChildWatch;
 
@@ -81,10 +90,17 @@ class RunningProcess {
 
  private:
   friend std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>&,
-                                                      const std::string&, size_t, ProcessRun&);
+                                                      const std::string&, size_t, ProcessRun&,
+                                                      const FileLock*);
   friend void WaitForAny(const std::vector<RunningProcess*>&);
-  friend ProcessRun RunProcess(const std::vector<std::string>&, const std::string&, size_t);
-  RunningProcess(int readEnd, int writeEnd, int pid, size_t logBytes);
+  friend ProcessRun RunProcess(const std::vector<std::string>&, const std::string&, size_t,
+                               const FileLock*);
+  RunningProcess(int readEnd, int writeEnd, int pid, size_t logBytes,
+                 std::chrono::steady_clock::time_point started);
+  // Starts it, not yet followed.
+  static std::unique_ptr<RunningProcess> Begin(const std::vector<std::string>& argv,
+                                               const std::string& workingDir, size_t logBytes,
+                                               ProcessRun& failure, const FileLock* held);
 
   int readEnd_;
   int pid_;
@@ -97,7 +113,7 @@ class RunningProcess {
 // pipe or the process could not be made.
 std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& argv,
                                              const std::string& workingDir, size_t logBytes,
-                                             ProcessRun& failure);
+                                             ProcessRun& failure, const FileLock* held = nullptr);
 // Runs a nested event loop until one of the processes is done; at once when one is. The
 // processes must outlive the wait.
 void WaitForAny(const std::vector<RunningProcess*>& processes);

@@ -21,6 +21,7 @@
 #include "ChildProcess.h"
 #include "TempDir.h"
 #include "WaitUntil.h"
+#include "platform/FileLock.h"
 
 namespace {
 
@@ -446,6 +447,39 @@ TEST(ProcessTest, StoppedProcessFinishedWithoutTheEventLoopIsKilledAfterTheGrace
     }
   }
   platform::ClearStop();
+}
+
+// A program killed outright (SIGKILL: no handler, no destructor) takes its children with it, so
+// that no engine builds on unseen. What a child started itself lives on, and keeps the lock that
+// the child was handed until it ends too, so that no other process takes the page meanwhile.
+TEST(ProcessTest, AKilledProgramsChildEndsWithItAndALockHandedToItStaysWhileItsOwnLive) {
+  TempDir folder;
+  const std::string lockFile = folder.Path() + "page.lock";
+  const pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    std::unique_ptr<platform::FileLock> lock = platform::FileLock::Try(lockFile);
+    platform::ProcessRun failure;
+    std::unique_ptr<platform::RunningProcess> child = platform::StartProcess(
+        {"/bin/sh", "-c",
+         "sleep 30 & echo $! > descendant; echo $$ > child.tmp; mv child.tmp child; wait"},
+        folder.Path(), 0, failure, lock.get());
+    if (!lock || !child) _exit(1);
+    for (;;) pause();
+  }
+  const std::string childFile = folder.Path() + "child";
+  const bool started = WaitUntil([&] { return std::filesystem::exists(childFile); });
+  kill(program, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(program, &status, 0), program);
+  ASSERT_TRUE(started) << "the program exited with " << status;
+  const pid_t child = std::stoi(folder.Read("child"));
+  const pid_t descendant = std::stoi(folder.Read("descendant"));
+  EXPECT_TRUE(WaitUntil([&] { return !Running(child); })) << "the child outlived the program";
+  EXPECT_TRUE(Running(descendant));
+  EXPECT_EQ(platform::FileLock::Try(lockFile), nullptr) << "the lock ended with the program";
+  kill(descendant, SIGKILL);
+  EXPECT_TRUE(WaitUntil([&] { return platform::FileLock::Try(lockFile) != nullptr; }));
 }
 
 // A program started with SIGCHLD ignored (inherited across exec) would have the system reap its

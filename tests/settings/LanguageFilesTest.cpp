@@ -102,6 +102,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"state_error_save", {kText, kText}},
     {"exec_stopped", {kText}},
     {"exec_stopped_one", {kText}},
+    {"exec_warning_nolock", {kText}},
     {"main_lib_progress", {kNumber, kNumber, kText}},
     {"main_lib_summary", {kNumber, kNumber, kText}},
     {"main_quit_running_title", {}},
