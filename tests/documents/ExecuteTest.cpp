@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "DocumentsTestSupport.h"
@@ -14,6 +16,7 @@
 #include "documents/UMagazineReader.h"
 #include "external/BuildState.h"
 #include "external/RunLog.h"
+#include "external/RunScheduler.h"
 #include "external/UExecuter.h"
 #include "platform/FileLock.h"
 #include "platform/Paths.h"
@@ -449,4 +452,166 @@ TEST_F(ExecuteTest, ARunOfOneMagazineWaitsForItsPageAndIsRecorded) {
       state.LastOf(platform::NativePath(magazine->Dir + magazine->FileName), "Office");
   ASSERT_TRUE(last);
   EXPECT_EQ(last->result, BuildState::Result::Built);
+}
+
+namespace {
+
+// Records the article it builds, and takes a second for the one that slow.txt names.
+const char* const kSlowEngine =
+    "printf '%s\\n' \"$4\" >> started.txt\n"
+    "[ \"$4\" = \"$(cat slow.txt)\" ] && sleep 1\n"
+    "exit 0\n";
+
+// The magazine that a progress call names: "Step 1/3 a.pmg", "Ended a.pmg built logged".
+std::string NamedIn(const std::string& call) {
+  if (call.rfind("Step ", 0) == 0) return call.substr(call.rfind(' ') + 1);
+  return call.substr(6, call.find(' ', 6) - 6);
+}
+
+}  // namespace
+
+// Side by side, each run's time is its own engine's, also for the quick ones that are reported
+// only after a slow one before them in the list; the lines, the report and the window read it
+// from the run log.
+TEST_F(ExecuteTest, ExecuteAllWithJobsTimesEachRunByItsOwnEngine) {
+  program.Write("engines/engine.sh", kSlowEngine);
+  temp.Write("library/slow.txt", "art/a.txt\n");
+  EXPECT_TRUE(host.Library.ExecuteAll(3));
+  std::map<std::string, double> seconds;
+  // Newest first: the first of each magazine is this run's.
+  for (const EngineRun& run : EngineRunLog().Runs()) seconds.emplace(run.magazine, run.seconds);
+  EXPECT_GE(seconds["a.pmg"], 1.0);
+  EXPECT_LT(seconds["b.pmg"], 0.5);
+  EXPECT_LT(seconds["c.pmg"], 0.5);
+}
+
+// Side by side, the progress names a magazine that runs now, never one already reported, until
+// the last is; the count and the bar go with the reported ones. Here c runs on alone after a and
+// b have ended.
+TEST_F(ExecuteTest, ExecuteAllWithJobsShowsAMagazineThatRunsNow) {
+  program.Write("engines/engine.sh", kSlowEngine);
+  temp.Write("library/slow.txt", "art/c.txt\n");
+  EXPECT_TRUE(host.Library.ExecuteAll(3));
+  const Texts& calls = host.progress.calls;
+  Texts ended;
+  for (const std::string& call : calls) {
+    if (call.rfind("Ended ", 0) == 0) ended.push_back(NamedIn(call));
+    if (call.rfind("Step ", 0) == 0 && ended.size() < 3) {
+      EXPECT_EQ(std::find(ended.begin(), ended.end(), NamedIn(call)), ended.end()) << call;
+    }
+    if (call.rfind("Position ", 0) == 0) {
+      EXPECT_EQ(call, "Position " + std::to_string(ended.size()));
+    }
+  }
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "Step 2/3 c.pmg"), calls.end());
+  EXPECT_EQ(Texts(calls.end() - 4, calls.end()),
+            (Texts{"Ended c.pmg built logged", "Step 3/3 c.pmg", "Position 3", "Finish"}));
+}
+
+// Each engine holds the lock of its own page, and no other, in every kind of run, so that the
+// lock lasts as long as the engine does, also past this program's end.
+TEST_F(ExecuteTest, EachEngineHoldsTheLockOfItsOwnPage) {
+  TempUserFolders user;
+  program.Write("engines/engine.sh",
+                "for fd in /proc/$$/fd/*; do readlink \"$fd\"; done | grep '[.]lock$' "
+                "> \"held_$(basename \"$5\")\"\nexit 0\n");
+  auto lockOf = [&](int i) {
+    const std::string page =
+        platform::NativePath(host.Library.Dir + host.Library.GetMagazine(i)->DestinationPath());
+    return std::filesystem::weakly_canonical(
+               platform::ProgramStateFolder() + "locks/" +
+               DigestText(std::filesystem::weakly_canonical(page).string()) + ".lock")
+        .string();
+  };
+  BuildState state(platform::NativePath(host.Library.Dir + host.Library.FileName));
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    std::vector<int> built;
+  } cases[] = {
+      {"one magazine", [&] { host.Library.ExecuteOne(host.Library.GetMagazine(0), state); }, {0}},
+      {"one after another", [&] { host.Library.ExecuteAll(1); }, {0, 1, 2}},
+      {"side by side", [&] { host.Library.ExecuteAll(3); }, {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* page : {"a", "b", "c"})
+      std::filesystem::remove(temp.Path() + "library/held_" + page + ".html");
+    c.run();
+    for (int i : c.built) {
+      const std::string page = host.Library.GetMagazine(i)->DestinationPath();
+      EXPECT_EQ(temp.Read("library/held_" + page.substr(page.rfind('\\') + 1)), lockOf(i) + "\n");
+    }
+  }
+}
+
+// Two names of one page file (hard links) are one page: a run of every magazine never builds
+// them at once, and a run of one waits while the page is built under its other name.
+TEST_F(ExecuteTest, TwoNamesOfOnePageFileTakeTurns) {
+  TempUserFolders user;
+  program.Write("engines/engine.sh",
+                "mark=building.$(stat -c %i \"$5\")\n"
+                "mkdir \"$mark\" 2>/dev/null || echo \"$5\" >> overlaps.txt\n"
+                "printf '%s\\n' \"$4\" >> started.txt\nsleep 0.3\nrmdir \"$mark\"\n");
+  const std::string page = temp.Write("library/office/a.html", "");
+  std::filesystem::create_hard_link(page, temp.Path() + "library/office/e.html");
+  host.Library.DeleteMagazine(2);
+  host.Library.DeleteMagazine(1);
+  host.Library.InsertMagazine(
+      1, host.Library.FindMagazine(
+             temp.Write("library/mag/e.pmg", "File.Article=e.txt\r\nFile.Destination=e.html\r\n")));
+  EXPECT_TRUE(host.Library.ExecuteAll(3));
+  EXPECT_FALSE(platform::FileExists(temp.Path() + "library/overlaps.txt"))
+      << temp.Read("library/overlaps.txt");
+  Texts started = Lines(temp.Read("library/started.txt"));
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (Texts{"art/a.txt", "art/e.txt"}));
+
+  std::filesystem::remove(temp.Path() + "library/started.txt");
+  std::unique_ptr<platform::FileLock> held;
+  ASSERT_TRUE(LockPage(platform::NativePath(temp.Path() + "library/office/e.html"), held));
+  ASSERT_TRUE(held);
+  bool ranWhileHeld = true;
+  QTimer::singleShot(300, [&] {
+    ranWhileHeld = std::filesystem::exists(temp.Path() + "library/started.txt");
+    held.reset();
+  });
+  BuildState state(platform::NativePath(host.Library.Dir + host.Library.FileName));
+  EXPECT_TRUE(host.Library.ExecuteOne(host.Library.GetMagazine(0), state));
+  EXPECT_FALSE(ranWhileHeld);
+}
+
+// Where no lock file can be made (the state folder is a file), the pages are built without
+// their locks, and each run says so once, not once per page.
+TEST_F(ExecuteTest, PagesBuiltWithoutTheirLocksAreToldOfOncePerRun) {
+  TempUserFolders user;
+  setenv("XDG_STATE_HOME", temp.Write("not-a-folder", "").c_str(), 1);
+  BuildState state(platform::NativePath(host.Library.Dir + host.Library.FileName));
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    Texts runs;
+  } cases[] = {
+      {"one magazine",
+       [&] { host.Library.ExecuteOne(host.Library.GetMagazine(0), state); },
+       {kRunA}},
+      {"one after another", [&] { host.Library.ExecuteAll(1); }, {kRunA, kRunB, kRunC}},
+      {"side by side", [&] { host.Library.ExecuteAll(3); }, {kRunA, kRunB, kRunC}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.shown.clear();
+    std::filesystem::remove(temp.Path() + "library/runs.txt");
+    c.run();
+    Texts runs = Runs();
+    std::sort(runs.begin(), runs.end());
+    Texts expected = c.runs;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(runs, expected);
+    const Texts messages = ui.Messages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& text) { return text.rfind("nolock[", 0) == 0; }),
+              1)
+        << ::testing::PrintToString(messages);
+  }
 }
