@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QtGlobal>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -298,53 +299,92 @@ struct Options {
   std::vector<std::string> magazines;
   int jobs = 1;
   std::optional<std::string> report;
+  // --shard K/N: the magazines at places K, K + N, K + 2N, ... of the library's list (from 1)
+  int shard = 0;
+  int shards = 0;  // 0: no shard, every magazine
 };
 
 // False, having said so, when the value is refused.
 using ApplyOption = bool (*)(Options&, const std::string&);
 
-// Every option: its long name, its short letter (0: none), whether it takes a value, and what
-// it sets.
+// What follows an option: nothing, a value, or the library, which may also stand apart from it
+// ("sample.plb --build --jobs 2").
+enum class Takes { Nothing, Value, Library };
+
+// Every option: its long name, its short letter (0: none), what it takes, and what it sets.
 struct OptionRow {
   const char* name;
   char letter;
-  bool takesValue;
+  Takes takes;
   ApplyOption apply;
 };
 
 const OptionRow kOptions[] = {
-    {"--build", 0, true, [](Options& o, const std::string& v) { return o.library = v, true; }},
-    {"--list", 0, true,
+    {"--build", 0, Takes::Library,
+     [](Options& o, const std::string& v) { return o.library = v, true; }},
+    {"--list", 0, Takes::Library,
      [](Options& o, const std::string& v) { return o.library = v, o.list = true, true; }},
-    {"--location", 0, true, [](Options& o, const std::string& v) { return o.location = v, true; }},
-    {"--magazine", 0, true,
+    {"--location", 0, Takes::Value,
+     [](Options& o, const std::string& v) { return o.location = v, true; }},
+    {"--magazine", 0, Takes::Value,
      [](Options& o, const std::string& v) { return o.magazines.push_back(v), true; }},
-    {"--jobs", 'j', true,
+    {"--jobs", 'j', Takes::Value,
      [](Options& o, const std::string& v) {
-       const std::optional<int> jobs = JobsOf(v);
-       if (!jobs) {
-         PrintMessage(stderr, "cli_error_jobs",
-                      {v, static_cast<long long>(kMostJobs), static_cast<long long>(kMostJobs)});
+       // The settings file's Jobs reads a larger number as the most; an option asking for more
+       // than can run is a mistake.
+       const std::optional<long long> jobs = JobCount(v);
+       if (!jobs || *jobs > kMostJobs) {
+         PrintMessage(stderr, "cli_error_jobs", {v, static_cast<long long>(kMostJobs)});
          return false;
        }
-       return o.jobs = *jobs, true;
+       return o.jobs = static_cast<int>(*jobs), true;
      }},
-    {"--changed", 0, false, [](Options& o, const std::string&) { return o.changed = true; }},
-    {"--report", 0, true, [](Options& o, const std::string& v) { return o.report = v, true; }},
-    {"--null", 0, false, [](Options& o, const std::string&) { return o.nullEnd = true; }},
-    {"--watch", 0, false, [](Options& o, const std::string&) { return o.watch = true; }},
+    {"--shard", 0, Takes::Value,
+     [](Options& o, const std::string& v) {
+       const QStringList parts = QString::fromStdString(v).split(QLatin1Char('/'));
+       bool numbers = parts.size() == 2;
+       const int shard = numbers ? parts[0].toInt(&numbers) : 0;
+       const int shards = numbers ? parts[1].toInt(&numbers) : 0;
+       if (!numbers || shard < 1 || shard > shards) {
+         PrintMessage(stderr, "cli_error_shard", {v});
+         return false;
+       }
+       return o.shard = shard, o.shards = shards, true;
+     }},
+    {"--changed", 0, Takes::Nothing,
+     [](Options& o, const std::string&) { return o.changed = true; }},
+    {"--report", 0, Takes::Value,
+     [](Options& o, const std::string& v) { return o.report = v, true; }},
+    {"--null", 0, Takes::Nothing, [](Options& o, const std::string&) { return o.nullEnd = true; }},
+    {"--watch", 0, Takes::Nothing, [](Options& o, const std::string&) { return o.watch = true; }},
     // -h is what a user tries first.
-    {"--help", 'h', false, [](Options& o, const std::string&) { return o.help = true; }},
-    {"--version", 0, false, [](Options& o, const std::string&) { return o.version = true; }},
+    {"--help", 'h', Takes::Nothing, [](Options& o, const std::string&) { return o.help = true; }},
+    {"--version", 0, Takes::Nothing,
+     [](Options& o, const std::string&) { return o.version = true; }},
 };
 
+// The option that an argument names in any of its spellings ("--jobs", "--jobs=3", "-j", "-j3"),
+// or nullptr.
+const OptionRow* OptionOf(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '-') return nullptr;
+  const bool isLong = argument[1] == '-';
+  const std::string_view name =
+      isLong ? argument.substr(0, argument.find('=')) : argument.substr(0, 2);
+  for (const OptionRow& option : kOptions)
+    if (isLong ? name == option.name : option.letter != 0 && name[1] == option.letter)
+      return &option;
+  return nullptr;
+}
+
 // The options in any order, before or after the library: "--name value", "--name=value", "-j N"
-// and "-jN"; "--" ends them, and an argument that is no option names the library. The options, or
+// and "-jN"; "--" ends them, and an argument that is no option names the library. An option
+// followed by the library takes it unless the next argument is an option too. The options, or
 // the exit status of a usage error, which it has reported.
 std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
   Options options;
   bool optionsEnded = false;
   std::optional<std::string> positional;
+  const char* libraryApart = nullptr;  // an option whose library stands apart from it
   auto usageError = [&](const std::string& key, const std::string& argument) {
     PrintMessage(stderr, key, {argument});
     status = kUsage;
@@ -363,18 +403,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
     }
     const bool isLong = argument[1] == '-';
     const size_t equals = isLong ? argument.find('=') : std::string::npos;
-    const std::string name = isLong ? argument.substr(0, equals) : argument.substr(0, 2);
-    const OptionRow* row = nullptr;
-    for (const OptionRow& option : kOptions)
-      if (isLong ? name == option.name : option.letter != 0 && name[1] == option.letter)
-        row = &option;
+    const OptionRow* row = OptionOf(argument);
     std::optional<std::string> value;
     if (equals != std::string::npos) value = argument.substr(equals + 1);
     if (!isLong && argument.size() > 2) value = argument.substr(2);
     // A value given to an option that takes none is no option of this program either.
-    if (row == nullptr || (value && !row->takesValue))
+    if (row == nullptr || (value && row->takes == Takes::Nothing))
       return usageError("cli_error_option", argument);
-    if (row->takesValue && !value) {
+    const bool optionNext = i + 1 < argc && argv[i + 1][0] == '-' && argv[i + 1][1] != '\0';
+    if (row->takes == Takes::Library && !value && (i + 1 >= argc || optionNext))
+      libraryApart = row->name;
+    else if (row->takes != Takes::Nothing && !value) {
       if (i + 1 >= argc) return usageError("cli_error_value", row->name);
       value = argv[++i];
     }
@@ -388,6 +427,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
       return usageError("cli_error_argument", *positional);
     options.library = *positional;
   }
+  if (options.library.empty() && libraryApart != nullptr)
+    return usageError("cli_error_value", libraryApart);
   if (!options.help && !options.version && options.library.empty()) {
     PrintMessage(stderr, "cli_error_nolibrary");
     status = kUsage;
@@ -397,35 +438,46 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
 }
 
 // Keeps only the magazines that the options name, by the value that the library lists or by the
-// file name (ignoring case); false, having said so, when a name matches none. Both are looked up
-// in hashes made once, so that choosing many of many magazines takes no longer than building.
-bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names) {
-  if (names.empty()) return true;
-  std::unordered_multimap<std::string, int> byName;
-  std::unordered_multimap<std::string, int> byPath;
-  for (int i = 0; i < host.magazines.Count(); ++i) {
-    const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
-    if (!magazine) continue;
-    byName.emplace(platform::FoldCase(magazine->FileName), i);
-    byPath.emplace(platform::NativePath(magazine->Dir + magazine->FileName), i);
-  }
-  std::vector<bool> keep(static_cast<size_t>(host.magazines.Count()), false);
-  const std::string folder = host.library.Dir + host.library.GetDirMagazine();
-  for (const std::string& native : names) {
-    const std::optional<std::string> name = platform::FromNativePathExact(native);
-    bool found = false;
-    if (name) {
-      const auto [namedFrom, namedTo] = byName.equal_range(platform::FoldCase(*name));
-      const auto [listedFrom, listedTo] = byPath.equal_range(platform::NativePath(folder + *name));
-      for (auto it = namedFrom; it != namedTo; ++it) keep[static_cast<size_t>(it->second)] = true;
-      for (auto it = listedFrom; it != listedTo; ++it) keep[static_cast<size_t>(it->second)] = true;
-      found = namedFrom != namedTo || listedFrom != listedTo;
+// file name (ignoring case), and of those the ones of the shard; false, having said so, when a
+// name matches none. Names are looked up in hashes made once, so that choosing many of many
+// magazines takes no longer than building.
+bool KeepNamedMagazines(CommandHost& host, const Options& options) {
+  const std::vector<std::string>& names = options.magazines;
+  if (names.empty() && options.shards == 0) return true;
+  std::vector<bool> keep(static_cast<size_t>(host.magazines.Count()), names.empty());
+  if (!names.empty()) {
+    std::unordered_multimap<std::string, int> byName;
+    std::unordered_multimap<std::string, int> byPath;
+    for (int i = 0; i < host.magazines.Count(); ++i) {
+      const auto magazine = std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+      if (!magazine) continue;
+      byName.emplace(platform::FoldCase(magazine->FileName), i);
+      byPath.emplace(platform::NativePath(magazine->Dir + magazine->FileName), i);
     }
-    if (!found) {
-      PrintMessage(stderr, "cli_error_magazine", {platform::FromNativePath(native)});
-      return false;
+    const std::string folder = host.library.Dir + host.library.GetDirMagazine();
+    for (const std::string& native : names) {
+      const std::optional<std::string> name = platform::FromNativePathExact(native);
+      bool found = false;
+      if (name) {
+        const auto [namedFrom, namedTo] = byName.equal_range(platform::FoldCase(*name));
+        const auto [listedFrom, listedTo] =
+            byPath.equal_range(platform::NativePath(folder + *name));
+        for (auto it = namedFrom; it != namedTo; ++it) keep[static_cast<size_t>(it->second)] = true;
+        for (auto it = listedFrom; it != listedTo; ++it)
+          keep[static_cast<size_t>(it->second)] = true;
+        found = namedFrom != namedTo || listedFrom != listedTo;
+      }
+      if (!found) {
+        PrintMessage(stderr, "cli_error_magazine", {platform::FromNativePath(native)});
+        return false;
+      }
     }
   }
+  // Places count from 1, as the lines of --list do.
+  if (options.shards != 0)
+    for (size_t i = 0; i < keep.size(); ++i)
+      keep[i] = keep[i] && (i + 1) % static_cast<size_t>(options.shards) ==
+                               static_cast<size_t>(options.shard % options.shards);
   // From the list of this run only: the library file is never written. Kept entries move up in
   // one pass, since a deletion from the front of a list of thousands costs as much as the list.
   platform::TStringList kept;
@@ -433,6 +485,10 @@ bool KeepNamedMagazines(CommandHost& host, const std::vector<std::string>& names
     if (keep[static_cast<size_t>(i)])
       kept.InsertObject(kept.Count(), host.magazines.Get(i), host.magazines.Object(i));
   host.magazines = std::move(kept);
+  // A shard of more shards than magazines is empty: nothing fails.
+  if (options.shards != 0 && host.magazines.Count() == 0)
+    PrintMessage(stderr, "cli_shard_empty",
+                 {static_cast<long long>(options.shard), static_cast<long long>(options.shards)});
   return true;
 }
 
@@ -475,11 +531,21 @@ bool SelectLocation(CommandHost& host, const std::optional<std::string>& native)
 }
 
 // Reads the library, selects the location and keeps the magazines that the options name; the
-// exit status when the command ends here (a library that cannot be read, --list), else nothing.
+// exit status when the command ends here (a library that cannot be read or lists no magazine,
+// --list), else nothing.
 std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const std::string& path) {
   try {
-    if (!platform::FileExists(path)) throw platform::EInOutError(path, ENOENT);
+    // Nothing there would read as a library without magazines. What is there is read, so that
+    // a folder is refused as one; a loop of links fails here, with its own reason.
+    if (::access(platform::NativePath(path).c_str(), F_OK) != 0)
+      throw platform::EInOutError(path, errno);
     host.library.LoadFromFile(path);
+    // Any file reads as some library: one of no magazines is most likely no library at all, and
+    // a job that builds nothing must not look like one that built everything.
+    if (host.library.MagazineFiles().empty()) {
+      PrintMessage(stderr, "cli_error_nomagazines", {platform::ShownPath(path)});
+      return kFailed;
+    }
     // No magazine needs to be read for their names.
     if (options.list) {
       return ListMagazines(host.library, options.nullEnd) ? kBuilt : kFailed;
@@ -491,14 +557,23 @@ std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const 
     PrintMessage(stderr, "cli_error_library", {error.what()});
     return kUsage;
   }
-  if (!KeepNamedMagazines(host, options.magazines)) return kUsage;
+  if (!KeepNamedMagazines(host, options)) return kUsage;
   return std::nullopt;
+}
+
+// Qt warns of every path that the system refuses to watch, at every round: the watch says it once,
+// in a line of its own. The handler that was there before, while this one stands in.
+QtMessageHandler qtMessages = nullptr;
+void QuietRefusedWatches(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("inotify_add_watch"))) return;
+  qtMessages(type, context, text);
 }
 
 // Waits until a file that a magazine's engine run depends on changes (a missing one: until its
 // folder does), and a moment more, so that a save of several files is one change; or until a
-// stop signal comes: `watching` is the wait while it lasts, for the stop to end it.
-void WaitForChange(CommandHost& host, BuildState& state, QEventLoop*& watching) {
+// stop signal comes: `watching` is the wait while it lasts, for the stop to end it. Paths that
+// the system refuses to watch are said once, while `toldRefused` is false.
+void WaitForChange(CommandHost& host, BuildState& state, QEventLoop*& watching, bool& toldRefused) {
   QStringList files;
   const std::string library = platform::NativePath(host.library.Dir + host.library.FileName);
   files << QString::fromStdString(library);
@@ -523,10 +598,19 @@ void WaitForChange(CommandHost& host, BuildState& state, QEventLoop*& watching) 
   // What cannot be watched (a missing folder, or past the system's limit of watches) is looked at
   // now and then instead: its files and what they were when the wait began.
   std::vector<std::pair<std::string, std::string>> looked;
-  for (const auto& [path, dependents] : watched)
-    if (!watcher.addPath(path))
-      for (const std::string& file : dependents)
-        looked.emplace_back(file, platform::FileIdentity(file));
+  long long refused = 0;  // there, and not watched all the same
+  qtMessages = qInstallMessageHandler(QuietRefusedWatches);
+  for (const auto& [path, dependents] : watched) {
+    if (watcher.addPath(path)) continue;
+    if (QFileInfo::exists(path)) ++refused;
+    for (const std::string& file : dependents)
+      looked.emplace_back(file, platform::FileIdentity(file));
+  }
+  qInstallMessageHandler(qtMessages);
+  if (refused > 0 && !toldRefused) {
+    toldRefused = true;
+    PrintMessage(stderr, "cli_watch_refused", {refused});
+  }
   QEventLoop loop;
   QTimer settle;
   settle.setSingleShot(true);
@@ -567,13 +651,39 @@ constexpr std::string_view kWindowOptions[] = {
 }  // namespace
 
 bool IsBuildCommand(int argc, char** argv) {
-  if (argc < 2 || argv[1][0] != '-') return false;
+  if (argc < 2) return false;
+  // An option of the command line anywhere, "PelorinWebBuilder sample.plb --build" too.
+  for (int i = 1; i < argc; ++i)
+    if (OptionOf(argv[i]) != nullptr) return true;
+  if (argv[1][0] != '-') return false;
   std::string_view first = argv[1];
   // "-style=fusion" gives the value in the option itself.
   first = first.substr(0, first.find('='));
   return std::find(std::begin(kWindowOptions), std::end(kWindowOptions), first) ==
          std::end(kWindowOptions);
 }
+
+namespace {
+
+int RunOptions(int argc, char** argv);
+
+// An error that nothing on its way caught ends the command with a message, never an abort. The
+// run's engines were stopped and waited for as the error left it, and what was built was kept;
+// a stop reaches any that is left all the same. The message itself comes from the language file
+// that may have raised the error: without it, the error's own text is said.
+int EndOnError(const std::string& what) {
+  platform::RequestStop();
+  std::string text = what;
+  try {
+    text = MessageText("cli_error_unexpected", {what});
+  } catch (...) {
+    // the error's own text, as it is
+  }
+  PrintLine(stderr, text);
+  return kUsage;
+}
+
+}  // namespace
 
 int RunBuildCommand(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -594,7 +704,19 @@ int RunBuildCommand(int argc, char** argv) {
       IniReader = nullptr;
     }
   } services;
+  try {
+    return RunOptions(argc, argv);
+  } catch (const std::exception& error) {
+    return EndOnError(error.what());
+  } catch (...) {
+    return EndOnError(std::string());
+  }
+}
 
+namespace {
+
+// What the options ask for, once the services are there.
+int RunOptions(int argc, char** argv) {
   int status = kBuilt;
   const std::optional<Options> options = ParseOptions(argc, argv, status);
   if (!options) return status;
@@ -630,8 +752,9 @@ int RunBuildCommand(int argc, char** argv) {
     return host.progress.EndReport() && built;
   };
   bool built = buildRound();
+  bool toldRefused = false;
   while (options->watch && platform::StopSignals::Caught() == 0) {
-    WaitForChange(host, state, watching);
+    WaitForChange(host, state, watching, toldRefused);
     if (platform::StopSignals::Caught() != 0) break;
     // The documents as they are now; one that cannot be read is said, and watched on.
     if (!LoadLibrary(host, *options, *path)) built = buildRound();
@@ -639,3 +762,5 @@ int RunBuildCommand(int argc, char** argv) {
   built = OutputClosed(true) && built;
   return platform::StopSignals::ExitStatus(built ? kBuilt : kFailed);
 }
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "documents/UMagazineReader.h"
 
+#include <cerrno>
+
 #include "documents/CheckedSave.h"
 #include "documents/DocumentHost.h"
 #include "documents/ResolveStep.h"
@@ -25,6 +27,13 @@ TMagazineReader::~TMagazineReader() = default;
 
 void TMagazineReader::LoadFromFile(const std::string& path) {
   Load(path, [&] { Tree.LoadFromFile(path, &stamp_); });
+}
+
+void TMagazineReader::LoadListed(const std::string& path) {
+  Load(path, [&] {
+    Tree.LoadFromFile(path, &stamp_);
+    if (!stamp_.exists) throw platform::EInOutError(path, ENOENT);
+  });
 }
 
 void TMagazineReader::LoadFromRead(const std::string& path, platform::AheadRead&& read) {

@@ -33,6 +33,9 @@ class TMagazineReader : public platform::TObject {
   // document). A missing file is an empty document. A file that cannot be read raises the error
   // and leaves the document empty and unreadable.
   void LoadFromFile(const std::string& path);
+  // The same for a file that the library lists, where a missing file is unreadable too: the
+  // engine would run on the library's settings alone.
+  void LoadListed(const std::string& path);
   // The same with the file's bytes and stamp as platform::ReadFilesAhead read them.
   void LoadFromRead(const std::string& path, platform::AheadRead&& read);
   // Tree.SaveToFile(Dir + FileName) through SaveChecked: when another program has changed the

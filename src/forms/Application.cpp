@@ -2,16 +2,50 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "forms/QtUiService.h"
 #include "forms/Startup.h"
 #include "forms/main/UFrmMain.h"
+#include "platform/CodePage.h"
+#include "platform/Console.h"
 #include "platform/StopSignals.h"
+#include "settings/UIniFileReader.h"
+
+namespace {
+
+// While the application is made: the program file, and the message handler that was there.
+std::string startingProgram;
+QtMessageHandler qtMessages = nullptr;
+
+// Qt ends a program that reaches no display with an abort, as it would a broken installation,
+// after its warnings have said what it tried: the window says why in the user's language, and the
+// program ends with a usage error. Nothing is open yet that could lose data.
+void SayNoDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    qtMessages(type, context, text);
+    return;
+  }
+  std::string said = platform::FromUnicode(text);
+  try {
+    said = TIniFileReader(startingProgram).ReadMessage("main_error_nodisplay", {});
+  } catch (const std::exception&) {
+    // Qt's words alone
+  }
+  platform::PrintLine(stderr, said);
+  std::_Exit(2);
+}
+
+}  // namespace
 
 int RunApplication(int argc, char** argv, const std::string& programFile,
                    const std::function<int()>& whenShown,
                    const std::function<void()>& beforeWindows) {
+  startingProgram = programFile;
+  qtMessages = qInstallMessageHandler(SayNoDisplay);
   QApplication application(argc, argv);
+  qInstallMessageHandler(qtMessages);
   // The installed launcher, so that the desktop groups the windows under it.
   QGuiApplication::setDesktopFileName(PWB_DESKTOP_ID);
   QtUiService ui;

@@ -26,10 +26,16 @@ const ProgramSettingRow& ProgramSettingOf(ProgramSetting setting) {
                        [setting](const ProgramSettingRow& row) { return row.setting == setting; });
 }
 
-std::optional<int> JobsOf(std::string_view text) {
+std::optional<long long> JobCount(std::string_view text) {
   bool number = false;
   const long long jobs =
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLongLong(&number);
   if (!number || jobs < 1) return std::nullopt;
-  return static_cast<int>(std::min<long long>(jobs, kMostJobs));
+  return jobs;
+}
+
+std::optional<int> JobsOf(std::string_view text) {
+  const std::optional<long long> jobs = JobCount(text);
+  if (!jobs) return std::nullopt;
+  return static_cast<int>(std::min<long long>(*jobs, kMostJobs));
 }

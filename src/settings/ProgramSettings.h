@@ -32,6 +32,7 @@ const ProgramSettingRow& ProgramSettingOf(ProgramSetting setting);
 // processes.
 inline constexpr int kMostJobs = 64;
 
-// A number of engines at once as typed: nothing when it is no whole number of at least 1, and
-// kMostJobs for any number above it.
+// A number of engines at once as typed: nothing when it is no whole number of at least 1.
+std::optional<long long> JobCount(std::string_view text);
+// JobCount, and kMostJobs for any number above it.
 std::optional<int> JobsOf(std::string_view text);

@@ -24,7 +24,7 @@ constexpr InOutCause kInOutCauses[] = {
     {ENOENT, "io_error_notfound"}, {EACCES, "io_error_denied"},     {EPERM, "io_error_denied"},
     {ENOSPC, "io_error_diskfull"}, {EDQUOT, "io_error_diskfull"},   {EROFS, "io_error_readonly"},
     {EISDIR, "io_error_isfolder"}, {ENOTDIR, "io_error_notfolder"}, {EFBIG, "io_error_toolarge"},
-    {0, "io_error_other"},
+    {ELOOP, "io_error_loop"},      {0, "io_error_other"},
 };
 
 // A message without its text: the key and each argument in brackets.

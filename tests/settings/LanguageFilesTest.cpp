@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"io_error_notfolder", {kText, kText}},
     {"io_error_toolarge", {kText, kText}},
     {"io_error_other", {kText, kText}},
+    {"io_error_loop", {kText, kText}},
     {"lib_error_partlyread", {kText}},
     {"lib_error_unreadable", {kText}},
     {"mag_error_unreadable", {kText}},
@@ -120,12 +122,17 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"cli_error_option", {kText}},
     {"cli_error_argument", {kText}},
     {"cli_error_value", {kText}},
-    {"cli_error_jobs", {kText, kNumber, kNumber}},
+    {"cli_error_jobs", {kText, kNumber}},
+    {"cli_error_shard", {kText}},
     {"cli_error_nolibrary", {}},
     {"cli_error_codepage", {kText}},
     {"cli_error_library", {kText}},
     {"cli_error_location", {kText}},
     {"cli_error_magazine", {kText}},
+    {"cli_error_nomagazines", {kText}},
+    {"cli_error_unexpected", {kText}},
+    {"cli_shard_empty", {kNumber, kNumber}},
+    {"cli_watch_refused", {kNumber}},
     {"cli_error_report", {kText, kText}},
     {"cli_error_output", {kText}},
     {"cli_built", {kText, kText, kText}},
@@ -133,6 +140,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"cli_refused", {kText, kText}},
     {"cli_failed", {kText, kText, kNumber, kText}},
     {"main_error_nolayoutcss", {kText}},
+    {"main_error_nodisplay", {}},
     {"main_error_codepage", {kText, kText}},
     {"main_reg_register", {}},
     {"main_reg_delete", {}},
@@ -250,6 +258,8 @@ TEST_P(LanguageFileTest, InOutErrorsAreToldInTheLanguageWithTheirFile) {
   TempDir temp;
   temp.Write("file.txt", "x");
   const std::string missing = temp.Path() + "gone/lib.plb";
+  const std::string loop = temp.Path() + "loop.plb";
+  std::filesystem::create_symlink("loop.plb", loop);
   struct Case {
     const char* key;
     std::string path;
@@ -267,6 +277,11 @@ TEST_P(LanguageFileTest, InOutErrorsAreToldInTheLanguageWithTheirFile) {
       {"io_error_diskfull", missing, raise(missing, ENOSPC)},
       {"io_error_readonly", missing, raise(missing, EROFS)},
       {"io_error_other", missing, raise(missing, EIO)},
+      {"io_error_loop", loop,
+       [&] {
+         std::string bytes;
+         platform::ReadWholeFile(loop, bytes);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
