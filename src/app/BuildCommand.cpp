@@ -553,6 +553,12 @@ std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const 
     host.library.FillLocations(host.locations);
     if (!SelectLocation(host, options.location)) return kUsage;
     host.library.LoadMagazines(host.magazines);
+    // A listed file that is not there is left out, said as unreadable, rather than built.
+    for (int i = 0; i < host.magazines.Count(); ++i)
+      if (const auto magazine =
+              std::dynamic_pointer_cast<TMagazineReader>(host.magazines.Object(i));
+          magazine && magazine->UnreadableIfMissing())
+        host.magazines.Put(i, magazine->GetDisplayName());
   } catch (const std::exception& error) {
     PrintMessage(stderr, "cli_error_library", {error.what()});
     return kUsage;
@@ -565,7 +571,7 @@ std::optional<int> LoadLibrary(CommandHost& host, const Options& options, const 
 // in a line of its own. The handler that was there before, while this one stands in.
 QtMessageHandler qtMessages = nullptr;
 void QuietRefusedWatches(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && text.startsWith(QLatin1String("inotify_add_watch"))) return;
+  if (text.startsWith(QLatin1String("inotify_add_watch"))) return;
   qtMessages(type, context, text);
 }
 

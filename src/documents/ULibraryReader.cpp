@@ -202,7 +202,7 @@ void TLibraryReader::LoadMagazines(platform::TStrings& list) {
         if (reads[i].read)
           magazine->LoadFromRead(paths[i], std::exchange(reads[i], {}));
         else
-          magazine->LoadListed(paths[i]);
+          magazine->LoadFromFile(paths[i]);
       } catch (const std::exception&) {
         if (!unreadable.empty()) unreadable += "\r\n";
         unreadable += magazine->ReadError();

@@ -91,8 +91,7 @@ class TLibraryReader {
   // library at once. The operations
   // that take an index raise platform::EListError for an index outside the list (and before
   // LoadMagazines, when there is no list), and change and save nothing then.
-  // A magazine file that cannot be read or is not there is listed all the same, marked
-  // (TMagazineReader::Readable),
+  // A magazine file that cannot be read is listed all the same, marked (TMagazineReader::Readable),
   // and every such file is reported in one message once the list is filled.
   void LoadMagazines(platform::TStrings& list);
   // The magazine files as the library names them, in list order: paths relative to the magazine

@@ -29,13 +29,6 @@ void TMagazineReader::LoadFromFile(const std::string& path) {
   Load(path, [&] { Tree.LoadFromFile(path, &stamp_); });
 }
 
-void TMagazineReader::LoadListed(const std::string& path) {
-  Load(path, [&] {
-    Tree.LoadFromFile(path, &stamp_);
-    if (!stamp_.exists) throw platform::EInOutError(path, ENOENT);
-  });
-}
-
 void TMagazineReader::LoadFromRead(const std::string& path, platform::AheadRead&& read) {
   Load(path, [&] {
     stamp_ = std::move(read.stamp);
@@ -76,6 +69,12 @@ void TMagazineReader::Save() {
     throw;
   }
   renameEntries();
+}
+
+bool TMagazineReader::UnreadableIfMissing() {
+  if (!Readable() || stamp_.exists || FileName.empty()) return false;
+  readError_ = platform::EInOutError(Dir + FileName, ENOENT).what();
+  return true;
 }
 
 std::string TMagazineReader::UnreadableText() const {

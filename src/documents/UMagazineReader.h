@@ -33,9 +33,6 @@ class TMagazineReader : public platform::TObject {
   // document). A missing file is an empty document. A file that cannot be read raises the error
   // and leaves the document empty and unreadable.
   void LoadFromFile(const std::string& path);
-  // The same for a file that the library lists, where a missing file is unreadable too: the
-  // engine would run on the library's settings alone.
-  void LoadListed(const std::string& path);
   // The same with the file's bytes and stamp as platform::ReadFilesAhead read them.
   void LoadFromRead(const std::string& path, platform::AheadRead&& read);
   // Tree.SaveToFile(Dir + FileName) through SaveChecked: when another program has changed the
@@ -45,6 +42,10 @@ class TMagazineReader : public platform::TObject {
 
   // Whether the file could be read, and else why not (the error's text, naming the file).
   bool Readable() const { return readError_.empty(); }
+  // A document whose file was not there when it was read is an empty one, which may yet be
+  // saved; for a build, which would run it on the library's settings alone, it becomes
+  // unreadable, saying so. True when it did.
+  bool UnreadableIfMissing();
   const std::string& ReadError() const { return readError_; }
   // The file's identity (platform::FileIdentity) when it was read; empty after a save.
   const std::string& IdentityWhenRead() const { return stamp_.identity; }

@@ -1060,4 +1060,221 @@ TEST_F(BuildCommand, TheStateForgetsMagazinesNoLongerListed) {
   EXPECT_NE(state().find("/b.pmg\n"), std::string::npos);
 }
 
+// An error that nothing caught on its way ends the command with a message and status 2, never
+// an abort; here the working folder is gone, so no relative path can be made absolute.
+TEST_F(BuildCommand, AnErrorNothingCaughtEndsWithAMessage) {
+  const platform::ProcessRun run =
+      platform::RunProcess({"/bin/sh", "-c",
+                            "mkdir gone && cd gone && rmdir ../gone && "
+                            "exec \"$0\" --build library.plb",
+                            dir.Path() + "PelorinWebBuilder"},
+                           dir.Path() + "lib/", size_t{1} << 20);
+  EXPECT_EQ(run.signal, 0) << run.log;
+  EXPECT_EQ(run.exitCode, 2) << run.log;
+  EXPECT_NE(run.log.find("unexpected error"), std::string::npos) << run.log;
+  EXPECT_EQ(Runs(), "");
+}
+
+// The language file turns into a folder while the engines run, so that every message raises:
+// the engine still running and its child are stopped, what was built stays recorded, and the
+// error itself is said in the system's words.
+TEST_F(BuildCommand, AnErrorDuringARunStopsTheEnginesAndKeepsWhatWasBuilt) {
+  Magazine("b", "hang.txt");
+  dir.Write("engine.sh", std::string("case \"$4\" in *a.txt) while [ ! -s child.txt ]; do "
+                                     "sleep 0.05; done; mv ../English.lng ../English.away; "
+                                     "mkdir ../English.lng;; esac\n") +
+                             kEngine);
+  const platform::ProcessRun run = Run({"--build", "library.plb", "--jobs", "3"});
+  const pid_t child = std::stoi("0" + ReadIfThere("lib/child.txt"));
+  EXPECT_EQ(run.signal, 0) << run.log;
+  EXPECT_EQ(run.exitCode, 2) << run.log;
+  EXPECT_NE(run.log.find("English.lng"), std::string::npos) << run.log;
+  const bool stopped =
+      WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(child)); });
+  EXPECT_TRUE(stopped);
+  if (!stopped) ::kill(child, SIGKILL);
+  // a was built and recorded before the error: a build of what changed leaves it out.
+  std::filesystem::remove(dir.Path() + "English.lng");
+  std::filesystem::rename(dir.Path() + "English.away", dir.Path() + "English.lng");
+  Magazine("b", "b.txt");
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
+  EXPECT_EQ(Run({"--build", "library.plb", "--changed"}).exitCode, 0);
+  EXPECT_EQ(Runs().find("article/a.txt"), std::string::npos) << Runs();
+}
+
+// --build or --list anywhere asks for the command line, the library first too; the window form
+// (Qt's options included) without a display says so and ends with status 2.
+TEST_F(BuildCommand, TheCommandLineIsChosenByItsOptionsAnywhere) {
+  NoDisplay noDisplay;
+  const std::string all = "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string said;
+    std::string runs;
+  } cases[] = {
+      {{"library.plb", "--build", "--jobs", "2"}, 0, "Mag c (c.pmg): ok", all},
+      {{"library.plb", "--magazine", "b.pmg"}, 0, "Mag b (b.pmg): ok", "article/b.txt Default\n"},
+      {{"library.plb", "--list"}, 0, "a.pmg\nb.pmg\nc.pmg\n", ""},
+      {{"library.plb", "--build"}, 0, "Mag a (a.pmg): ok", all},
+      {{"library.plb"}, 2, "The window cannot open", ""},
+      {{"-session", "restored", "library.plb"}, 2, "The window cannot open", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    const platform::ProcessRun run = Run(c.arguments);
+    EXPECT_EQ(run.signal, 0) << run.log;
+    EXPECT_EQ(run.exitCode, c.status) << run.log;
+    EXPECT_NE(run.log.find(c.said), std::string::npos) << run.log;
+    EXPECT_EQ(Runs(), c.runs);
+  }
+}
+
+// A file that is no library reads as one without magazines: a job with a wrong path fails, and
+// says why, rather than build nothing and succeed.
+TEST_F(BuildCommand, ALibraryOfNoMagazinesFails) {
+  std::string noise(4096, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+  const struct {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"magazine/a.pmg", ""},  // a magazine, as it is
+      {"noise.plb", noise},
+      {"empty.plb", ""},
+      {"bare.plb", "Name=Bare\r\nDir.Magazine=magazine\\\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (std::string(c.file).ends_with(".plb")) dir.Write(std::string("lib/") + c.file, c.bytes);
+    for (const char* command : {"--build", "--list"}) {
+      SCOPED_TRACE(command);
+      const platform::ProcessRun run = Run({command, c.file});
+      EXPECT_EQ(run.exitCode, 1) << run.log;
+      EXPECT_NE(run.log.find("lists no magazine"), std::string::npos) << run.log;
+      EXPECT_NE(run.log.find(c.file), std::string::npos) << run.log;
+    }
+  }
+  EXPECT_EQ(Runs(), "");
+}
+
+// Each mistake is said as what it is, and nothing runs that the message says would not.
+TEST_F(BuildCommand, MessagesSayWhatIsWrong) {
+  std::filesystem::create_symlink("loop.plb", dir.Path() + "lib/loop.plb");
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string said;
+    std::string unsaid;
+  } cases[] = {
+      {{"--build", "library.plb", "--report"}, 2, "The option --report needs a value", "--jobs"},
+      {{"--location"}, 2, "The option --location needs a value", "--jobs"},
+      {{"--build", "library.plb", "--jobs", "65"}, 2, "--jobs 65: ", "runs 64"},
+      {{"--build", "library.plb", "-j1000"}, 2, "--jobs 1000: ", "runs 64"},
+      {{"--build", "magazine"}, 2, "This is a folder", "no such file"},
+      {{"--build", "loop.plb"}, 2, "loop of symbolic links", "no such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const platform::ProcessRun run = Run(c.arguments);
+    EXPECT_EQ(run.exitCode, c.status) << run.log;
+    EXPECT_NE(run.log.find(c.said), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find(c.unsaid), std::string::npos) << run.log;
+  }
+  EXPECT_EQ(Runs(), "");
+}
+
+// A magazine file that the library lists and that is not there is said and never run; the others
+// build as before.
+TEST_F(BuildCommand, AMissingMagazineFileIsSaidAndNotRun) {
+  std::filesystem::remove(dir.Path() + "lib/magazine/b.pmg");
+  const platform::ProcessRun run = Run({"--build", "library.plb", "--report", "report.jsonl"});
+  EXPECT_EQ(run.exitCode, 1) << run.log;
+  EXPECT_EQ(Runs(), "article/a.txt Default\narticle/c.txt Default\n");
+  EXPECT_NE(run.log.find("magazine/b.pmg\nThere is no such file"), std::string::npos) << run.log;
+  EXPECT_NE(ReadIfThere("lib/report.jsonl").find("\"status\":\"unreadable\""), std::string::npos);
+}
+
+// The shard K/N builds the magazines at places K, K + N, ... of the list, counted from 1; one
+// that holds none builds nothing and succeeds. With --magazine it builds those of both.
+TEST_F(BuildCommand, AShardBuildsItsPlacesOfTheList) {
+  const struct {
+    std::vector<std::string> more;
+    int status;
+    std::string runs;
+  } cases[] = {
+      {{"--shard", "1/5"}, 0, "article/a.txt Default\n"},
+      {{"--shard", "3/5"}, 0, "article/c.txt Default\n"},
+      {{"--shard", "4/5"}, 0, ""},
+      {{"--shard", "5/5"}, 0, ""},
+      {{"--shard", "1/2"}, 0, "article/a.txt Default\narticle/c.txt Default\n"},
+      {{"--shard=2/2"}, 0, "article/b.txt Default\n"},
+      {{"--shard", "1/1"},
+       0,
+       "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n"},
+      {{"--shard", "1/2", "--magazine", "c.pmg", "--magazine", "b.pmg"},
+       0,
+       "article/c.txt Default\n"},
+      {{"--shard", "2/2", "--magazine", "c.pmg"}, 0, ""},
+      {{"--shard", "0/5"}, 2, ""},
+      {{"--shard", "6/5"}, 2, ""},
+      {{"--shard", "1/0"}, 2, ""},
+      {{"--shard", "2"}, 2, ""},
+      {{"--shard", "1/2/3"}, 2, ""},
+      {{"--shard", "a/b"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.more[0] + " " + c.more.back());
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    std::vector<std::string> arguments = {"--build", "library.plb"};
+    arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+    const platform::ProcessRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, c.status) << run.log;
+    EXPECT_EQ(Runs(), c.runs);
+    EXPECT_EQ(run.log.find("give the shard as K/N") != std::string::npos, c.status == 2) << run.log;
+  }
+}
+
+// Past the system's limit of watches (lowered in a user namespace of the test's own) the watch
+// says so once, in a line of its own, and still sees a change; Qt's warning for every path at
+// every round stays out.
+TEST_F(BuildCommand, AWatchPastTheLimitOfWatchesSaysSoOnce) {
+  for (const char* name : {"a", "b", "c"})
+    dir.Write(std::string("lib/article/") + name + ".txt", std::string("text of ") + name);
+  const platform::ProcessRun probe = platform::RunProcess(
+      {"/usr/bin/unshare", "-Ur", "sh", "-c", "echo 2 > /proc/sys/user/max_inotify_watches"}, "");
+  if (probe.exitCode != 0) GTEST_SKIP() << "no user namespace of our own: " << probe.log;
+  platform::ProcessRun failure;
+  std::unique_ptr<platform::RunningProcess> watching = platform::StartProcess(
+      {"/usr/bin/unshare", "-Ur", "sh", "-c",
+       "echo 2 > /proc/sys/user/max_inotify_watches && exec \"$0\" --watch --report "
+       "report.jsonl library.plb",
+       dir.Path() + "PelorinWebBuilder"},
+      dir.Path() + "lib/", size_t{1} << 20, failure);
+  ASSERT_TRUE(watching);
+  ASSERT_TRUE(FirstRoundEnded());
+  const pid_t program = std::stoi(dir.Read("lib/program.pid"));
+  // Two rounds more, each seen by looking, since nothing can be watched. A change made before a
+  // wait began is not seen by it: it is made again now and then.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove(dir.Path() + "lib/report.jsonl");
+    int changes = 0;
+    auto change = [&] { dir.Write("lib/article/b.txt", "new text " + std::to_string(++changes)); };
+    change();
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, change);
+    again.start(1500);
+    EXPECT_TRUE(WaitUntil([&] { return !ReadIfThere("lib/report.jsonl").empty(); }));
+  }
+  ::kill(program, SIGINT);
+  const platform::ProcessRun run = watching->Finish();
+  EXPECT_EQ(run.exitCode, 130) << run.log;
+  EXPECT_EQ(run.log.find("inotify_add_watch"), std::string::npos) << run.log;
+  const size_t said = run.log.find("cannot be watched");
+  EXPECT_NE(said, std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("cannot be watched", said + 1), std::string::npos) << run.log;
+}
+
 }  // namespace
