@@ -671,7 +671,7 @@ bool IsBuildCommand(int argc, char** argv) {
 
 namespace {
 
-int RunOptions(int argc, char** argv);
+int RunOptions(int argc, char** argv, TextUi& ui);
 
 // An error that nothing on its way caught ends the command with a message, never an abort. The
 // run's engines were stopped and waited for as the error left it, and what was built was kept;
@@ -711,7 +711,7 @@ int RunBuildCommand(int argc, char** argv) {
     }
   } services;
   try {
-    return RunOptions(argc, argv);
+    return RunOptions(argc, argv, ui);
   } catch (const std::exception& error) {
     return EndOnError(error.what());
   } catch (...) {
@@ -722,7 +722,7 @@ int RunBuildCommand(int argc, char** argv) {
 namespace {
 
 // What the options ask for, once the services are there.
-int RunOptions(int argc, char** argv) {
+int RunOptions(int argc, char** argv, TextUi& ui) {
   int status = kBuilt;
   const std::optional<Options> options = ParseOptions(argc, argv, status);
   if (!options) return status;

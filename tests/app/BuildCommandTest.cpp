@@ -1120,6 +1120,14 @@ TEST_F(BuildCommand, TheCommandLineIsChosenByItsOptionsAnywhere) {
       {{"library.plb"}, 2, "The window cannot open", ""},
       {{"-session", "restored", "library.plb"}, 2, "The window cannot open", ""},
   };
+  // Two jobs end in either order.
+  const auto sorted = [](const std::string& lines) {
+    std::vector<std::string> each;
+    std::istringstream text(lines);
+    for (std::string line; std::getline(text, line);) each.push_back(line);
+    std::sort(each.begin(), each.end());
+    return each;
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
     std::filesystem::remove(dir.Path() + "lib/runs.txt");
@@ -1127,7 +1135,7 @@ TEST_F(BuildCommand, TheCommandLineIsChosenByItsOptionsAnywhere) {
     EXPECT_EQ(run.signal, 0) << run.log;
     EXPECT_EQ(run.exitCode, c.status) << run.log;
     EXPECT_NE(run.log.find(c.said), std::string::npos) << run.log;
-    EXPECT_EQ(Runs(), c.runs);
+    EXPECT_EQ(sorted(Runs()), sorted(c.runs));
   }
 }
 
