@@ -8,21 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "Memory.h"
 #include "TempDir.h"
 #include "Timing.h"
 #include "settings/RecentLibraries.h"
 
 namespace {
-
-constexpr double kMb = 1024.0 * 1024.0;
-
-// The process's peak resident memory in bytes (VmHWM); 0 when it cannot be read.
-std::size_t PeakBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
-  return 0;
-}
 
 // Written in pieces, so that the floor holds no copy of the file.
 void WriteLineBreaks(const std::string& path, std::size_t bytes) {
@@ -44,13 +35,13 @@ int main(int argc, char** argv) {
   WriteLineBreaks(store, static_cast<std::size_t>(megabytes) << 20);
   WriteLineBreaks(store + "_locations", static_cast<std::size_t>(megabytes) << 20);
   const RecentLibraries recent(store);
-  const std::size_t floor = PeakBytes();
+  const std::size_t floor = StatusBytes("VmHWM");
   std::size_t listed = 0;
   const double seconds = TimeOf([&] {
     listed = recent.Existing().size();
     listed += recent.LocationOf(folder.Path() + "a.plb").size();
   });
-  const std::size_t peak = PeakBytes();
+  const std::size_t peak = StatusBytes("VmHWM");
   std::printf("stores of %ld MB of line breaks: %zu entries read in %.3f s\n", megabytes, listed,
               seconds);
   std::printf("peak %.1f MB, floor %.1f MB: %.1f MB for the reads\n",

@@ -8,27 +8,16 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "Memory.h"
 #include "TempDir.h"
 #include "external/RunLog.h"
 #include "external/UExecuter.h"
 #include "settings/UIniFileReader.h"
 
 namespace {
-
-constexpr double kMb = 1024.0 * 1024.0;
-
-// A line of /proc/self/status, such as VmHWM, in bytes; 0 when it cannot be read.
-std::size_t StatusBytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(key + ":", 0) == 0)
-      return std::strtoull(line.c_str() + key.size() + 1, nullptr, 10) * 1024;
-  return 0;
-}
 
 // Holds a buffer of the size, every page of it touched, and lets it go.
 void HoldPlainBuffer(std::size_t bytes) {

@@ -12,10 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "Memory.h"
 #include "TempDir.h"
 #include "Timing.h"
 #include "external/RunScheduler.h"
@@ -25,16 +25,6 @@
 #include "settings/UIniFileReader.h"
 
 namespace {
-
-constexpr double kMb = 1024.0 * 1024.0;
-
-// The process's peak resident memory in bytes (VmHWM); 0 when it cannot be read.
-std::size_t PeakBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
-  return 0;
-}
 
 // The progress window, and the run log opened on the newest run at evenly spaced ends of runs,
 // as a user's click would open it: from the event loop that drains the engines' pipes.
@@ -104,7 +94,7 @@ int Run(int argc, char** argv) {
   bool built = false;
   const double seconds =
       TimeOf([&] { built = RunScheduler(progress).Run(std::move(entries), jobs); });
-  std::printf("%.3f %zu %d\n", seconds, PeakBytes(), built ? 1 : 0);
+  std::printf("%.3f %zu %d\n", seconds, StatusBytes("VmHWM"), built ? 1 : 0);
 
   delete FrmRunLog;
   FrmRunLog = nullptr;

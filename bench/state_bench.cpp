@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Memory.h"
 #include "TempDir.h"
 #include "Timing.h"
 #include "external/BuildState.h"
@@ -20,13 +21,7 @@
 namespace {
 
 // The process's peak resident memory so far, in MB.
-double PeakMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
-  return 0;
-}
+double PeakMb() { return static_cast<double>(StatusBytes("VmHWM")) / kMb; }
 
 }  // namespace
 
