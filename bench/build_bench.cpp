@@ -94,15 +94,17 @@ std::string WriteLibrary(const TempDir& folder, int count) {
   return folder.Write("lib/bench.plb", library);
 }
 
+// A library that lists no magazines ends with status 1, which its build is timed for.
 double TimeBuild(const ProgramFolder& program, const std::string& library, int jobs,
-                 const std::vector<std::string>& more = {}) {
+                 const std::vector<std::string>& more = {}, int expected = 0) {
   std::vector<std::string> argv = {program.Program(), "--build", library, "--jobs",
                                    std::to_string(jobs)};
   argv.insert(argv.end(), more.begin(), more.end());
   const double start = Now();
   const int status = Run(argv, std::filesystem::path(library).parent_path().string());
   const double seconds = Now() - start;
-  if (status != 0) std::fprintf(stderr, "build with %d jobs failed: %d\n", jobs, status);
+  if (status != expected)
+    std::fprintf(stderr, "build with %d jobs ended with %d, not %d\n", jobs, status, expected);
   return seconds;
 }
 
@@ -146,7 +148,7 @@ int main() {
     const std::string libraryDir = folder.Path() + "lib";
     std::vector<double> overheads;
     for (int round = 0; round < 5; ++round) {
-      const double build = TimeBuild(program, library, 1) - TimeBuild(program, empty, 1);
+      const double build = TimeBuild(program, library, 1) - TimeBuild(program, empty, 1, {}, 1);
       const double start = Now();
       for (int i = 0; i < kOverheadMagazines; ++i)
         Run({"/usr/bin/perl", program.Dir() + "trivial.pl", "dic/dictionary.txt",
@@ -176,7 +178,8 @@ int main() {
     for (int jobs : {1, 4, 8}) {
       std::vector<double> ratios;
       for (int round = 0; round < 5; ++round) {
-        const double build = TimeBuild(program, library, jobs) - TimeBuild(program, empty, jobs);
+        const double build =
+            TimeBuild(program, library, jobs) - TimeBuild(program, empty, jobs, {}, 1);
         const double start = Now();
         Run({"/bin/sh", "-c",
              "xargs -0 -n 8 -P " + std::to_string(jobs) + " /usr/bin/perl '" + program.Dir() +
