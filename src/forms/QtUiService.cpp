@@ -5,17 +5,26 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 #include "forms/FileDialogFilter.h"
 #include "forms/ShownMessage.h"
-#include "forms/runs/UFrmRunLog.h"
 #include "platform/CodePage.h"
 #include "platform/Console.h"
+#include "settings/UIniFileReader.h"
 
 namespace {
 
 // Nobody is there to answer (see EndUnattended).
 bool unattended = false;
+
+std::function<void()> runLogOpener;
+
+// The caption of the button that leads to the run log: the engine menu's item.
+QString RunLogCaption() {
+  const char* key = "main_menu_e_runlog";
+  return platform::ToUnicode(IniReader != nullptr ? IniReader->ReadCaption(key, key) : key);
+}
 
 // A message that no box can show, on standard error.
 void Print(const std::string& caption, const std::string& text) {
@@ -96,7 +105,7 @@ void QtUiService::ShowRunFailure(const std::string& text) {
   SetUp(box, platform::ApplicationTitle(), text);
   QPushButton* log = box.addButton(RunLogCaption(), QMessageBox::ActionRole);
   box.exec();
-  if (box.clickedButton() == log && FrmRunLog != nullptr) FrmRunLog->ShowNewest();
+  if (box.clickedButton() == log && runLogOpener) runLogOpener();
 }
 
 bool QtUiService::AskYesNo(const std::string& caption, const std::string& text) {
@@ -136,3 +145,5 @@ std::optional<std::string> QtUiService::ChooseFileToSave(const std::string& filt
 std::optional<std::string> QtUiService::ChooseNewFile(const std::string& filter) {
   return ChooseSaved(filter, false);
 }
+
+void SetRunLogOpener(std::function<void()> open) { runLogOpener = std::move(open); }

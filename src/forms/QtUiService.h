@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/UiService.h"
 
 // The message boxes, questions and open-file dialog that the user sees. Installs itself for its
@@ -28,3 +30,7 @@ class QtUiService : public platform::UiService {
   // answered No or Cancel, and no file is chosen.
   void EndUnattended();
 };
+
+// Opens the run log on its newest run, for the button of a failed run's message. The run log
+// window sets it for its lifetime, so that the service need not know the window.
+void SetRunLogOpener(std::function<void()> open);

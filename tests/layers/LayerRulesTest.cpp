@@ -1,6 +1,7 @@
-// Every file under src/ may include only its own layer, the layers below it and the Qt modules
-// its layer links. The compiler cannot keep this: all layers share one include root, and so do
-// Debian's Qt modules.
+// Every file under src/ may include only what the pwb_layer and pwb_room lines of its folder
+// allow: its own part, the layers below it, the rooms it names and the Qt modules its layer links.
+// The compiler keeps only part of this: a room shares its layer's include root, and Debian's Qt
+// modules share one.
 
 #include <QLibraryInfo>
 #include <QString>
@@ -17,47 +18,44 @@
 #include <string_view>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Layer {
-  std::string_view folder;  // under src/
+// A layer, a room or a file with a rule of its own.
+struct Part {
+  std::string_view path;  // under src/
   std::vector<std::string_view> mayInclude;
   std::vector<std::string_view> qtModules;
 };
 
-const std::vector<Layer>& Layers() {
-  static const std::vector<Layer> layers = {
-      {"platform", {"platform"}, {"QtCore"}},
-      {"settings", {"platform", "settings"}, {"QtCore"}},
-      {"external", {"platform", "settings", "external"}, {"QtCore"}},
-      {"documents", {"platform", "settings", "external", "documents"}, {"QtCore"}},
-      {"forms/controls", {"platform", "forms/controls"}, {"QtCore", "QtGui", "QtWidgets"}},
-      {"forms",
-       {"platform", "settings", "external", "documents", "forms/controls", "forms"},
-       {"QtCore", "QtGui", "QtWidgets"}},
-      // QtSvg for the build's icon writer alone, so the program itself does not link it.
-      {"app",
-       {"platform", "settings", "external", "documents", "forms/controls", "forms", "app"},
-       {"QtCore", "QtGui", "QtWidgets", "QtSvg"}},
+const std::vector<Part>& Parts() {
+  static const std::vector<Part> parts = {
+#include PWB_LAYER_TABLE
   };
-  return layers;
+  return parts;
 }
 
-bool StartsWithFolder(std::string_view path, std::string_view folder) {
-  return path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
-         path[folder.size()] == '/';
+// Whether the part is the path or a folder that holds it.
+bool Holds(std::string_view part, std::string_view path) {
+  return path.substr(0, part.size()) == part &&
+         (path.size() == part.size() || path[part.size()] == '/');
 }
 
-// The layer of a path under src/: the longest folder that holds it.
-const Layer* LayerOf(std::string_view path) {
-  const Layer* found = nullptr;
-  for (const Layer& layer : Layers())
-    if (StartsWithFolder(path, layer.folder) &&
-        (!found || layer.folder.size() > found->folder.size()))
-      found = &layer;
+// The part of a path under src/: the longest that holds it.
+const Part* PartOf(std::string_view path) {
+  const Part* found = nullptr;
+  for (const Part& part : Parts())
+    if (Holds(part.path, path) && (!found || part.path.size() > found->path.size())) found = &part;
   return found;
+}
+
+const Part* Named(std::string_view path) {
+  const auto part =
+      std::find_if(Parts().begin(), Parts().end(), [&](const Part& p) { return p.path == path; });
+  return part == Parts().end() ? nullptr : &*part;
 }
 
 const fs::path& QtHeaders() {
@@ -79,38 +77,47 @@ bool Listed(const std::vector<std::string_view>& list, std::string_view item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// What is wrong with one include line of a file in `layer`, or nothing.
-std::optional<std::string> CheckInclude(const Layer& layer, const std::string& line) {
+// What is wrong with one include line of a file in `part`, or nothing.
+std::optional<std::string> CheckInclude(const Part& part, const std::string& line) {
   static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::smatch m;
   if (!std::regex_search(line, m, include)) return std::nullopt;
   const std::string header = m[2];
   if (m[1] == "\"") {
-    const Layer* target = LayerOf(header);
+    const Part* target = PartOf(header);
     if (!target) return "names no layer: " + header;
-    if (!Listed(layer.mayInclude, target->folder))
-      return std::string(layer.folder) + " may not include " + header;
+    if (!Listed(part.mayInclude, target->path))
+      return std::string(part.path) + " may not include " + header;
     return std::nullopt;
   }
   if (header.empty() || header[0] != 'Q') return std::nullopt;
   const auto module = QtModuleOf(header);
   if (!module) return "unknown Qt header: " + header;
-  if (!Listed(layer.qtModules, *module))
-    return std::string(layer.folder) + " may not include " + header + " of " + *module;
+  if (!Listed(part.qtModules, *module))
+    return std::string(part.path) + " may not include " + header + " of " + *module;
   return std::nullopt;
 }
 
-std::vector<std::string> CheckFile(const Layer& layer, std::istream& text) {
+// Every fault of the sources below `src`, each led by its file; a folder of sources that no line
+// declares is one, since its files would pass for shared files of the layer around it.
+std::vector<std::string> TreeFaults(const fs::path& src) {
   std::vector<std::string> faults;
-  std::string line;
-  while (std::getline(text, line))
-    if (auto fault = CheckInclude(layer, line)) faults.push_back(*fault);
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const std::string relative = fs::relative(entry.path(), src).generic_string();
+    const std::string folder = fs::path(relative).parent_path().generic_string();
+    if (!Named(folder)) {
+      faults.push_back(relative + ": " + folder + " is declared as no layer or room");
+      continue;
+    }
+    std::ifstream text(entry.path());
+    for (std::string line; std::getline(text, line);)
+      if (auto fault = CheckInclude(*PartOf(relative), line))
+        faults.push_back(relative + ": " + *fault);
+  }
+  std::sort(faults.begin(), faults.end());
   return faults;
-}
-
-const Layer& Named(std::string_view folder) {
-  return *std::find_if(Layers().begin(), Layers().end(),
-                       [&](const Layer& l) { return l.folder == folder; });
 }
 
 struct RuleCase {
@@ -127,7 +134,9 @@ class LayerRule : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(LayerRule, IsKept) {
   const RuleCase& c = GetParam();
-  const auto fault = CheckInclude(Named(c.layer), c.line);
+  const Part* part = Named(c.layer);
+  ASSERT_NE(part, nullptr) << c.layer << " is in no pwb_layer or pwb_room line";
+  const auto fault = CheckInclude(*part, c.line);
   EXPECT_EQ(!fault.has_value(), c.allowed) << c.line << ": " << fault.value_or("allowed");
 }
 
@@ -150,26 +159,56 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"WidgetsInForms", "forms", "#include <QWidget>", true},
         RuleCase{"SvgInTheProgramFolder", "app", "#include <QSvgGenerator>", true},
         RuleCase{"SvgBelowTheProgramFolder", "forms", "#include <QSvgGenerator>", false},
-        RuleCase{"SpacedDirective", "external", "  #  include \"forms/UFrmMain.h\"", false}),
+        RuleCase{"SpacedDirective", "external", "  #  include \"forms/UFrmMain.h\"", false},
+        RuleCase{"RoomUsesSharedFiles", "forms/runs", "#include \"forms/DialogForm.h\"", true},
+        RuleCase{"RoomUsesControls", "forms/about", "#include \"forms/controls/Image.h\"", true},
+        RuleCase{"RoomUsesLayers", "forms/layout", "#include \"platform/TextFile.h\"", true},
+        RuleCase{"RoomIntoRoom", "forms/layout", "#include \"forms/settings/SettingsForm.h\"",
+                 false},
+        RuleCase{"RoomIntoNamedRoom", "forms/settings",
+                 "#include \"forms/layout/UFrmEditLayout.h\"", true},
+        RuleCase{"MainOpensDialogs", "forms/main", "#include \"forms/runs/UFrmRunLog.h\"", true},
+        RuleCase{"DialogIntoMain", "forms/settings", "#include \"forms/main/UFrmMain.h\"", false},
+        RuleCase{"SharedFileIntoRoom", "forms", "#include \"forms/runs/UFrmRunLog.h\"", false},
+        RuleCase{"WindowsTableIntoRoom", "forms/Windows.cpp",
+                 "#include \"forms/about/UFrmVersion.h\"", true},
+        RuleCase{"StartupIntoUnnamedRoom", "forms/Startup.cpp",
+                 "#include \"forms/runs/UFrmProgress.h\"", false},
+        RuleCase{"WidgetsInARoom", "forms/main", "#include <QWidget>", true}),
     [](const testing::TestParamInfo<RuleCase>& row) { return std::string(row.param.name); });
 
 TEST(LayerRules, HoldForEverySourceFile) {
   const fs::path src = fs::path(PWB_SOURCE_DIR) / "src";
-  int files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(src)) {
-    const auto ext = entry.path().extension();
-    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    const std::string relative = fs::relative(entry.path(), src).generic_string();
-    const Layer* layer = LayerOf(relative);
-    if (!layer) {
-      ADD_FAILURE() << relative << " is in no layer";
-      continue;
-    }
-    std::ifstream text(entry.path());
-    for (const auto& fault : CheckFile(*layer, text)) ADD_FAILURE() << relative << ": " << fault;
-    ++files;
+  ASSERT_TRUE(fs::exists(src / "platform")) << "no sources under " << src;
+  EXPECT_EQ(TreeFaults(src), std::vector<std::string>{});
+}
+
+// A tree of one file per kind of include, the wrong ones among them, as a change could bring.
+TEST(LayerRules, RefuseTheWrongIncludesOfATree) {
+  struct File {
+    const char* path;
+    const char* include;
+    const char* fault;  // after "path: "; nullptr when allowed
+  };
+  const File files[] = {
+      {"settings/Upward.h", "external/RunLog.h", "settings may not include external/RunLog.h"},
+      {"forms/layout/Across.cpp", "forms/settings/SettingsForm.h",
+       "forms/layout may not include forms/settings/SettingsForm.h"},
+      {"forms/Shared.cpp", "forms/runs/UFrmRunLog.h",
+       "forms may not include forms/runs/UFrmRunLog.h"},
+      {"forms/attic/Stray.cpp", "forms/Colors.h", "forms/attic is declared as no layer or room"},
+      {"forms/main/Hub.cpp", "forms/layout/UFrmEditLayout.h", nullptr},
+      {"forms/Windows.cpp", "forms/main/UFrmMain.h", nullptr},
+      {"documents/Down.cpp", "external/RunLog.h", nullptr},
+  };
+  TempDir tree;
+  std::vector<std::string> expected;
+  for (const File& file : files) {
+    tree.Write(file.path, std::string("#include \"") + file.include + "\"\n");
+    if (file.fault) expected.push_back(std::string(file.path) + ": " + file.fault);
   }
-  EXPECT_GT(files, 0) << "no sources found under " << src;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(TreeFaults(tree.Path()), expected);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "external/EngineOutput.h"
 #include "external/RunLog.h"
 #include "forms/EventHandler.h"
+#include "forms/QtUiService.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -152,9 +153,13 @@ TFrmRunLog::TFrmRunLog() : DialogForm("FrmRunLog", QSize(680, 460), FormBorder::
     if (isVisible()) platform::Guarded([this] { Follow(); });
   };
   AddNewRuns();
+  SetRunLogOpener([this] { ShowNewest(); });
 }
 
-TFrmRunLog::~TFrmRunLog() { EngineRunLog().changed = nullptr; }
+TFrmRunLog::~TFrmRunLog() {
+  EngineRunLog().changed = nullptr;
+  SetRunLogOpener(nullptr);
+}
 
 void TFrmRunLog::Translate() {
   TranslateForm();
@@ -302,9 +307,4 @@ void TFrmRunLog::Save(bool all) {
     return platform::WriteWholeFile(
         *path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   });
-}
-
-QString RunLogCaption() {
-  const char* key = "main_menu_e_runlog";
-  return platform::ToUnicode(IniReader != nullptr ? IniReader->ReadCaption(key, key) : key);
 }

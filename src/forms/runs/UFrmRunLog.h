@@ -70,7 +70,4 @@ class TFrmRunLog : public DialogForm {
   int leftOutAt_ = 0;
 };
 
-// The caption that leads to the run log: the engine menu's item.
-QString RunLogCaption();
-
 extern TFrmRunLog* FrmRunLog;
