@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <utility>
 
-#include "documents/SettingKeys.h"
 #include "documents/ULibraryReader.h"
 #include "external/UExecuter.h"
 #include "external/URegReader.h"
@@ -38,18 +37,6 @@ TFrmMain* FrmMain = nullptr;
 namespace {
 
 constexpr int kItemHeight = 12;
-
-// The heading cells and the language keys of their texts; the rows of the inherited settings
-// take theirs from the settings' table.
-struct THeading {
-  int column;
-  int row;
-  const char* key;
-};
-constexpr THeading kHeadings[] = {
-    {1, 0, "main_cell_f_library"}, {2, 0, "main_cell_f_location"}, {3, 0, "main_cell_f_magazine"},
-    {4, 0, "main_cell_directory"}, {5, 0, "main_cell_filename"},   {0, 6, "main_cell_location"},
-};
 
 }  // namespace
 
@@ -110,9 +97,8 @@ void TFrmMain::CreateControls(QWidget* client) {
   EdLibraryDescription = AddEdit("EdLibraryDescription", client, QRect(240, 4, 437, 20));
   main_lb_valid_argument = components_.AddLabel("main_lb_valid_argument", client, QPoint(16, 36),
                                                 "main_lb_valud_argument");
-  GdValidArguments = components_.Add(
-      new StringGrid({86, 23, 21, 22, 111, 239}, {24, 24, 24, 24, 23, 24, 24, 24, 24}, client),
-      "GdValidArguments");
+  grid_.emplace(client);
+  GdValidArguments = components_.Add(grid_->Grid(), "GdValidArguments");
   GdValidArguments->setGeometry(16, 52, 513, 229);
   SetValueBackground(GdValidArguments);
   main_lb_ls_magazine = components_.AddLabel("main_lb_ls_magazine", client, QPoint(540, 36));
@@ -259,8 +245,6 @@ void TFrmMain::CreateMenus() {
 
 void TFrmMain::FormCreate() {
   Library = std::make_unique<TLibraryReader>();
-  for (int column = 1; column <= 4; ++column) GdValidArguments->SetCell(column, kLocationRow, "-");
-  GdValidArguments->setCurrentCell(0, 0);
   CbListMagazine->setParent(LsMagazine->viewport());
   CbListMagazine->hide();
 }
@@ -293,11 +277,7 @@ void TFrmMain::FormShow() {
 
 void TFrmMain::Translate() {
   IniReader->TranslateForm(components_);
-  for (const THeading& heading : kHeadings)
-    GdValidArguments->SetCell(heading.column, heading.row, IniReader->ReadCaption(heading.key, ""));
-  for (const SettingRow& setting : kInheritedSettings)
-    GdValidArguments->SetCell(0, setting.gridRow, IniReader->ReadCaption(setting.captionKey, ""));
-  TranslateGridTips();
+  grid_->Translate();
   // The fields without a label of their own are named as the library dialog labels them, the
   // list's position chooser as the menu item that opens it.
   const std::pair<QWidget*, const char*> unlabelled[] = {

@@ -13,6 +13,7 @@
 #include "documents/SettingLevel.h"
 #include "forms/CommandLine.h"
 #include "forms/FormComponents.h"
+#include "forms/main/ArgumentGrid.h"
 #include "forms/main/ItemStrings.h"
 
 class QAction;
@@ -30,7 +31,6 @@ class ListBox;
 class TLocationReader;
 class TMagazineReader;
 class StringGrid;
-struct SettingRow;
 
 // The main window: the open library, its locations and magazines, the effective settings of
 // the selected magazine, and the commands. The documents reach its library and its selected
@@ -276,14 +276,6 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void KeepLocation(const std::string& name);
   // One library file opens; anything else is refused with one message.
   void OpenDroppedFiles(const QList<QUrl>& urls);
-  // The tips of the source columns' headings.
-  void TranslateGridTips();
-  // The tip of a mark in the column of the level: what comes from it.
-  static QString MarkTip(TSettingLevel column, TSettingLevel folderLevel, TSettingLevel fileLevel);
-  // Colours, marks and tips of the row's value cells after whether the effective file is there.
-  void ShowSettingPath(const SettingRow& setting, const std::string& folder,
-                       const std::string& file);
-  void ClearSettingPath(const SettingRow& setting);
   // The index of the magazine list's selected entry, or -1.
   int SelectedMagazineIndex() const;
   // Asks for a magazine and then for its settings, and puts it in the list at the index once OK
@@ -334,10 +326,10 @@ class TFrmMain : public QMainWindow, public DocumentHost {
 
   // The filter of the open and save dialogs of libraries.
   static constexpr const char* kLibraryFilter = "Library File (.plb)|*.PLB";
-  // The grid row of the location's name, which has no source marks.
-  static constexpr int kLocationRow = 6;
 
   FormComponents components_;
+  // Fills and marks GdValidArguments.
+  std::optional<ArgumentGrid> grid_;
   // The items of CbLocation and LsMagazine, handed to the library.
   std::optional<ItemStrings> locationItems_;
   std::optional<ItemStrings> magazineItems_;

@@ -14,14 +14,13 @@
 #include <optional>
 #include <vector>
 
+#include "documents/EffectivePath.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
 #include "external/BuildState.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
-#include "forms/controls/StringGrid.h"
-#include "forms/main/SourceColumns.h"
 #include "forms/main/UFrmMain.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -124,7 +123,7 @@ void TFrmMain::ClearMagazine() {
 void TFrmMain::ClearSettingRows() {
   for (const SettingRow& setting : kInheritedSettings) {
     ShowSettingRow(setting.gridRow, std::string(), std::string(), slNone, slNone);
-    ClearSettingPath(setting);
+    grid_->ClearPath(setting);
   }
 }
 
@@ -155,7 +154,7 @@ void TFrmMain::SelectLocation(const std::string& name, bool remember) {
 
 void TFrmMain::ShowLocation(TLocationReader& location) {
   CurrentLocation = &location;
-  GdValidArguments->SetCell(5, kLocationRow, location.Name);
+  grid_->ShowLocation(location.Name);
 }
 
 void TFrmMain::SelectMagazineAt(int index) {
@@ -178,32 +177,18 @@ void TFrmMain::ShowMagazine(std::shared_ptr<TMagazineReader> magazine) {
     return;
   }
   for (const SettingRow& setting : kInheritedSettings) {
-    std::string folder;
-    std::string file;
-    TSettingLevel folderLevel = slNone;
-    TSettingLevel fileLevel = slNone;
-    CurrentMagazine->Resolve(setting.setting, folder, file, folderLevel, fileLevel);
-    ShowSettingPath(setting, folder, file);
-    // A folder that is not the setting's own is shown in parentheses.
-    if (setting.inDestinationFolder && !folder.empty()) folder = "(" + folder + ")";
-    ShowSettingRow(setting.gridRow, folder, file, folderLevel, fileLevel);
+    ResolvedSetting resolved;
+    CurrentMagazine->Resolve(setting.setting, resolved.folder, resolved.file, resolved.folderLevel,
+                             resolved.fileLevel);
+    grid_->ShowPath(setting,
+                    CheckEffectivePath(setting, Library->Dir, resolved.folder, resolved.file));
+    grid_->ShowRow(setting.gridRow, resolved);
   }
 }
 
 void TFrmMain::ShowSettingRow(int row, const std::string& folder, const std::string& file,
                               TSettingLevel folderLevel, TSettingLevel fileLevel) {
-  GdValidArguments->SetCell(4, row, folder);
-  GdValidArguments->SetCell(5, row, file);
-  for (const SourceColumn& source : kSourceColumns) {
-    const TSettingLevel level = source.level;
-    std::string mark;
-    if (folderLevel == level)
-      mark = fileLevel == level ? "d,f" : "d";
-    else if (fileLevel == level)
-      mark = "f";
-    GdValidArguments->SetCellTip(source.column, row, MarkTip(level, folderLevel, fileLevel));
-    GdValidArguments->SetCell(source.column, row, mark);
-  }
+  grid_->ShowRow(row, {folder, file, folderLevel, fileLevel});
 }
 
 void TFrmMain::LsMagazineClick() {
