@@ -32,6 +32,7 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildPass.h"
 #include "external/BuildState.h"
 #include "external/EngineOutput.h"
 #include "external/ProgressView.h"
@@ -277,7 +278,6 @@ class CommandHost : public DocumentHost {
   TLocationReader* SelectedLocation() override { return location; }
   // The command line builds magazines without making one current.
   std::shared_ptr<TMagazineReader> SelectedMagazine() override { return nullptr; }
-  ProgressView& Progress() override { return progress; }
   void LibraryReloaded() override {}
 
   TLibraryReader library;
@@ -753,8 +753,8 @@ int RunOptions(int argc, char** argv, TextUi& ui) {
   BuildState state(native);
   auto buildRound = [&] {
     if (options->report) host.progress.BeginReport(*options->report);
-    const bool built =
-        host.library.ExecuteAll(options->jobs, &state, options->changed || options->watch);
+    const bool built = BuildMagazines(host.library.ToBuild(), host.progress, options->jobs, &state,
+                                      options->changed || options->watch);
     return host.progress.EndReport() && built;
   };
   bool built = buildRound();

@@ -5,12 +5,10 @@
 class TLibraryReader;
 class TLocationReader;
 class TMagazineReader;
-class ProgressView;
 
 // The narrow interface through which the documents and the dialogs reach "the open library, the
 // selected location and the current magazine" (the main window's Library, CurrentLocation and
-// CurrentMagazine) and the progress window. The main
-// window implements it; tests give a plain one.
+// CurrentMagazine). The main window implements it; tests give a plain one.
 class DocumentHost {
  public:
   virtual ~DocumentHost();
@@ -21,8 +19,6 @@ class DocumentHost {
   virtual TLocationReader* SelectedLocation() = 0;
   // The main window's CurrentMagazine; nullptr while no magazine is current.
   virtual std::shared_ptr<TMagazineReader> SelectedMagazine() = 0;
-  // The progress window that ExecuteAll shows.
-  virtual ProgressView& Progress() = 0;
   // The open library was read again from its file (the user kept another program's change
   // instead of saving over it): its lists and everything shown of it are to be filled afresh.
   virtual void LibraryReloaded() = 0;

@@ -1,10 +1,7 @@
 #include "documents/ULibraryReader.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
-#include <optional>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,13 +10,8 @@
 #include "documents/ResolveStep.h"
 #include "documents/SettingKeys.h"
 #include "documents/UMagazineReader.h"
-#include "external/BuildState.h"
-#include "external/RunScheduler.h"
-#include "external/UExecuter.h"
 #include "platform/Errors.h"
-#include "platform/FileLock.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
@@ -34,11 +26,6 @@ const char* const kDirMagazine = "Dir.Magazine";
 const char* const kDirSkelton = "Dir.Skelton";
 const char* const kLocation = "Location";
 const char* const kFileMagazine = "File.Magazine";
-
-// One page however a pass spells its path.
-std::string PageOf(const std::string& destination) {
-  return std::filesystem::path(destination).lexically_normal().string();
-}
 
 }  // namespace
 
@@ -383,120 +370,53 @@ void TLibraryReader::ResolveDesignCSS(std::string& folder, std::string& file,
 // ---------------------------------------------------------------------------------------------
 // The engine run of every magazine.
 
-TLibraryReader::RunRecord TLibraryReader::RecordOf(TMagazineReader& magazine,
-                                                   BuildState* state) const {
-  RunRecord record;
-  if (magazine.Readable())
-    record.destination = platform::NativePath(Dir + magazine.DestinationPath());
-  if (state == nullptr) return record;
-  record.file = platform::NativePath(magazine.Dir + magazine.FileName);
-  if (const TLocationReader* location = Host().SelectedLocation()) record.location = location->Name;
-  // The file as it was read, whose content gave the job: no second look at it.
-  state->KnowIdentity(record.file, magazine.IdentityWhenRead());
-  // Taken before the run, so that a change while it runs builds it again next time.
-  if (magazine.Readable())
-    record.inputs =
-        state->Inputs(magazine.Job(), {record.file, platform::NativePath(Dir + FileName)});
-  return record;
+BuildItem TLibraryReader::ItemOf(const std::shared_ptr<TMagazineReader>& magazine) const {
+  BuildItem item;
+  item.name = magazine->GetDisplayName();
+  item.file = magazine->FileName;
+  item.path = platform::NativePath(magazine->Dir + magazine->FileName);
+  item.identity = magazine->IdentityWhenRead();
+  if (const TLocationReader* location = Host().SelectedLocation()) item.location = location->Name;
+  item.readable = magazine->Readable();
+  if (item.readable) {
+    item.destination = platform::NativePath(Dir + magazine->DestinationPath());
+    item.job = magazine->Job();
+    item.inputs = {item.path, platform::NativePath(Dir + FileName)};
+    item.start = [magazine] { return magazine->Job(true); };
+  }
+  item.build = [magazine](bool many, const platform::FileLock* pageLock) {
+    return magazine->Build(many, pageLock);
+  };
+  return item;
 }
 
-void TLibraryReader::ListIn(BuildState& state) {
+std::vector<std::string> TLibraryReader::ListedFiles() {
   const std::vector<std::string> names = MagazineFiles();
   // Reading the folder makes its key, which a library without magazines lacks.
   const std::string folder = names.empty() ? std::string() : Dir + GetDirMagazine();
   std::vector<std::string> files;
   files.reserve(names.size());
   for (const std::string& name : names) files.push_back(platform::NativePath(folder + name));
-  state.Listed(files);
+  return files;
 }
 
-bool TLibraryReader::ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine,
-                                BuildState& state) {
-  state.ForgetStamps();
-  ListIn(state);
-  const RunRecord record = RecordOf(*magazine, &state);
-  // Another process's run of the same page ends first, as in a run of every magazine; a stop from
-  // an earlier run does not reach this one.
-  platform::ClearStop();
-  std::unique_ptr<platform::FileLock> lock;
-  EngineResult result = EngineResult::Stopped;
-  if (LockPage(record.destination, lock))
-    result = magazine->Build(false, lock.get());
-  else
-    platform::Ui().ShowMessage(MessageText("exec_stopped_one", {magazine->GetDisplayName()}));
-  state.Record(record.file, record.location, record.inputs, result, record.destination);
-  state.Save();
-  return result == EngineResult::Built;
+BuildList TLibraryReader::ToBuild(const std::shared_ptr<TMagazineReader>& magazine) {
+  return {ListedFiles(), {ItemOf(magazine)}};
 }
 
-bool TLibraryReader::ExecuteAll(int jobs, BuildState* state, bool onlyChanged) {
-  // The documents listed now: nothing that happens to the list while the engine runs changes
-  // what is run, and no document goes while it runs.
-  std::vector<RunScheduler::Entry> entries;
+BuildList TLibraryReader::ToBuild() {
+  BuildList list{ListedFiles(), {}};
   const int count = MagazineList != nullptr ? MagazineList->Count() : 0;
-  entries.reserve(static_cast<std::size_t>(count));
-  if (state != nullptr) {
-    state->ForgetStamps();
-    ListIn(*state);
-  }
-  int upToDate = 0;
-  // The records of this pass, whether each tells the page as the pass leaves it (up to date, or
-  // its run ended), and the pages that the pass builds: a page that several magazines build ends
-  // as the last one leaves it, as after a build of every magazine.
-  std::vector<std::pair<RunRecord, bool>> records;
-  std::unordered_set<std::string> written;
-  std::optional<ResolvedOnce> resolvedOnce(std::in_place, *this);
-  for (int i = 0; i < count; ++i) {
-    auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i));
-    RunScheduler::Entry entry;
-    // An entry without a document (which LoadMagazines never makes) counts as a failed run.
-    entry.build = [] { return EngineResult::Failed; };
-    if (magazine) {
-      entry.name = magazine->GetDisplayName();
-      entry.file = magazine->FileName;
-      entry.build = [magazine] { return magazine->Build(true); };
-      if (magazine->Readable()) entry.job = [magazine] { return magazine->Job(true); };
-      RunRecord record = RecordOf(*magazine, state);
-      entry.destination = record.destination;
-      if (state != nullptr) {
-        const std::string page = PageOf(entry.destination);
-        // After an earlier magazine that builds the same page, the page is no longer this one's.
-        entry.upToDate =
-            onlyChanged && !written.contains(page) &&
-            state->UpToDate(record.file, record.location, record.inputs, entry.destination);
-        upToDate += entry.upToDate ? 1 : 0;
-        // What is up to date stays as recorded.
-        if (!entry.upToDate) {
-          if (!entry.destination.empty()) written.insert(page);
-          entry.ended = [state, &records, index = records.size()](EngineResult result) {
-            auto& [ended, settled] = records[index];
-            state->Record(ended.file, ended.location, ended.inputs, result, ended.destination);
-            settled = true;
-          };
-        }
-        records.emplace_back(std::move(record), entry.upToDate);
-      }
-    }
-    entries.push_back(std::move(entry));
-  }
+  list.items.reserve(static_cast<std::size_t>(count));
   // The runs take their settings afresh, whatever happens to the library meanwhile.
-  resolvedOnce.reset();
-  if (entries.empty()) return true;
-  struct Saver {
-    BuildState* state;
-    const std::vector<std::pair<RunRecord, bool>>& records;
-    const std::unordered_set<std::string>& written;
-    // Also when a run raises: what was built stays known. Every settled record of a page written
-    // in the pass takes the page as the pass left it; one that a stop kept from running does not.
-    ~Saver() {
-      if (state == nullptr) return;
-      for (const auto& [record, settled] : records)
-        if (settled && written.contains(PageOf(record.destination)))
-          state->Restamp(record.file, record.location, record.destination);
-      state->Save();
+  const ResolvedOnce resolvedOnce(*this);
+  for (int i = 0; i < count; ++i) {
+    if (auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i))) {
+      list.items.push_back(ItemOf(magazine));
+      continue;
     }
-  } saver{state, records, written};
-  const bool built = RunScheduler(Host().Progress()).Run(std::move(entries), jobs);
-  if (upToDate == count) platform::Ui().ShowMessage(MessageText("lib_nothing_changed"));
-  return built;
+    BuildItem& item = list.items.emplace_back();
+    item.build = [](bool, const platform::FileLock*) { return EngineResult::Failed; };
+  }
+  return list;
 }

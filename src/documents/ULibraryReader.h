@@ -10,9 +10,9 @@
 #include "documents/SettingLevel.h"
 #include "documents/ULocationReader.h"
 #include "documents/UTreeIniFile.h"
+#include "external/BuildPass.h"
 #include "platform/Strings.h"
 
-class BuildState;
 class TMagazineReader;
 
 // The library document, a .plb file: its keys, its locations, the list of
@@ -133,33 +133,21 @@ class TLibraryReader {
   void ResolveDesignCSS(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                         TSettingLevel& fileLevel);
 
-  // Runs the engine for every magazine of the list, in list order, while the host's progress
-  // view shows how far it has come. Works on the documents listed when it starts.
-  // True when every run succeeded; true without showing progress when there is no magazine.
-  // With more than one job, up to that many engines run at once (see the definition); the
-  // callers bound `jobs` by JobsOf. With a state, every ended run is recorded and saved there;
-  // `onlyChanged` then runs only the magazines that the state does not find up to date, and every
-  // later one that builds the page of one of them, and says so when that is none. The state
-  // keeps no records of magazines that the library no longer lists.
-  bool ExecuteAll(int jobs = 1, BuildState* state = nullptr, bool onlyChanged = false);
-  // Runs the engine for one magazine as TMagazineReader::Execute does, and records the run in
-  // the state as ExecuteAll does. True when it was built.
-  bool ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine, BuildState& state);
-  // True while ExecuteAll resolves every magazine's settings ahead of the runs.
+  // What a build of every entry of the magazine list runs (BuildMagazines), in list order: the
+  // documents listed now, so that nothing that happens to the list while the engine runs changes
+  // what is run, and no document goes while it runs. An entry without a document (which
+  // LoadMagazines never makes) counts as a failed run.
+  BuildList ToBuild();
+  // What a build of the one magazine runs (BuildMagazine).
+  BuildList ToBuild(const std::shared_ptr<TMagazineReader>& magazine);
+  // True while ToBuild resolves every magazine's settings ahead of the runs.
   bool ResolvingEveryMagazine() const { return resolvedOnce_ != nullptr; }
 
  private:
-  // What a run of a magazine is recorded under: its file and location, the digest of what the
-  // run would read (empty without a state), and its page; the paths native.
-  struct RunRecord {
-    std::string file;
-    std::string location;
-    std::string inputs;
-    std::string destination;
-  };
-  RunRecord RecordOf(TMagazineReader& magazine, BuildState* state) const;
-  // Tells the state which magazines the library lists, whatever part of them a run builds.
-  void ListIn(BuildState& state);
+  // The magazine as a build runs and records it, under the selected location.
+  BuildItem ItemOf(const std::shared_ptr<TMagazineReader>& magazine) const;
+  // The native paths of every magazine file that the library lists.
+  std::vector<std::string> ListedFiles();
   // While it lives, Resolve reads each of the library's keys once: a pass that resolves every
   // magazine's settings before any engine runs writes none of them.
   class ResolvedOnce {

@@ -1,4 +1,4 @@
-// Execute and ExecuteAll, against a stand-in engine run by /bin/sh.
+// Execute and the builds of the listed magazines, against a stand-in engine run by /bin/sh.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +14,7 @@
 #include "ScriptedUi.h"
 #include "TempUserFolders.h"
 #include "documents/UMagazineReader.h"
+#include "external/BuildPass.h"
 #include "external/BuildState.h"
 #include "external/RunLog.h"
 #include "external/RunScheduler.h"
@@ -97,6 +98,13 @@ class ExecuteTest : public ::testing::Test {
     IniReader = nullptr;
   }
   Texts Runs() const { return Lines(temp.Read("library/runs.txt")); }
+  // The builds of the listed magazines and of one, as the window and the command line run them.
+  bool ExecuteAll(int jobs = 1, BuildState* state = nullptr, bool onlyChanged = false) {
+    return BuildMagazines(host.Library.ToBuild(), host.progress, jobs, state, onlyChanged);
+  }
+  bool ExecuteOne(const std::shared_ptr<TMagazineReader>& magazine, BuildState& state) {
+    return BuildMagazine(host.Library.ToBuild(magazine), state);
+  }
 
   static QCoreApplication* application;
   TempDir program;
@@ -128,7 +136,7 @@ TEST_F(ExecuteTest, ExecuteReportsAFailedRun) {
 }
 
 TEST_F(ExecuteTest, ExecuteAllRunsEveryMagazineAndReportsEachFailure) {
-  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_FALSE(ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunB, kRunC}));
   // The failure names its magazine; the bar stands where the text's count does.
   EXPECT_EQ(ui.Messages(), (Texts{"magazine[b.pmg][emessage[engine failed on art/fail.txt\n]]",
@@ -144,7 +152,7 @@ TEST_F(ExecuteTest, ExecuteAllSumsUpTheFailures) {
   temp.Write("library/mag/d.pmg",
              "Name=Dee\r\nFile.Article=fail2.txt\r\nFile.Destination=d.html\r\n");
   host.Library.InsertMagazine(3, host.Library.FindMagazine(temp.Path() + "library/mag/d.pmg"));
-  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_FALSE(ExecuteAll());
   EXPECT_EQ(ui.Messages(), (Texts{"magazine[b.pmg][emessage[engine failed on art/fail.txt\n]]",
                                   "magazine[Dee][emessage[engine failed on art/fail2.txt\n]]",
                                   "summary[2/4][b.pmg, Dee]"}));
@@ -157,7 +165,7 @@ TEST_F(ExecuteTest, ExecuteAllStoppedStartsNoFurtherMagazine) {
   engine.insert(engine.find("case"), "case \"$4\" in *fail*) sleep 20 ;; esac\n");
   program.Write("engines/engine.sh", engine);
   QTimer::singleShot(300, [] { platform::RequestStop(); });
-  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_FALSE(ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunB}));
   EXPECT_EQ(ui.Messages(), Texts{"stopped[b.pmg]"});
   EXPECT_EQ(host.progress.calls.end()[-2], "Ended b.pmg stopped logged");
@@ -188,7 +196,7 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsRunsSideBySideAndReportsInListOrder) {
     ui.shown.clear();
     host.progress.calls.clear();
     std::filesystem::remove(temp.Path() + "library/beside.txt");
-    EXPECT_FALSE(host.Library.ExecuteAll(jobs));
+    EXPECT_FALSE(ExecuteAll(jobs));
     EXPECT_FALSE(platform::FileExists(temp.Path() + "library/overlaps.txt"));
     int most = 0;
     for (const std::string& line : Lines(temp.Read("library/beside.txt")))
@@ -236,7 +244,7 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsTakesALinkedDestinationForTheFileItNames) 
     std::filesystem::create_symlink(c.target, temp.Path() + c.link);
     const std::string file = temp.Write(std::string("library/mag/") + c.file, c.magazine);
     host.Library.InsertMagazine(1, host.Library.FindMagazine(file));
-    EXPECT_TRUE(host.Library.ExecuteAll(3));
+    EXPECT_TRUE(ExecuteAll(3));
     EXPECT_FALSE(platform::FileExists(temp.Path() + "library/overlaps.txt"))
         << temp.Read("library/overlaps.txt");
     Texts started = Lines(temp.Read("library/started.txt"));
@@ -262,7 +270,7 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsStopsEveryRunningEngine) {
     }
   });
   poll.start(20);
-  EXPECT_FALSE(host.Library.ExecuteAll(2));
+  EXPECT_FALSE(ExecuteAll(2));
   Texts started = Lines(temp.Read("library/started.txt"));
   std::sort(started.begin(), started.end());
   EXPECT_EQ(started, (Texts{"art/a.txt", "art/fail.txt"}));
@@ -296,7 +304,7 @@ TEST_F(ExecuteTest, ExecuteAllKeepsTheRunLogWithinItsBudget) {
     SCOPED_TRACE(jobs);
     mostRoom = 0;
     for (std::size_t round = 0; round < kRuns / 3; ++round)
-      EXPECT_TRUE(host.Library.ExecuteAll(static_cast<int>(jobs)));
+      EXPECT_TRUE(ExecuteAll(static_cast<int>(jobs)));
     const std::deque<EngineRun>& runs = EngineRunLog().Runs();
     ASSERT_GE(runs.size(), kRuns);
     // The runs of one batch read their outputs at the same time.
@@ -322,21 +330,21 @@ TEST_F(ExecuteTest, ExecuteAllKeepsTheRunLogWithinItsBudget) {
 
 TEST_F(ExecuteTest, ExecuteAllSucceedsWhenEveryRunDoes) {
   host.Library.DeleteMagazine(1);
-  EXPECT_TRUE(host.Library.ExecuteAll());
+  EXPECT_TRUE(ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunC}));
   EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(ExecuteTest, ExecuteAllRunsTheDocumentsListedWhenItStarted) {
   host.progress.onPosition = [this](int) { host.magazines.Clear(); };
-  EXPECT_FALSE(host.Library.ExecuteAll());
+  EXPECT_FALSE(ExecuteAll());
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunB, kRunC}));
   EXPECT_EQ(host.progress.calls.back(), "Finish");
 }
 
 TEST_F(ExecuteTest, ExecuteAllWithoutMagazinesShowsNoProgress) {
   for (int i = 0; i < 3; ++i) host.Library.DeleteMagazine(0);
-  EXPECT_TRUE(host.Library.ExecuteAll());
+  EXPECT_TRUE(ExecuteAll());
   EXPECT_TRUE(host.progress.calls.empty());
   EXPECT_FALSE(platform::FileExists(temp.Path() + "library/runs.txt"));
 }
@@ -359,7 +367,7 @@ TEST_F(ExecuteTest, UnreadableMagazineIsLeftOutOfEveryRun) {
     ui.shown.clear();
     host.progress.calls.clear();
     std::filesystem::remove(temp.Path() + "library/runs.txt");
-    EXPECT_FALSE(host.Library.ExecuteAll(jobs));
+    EXPECT_FALSE(ExecuteAll(jobs));
     Texts runs = Runs();
     std::sort(runs.begin(), runs.end());
     EXPECT_EQ(runs, (Texts{kRunA, kRunC}));
@@ -404,13 +412,13 @@ TEST_F(ExecuteTest, ABuildOfWhatChangedGrowsNoDocumentAndSeesTheLibraryAsItIs) {
   engine.replace(engine.rfind("exit 0"), 6, "mkdir -p \"$(dirname \"$5\")\" && : > \"$5\"\n");
   program.Write("engines/engine.sh", engine);
   BuildState state(platform::NativePath(host.Library.Dir + host.Library.FileName));
-  EXPECT_FALSE(host.Library.ExecuteAll(1, &state, true));
+  EXPECT_FALSE(ExecuteAll(1, &state, true));
   EXPECT_EQ(Runs(), (Texts{kRunA, kRunB, kRunC}));
 
   host.Open(temp.Path() + "library/runs.plb");
   host.Select("Office");
   std::filesystem::remove(temp.Path() + "library/runs.txt");
-  EXPECT_FALSE(host.Library.ExecuteAll(1, &state, true));
+  EXPECT_FALSE(ExecuteAll(1, &state, true));
   EXPECT_EQ(Runs(), Texts{kRunB});  // only the one that failed
   for (int i : {0, 2}) {
     const TMagazineReader& magazine = *host.Library.GetMagazine(i);
@@ -421,7 +429,7 @@ TEST_F(ExecuteTest, ABuildOfWhatChangedGrowsNoDocumentAndSeesTheLibraryAsItIs) {
 
   host.Library.Tree.WriteValue("Default.File.Dictionary", "dic\\e.txt");
   std::filesystem::remove(temp.Path() + "library/runs.txt");
-  EXPECT_FALSE(host.Library.ExecuteAll(1, &state, true));
+  EXPECT_FALSE(ExecuteAll(1, &state, true));
   auto withNewDictionary = [](std::string run) {
     return run.replace(run.find("dic/d.txt"), 9, "dic/e.txt");
   };
@@ -445,7 +453,7 @@ TEST_F(ExecuteTest, ARunOfOneMagazineWaitsForItsPageAndIsRecorded) {
     held.reset();
   });
   BuildState state(platform::NativePath(host.Library.Dir + host.Library.FileName));
-  EXPECT_TRUE(host.Library.ExecuteOne(magazine, state));
+  EXPECT_TRUE(ExecuteOne(magazine, state));
   EXPECT_FALSE(ranWhileHeld);
   EXPECT_EQ(Runs(), Texts{kRunA});
   const std::optional<BuildState::Last> last =
@@ -476,7 +484,7 @@ std::string NamedIn(const std::string& call) {
 TEST_F(ExecuteTest, ExecuteAllWithJobsTimesEachRunByItsOwnEngine) {
   program.Write("engines/engine.sh", kSlowEngine);
   temp.Write("library/slow.txt", "art/a.txt\n");
-  EXPECT_TRUE(host.Library.ExecuteAll(3));
+  EXPECT_TRUE(ExecuteAll(3));
   std::map<std::string, double> seconds;
   // Newest first: the first of each magazine is this run's.
   for (const EngineRun& run : EngineRunLog().Runs()) seconds.emplace(run.magazine, run.seconds);
@@ -491,7 +499,7 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsTimesEachRunByItsOwnEngine) {
 TEST_F(ExecuteTest, ExecuteAllWithJobsShowsAMagazineThatRunsNow) {
   program.Write("engines/engine.sh", kSlowEngine);
   temp.Write("library/slow.txt", "art/c.txt\n");
-  EXPECT_TRUE(host.Library.ExecuteAll(3));
+  EXPECT_TRUE(ExecuteAll(3));
   const Texts& calls = host.progress.calls;
   Texts ended;
   for (const std::string& call : calls) {
@@ -529,9 +537,9 @@ TEST_F(ExecuteTest, EachEngineHoldsTheLockOfItsOwnPage) {
     std::function<void()> run;
     std::vector<int> built;
   } cases[] = {
-      {"one magazine", [&] { host.Library.ExecuteOne(host.Library.GetMagazine(0), state); }, {0}},
-      {"one after another", [&] { host.Library.ExecuteAll(1); }, {0, 1, 2}},
-      {"side by side", [&] { host.Library.ExecuteAll(3); }, {0, 1, 2}},
+      {"one magazine", [&] { ExecuteOne(host.Library.GetMagazine(0), state); }, {0}},
+      {"one after another", [&] { ExecuteAll(1); }, {0, 1, 2}},
+      {"side by side", [&] { ExecuteAll(3); }, {0, 1, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -560,7 +568,7 @@ TEST_F(ExecuteTest, TwoNamesOfOnePageFileTakeTurns) {
   host.Library.InsertMagazine(
       1, host.Library.FindMagazine(
              temp.Write("library/mag/e.pmg", "File.Article=e.txt\r\nFile.Destination=e.html\r\n")));
-  EXPECT_TRUE(host.Library.ExecuteAll(3));
+  EXPECT_TRUE(ExecuteAll(3));
   EXPECT_FALSE(platform::FileExists(temp.Path() + "library/overlaps.txt"))
       << temp.Read("library/overlaps.txt");
   Texts started = Lines(temp.Read("library/started.txt"));
@@ -577,7 +585,7 @@ TEST_F(ExecuteTest, TwoNamesOfOnePageFileTakeTurns) {
     held.reset();
   });
   BuildState state(platform::NativePath(host.Library.Dir + host.Library.FileName));
-  EXPECT_TRUE(host.Library.ExecuteOne(host.Library.GetMagazine(0), state));
+  EXPECT_TRUE(ExecuteOne(host.Library.GetMagazine(0), state));
   EXPECT_FALSE(ranWhileHeld);
 }
 
@@ -592,11 +600,9 @@ TEST_F(ExecuteTest, PagesBuiltWithoutTheirLocksAreToldOfOncePerRun) {
     std::function<void()> run;
     Texts runs;
   } cases[] = {
-      {"one magazine",
-       [&] { host.Library.ExecuteOne(host.Library.GetMagazine(0), state); },
-       {kRunA}},
-      {"one after another", [&] { host.Library.ExecuteAll(1); }, {kRunA, kRunB, kRunC}},
-      {"side by side", [&] { host.Library.ExecuteAll(3); }, {kRunA, kRunB, kRunC}},
+      {"one magazine", [&] { ExecuteOne(host.Library.GetMagazine(0), state); }, {kRunA}},
+      {"one after another", [&] { ExecuteAll(1); }, {kRunA, kRunB, kRunC}},
+      {"side by side", [&] { ExecuteAll(3); }, {kRunA, kRunB, kRunC}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

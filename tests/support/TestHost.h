@@ -38,7 +38,6 @@ class TestHost : public DocumentHost {
   TLibraryReader& OpenLibrary() override { return Library; }
   TLocationReader* SelectedLocation() override { return CurrentLocation; }
   std::shared_ptr<TMagazineReader> SelectedMagazine() override { return Magazine; }
-  ProgressView& Progress() override { return progress; }
   // Shows the library afresh, as Open does after loading; counted in `reloads`.
   void LibraryReloaded() override;
 

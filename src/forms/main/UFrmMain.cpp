@@ -24,10 +24,8 @@
 #include "forms/controls/ListBox.h"
 #include "forms/controls/StringGrid.h"
 #include "forms/layout/UFrmEditLayout.h"
-#include "forms/runs/UFrmProgress.h"
 #include "platform/CodePage.h"
 #include "platform/ErrorReport.h"
-#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
@@ -54,6 +52,7 @@ TFrmMain::TFrmMain(CommandLine commandLine)
   CreateMenus();
   locationItems_.emplace(*CbLocation->model());
   magazineItems_.emplace(*LsMagazine->model());
+  runs_.emplace(*this, *LsMagazine, *this);
   // The client area below the menu bar is fixed; the window follows it.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   move(161, 86);
@@ -300,23 +299,18 @@ std::shared_ptr<TMagazineReader> TFrmMain::SelectedMagazine() { return CurrentMa
 
 void TFrmMain::LibraryReloaded() { ShowLibrary(); }
 
-ProgressView& TFrmMain::Progress() {
-  if (FrmProgress == nullptr) throw platform::EError("The progress window has not been created");
-  return *FrmProgress;
-}
-
 std::function<void()> TFrmMain::Command(std::function<void()> handler) {
   return EventHandler([this, handler = std::move(handler)] {
-    if (!running_) handler();
+    if (!runs_->Running()) handler();
   });
 }
 
 void TFrmMain::main_menu_quitClick() { close(); }
 
 void TFrmMain::closeEvent(QCloseEvent* event) {
-  if (running_) {
+  if (runs_->Running()) {
     event->ignore();
-    platform::Guarded([this] { AskToStopAndQuit(); });
+    platform::Guarded([this] { runs_->AskToStopAndQuit(); });
     return;
   }
   event->accept();

@@ -15,6 +15,7 @@
 #include "forms/FormComponents.h"
 #include "forms/main/ArgumentGrid.h"
 #include "forms/main/ItemStrings.h"
+#include "forms/runs/RunSession.h"
 
 class QAction;
 class QLabel;
@@ -43,7 +44,6 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   TLibraryReader& OpenLibrary() override;
   TLocationReader* SelectedLocation() override;
   std::shared_ptr<TMagazineReader> SelectedMagazine() override;
-  ProgressView& Progress() override;
   // Shows the library again after it was read again from its file.
   void LibraryReloaded() override;
 
@@ -148,7 +148,7 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void main_bt_edit_magazineClick();
 
   // Whether an engine run is in progress; the window then takes no command.
-  bool Running() const { return running_; }
+  bool Running() const;
   // Quits without asking, as a stop signal asks: a run in progress is stopped at once and the
   // window closes when it has ended.
   void StopAndQuit();
@@ -308,16 +308,6 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   std::shared_ptr<TMagazineReader> CommandMagazine() const;
   // Enables the commands that need a current magazine, or magazines, when there are.
   void UpdateCommands();
-  // Runs an engine run with the window's input blocked and its commands refused; Esc stops the
-  // run. False when the user chose to quit meanwhile: the window has closed, nothing is to be
-  // reported. An error of the run is raised on, after the window has closed if it was to.
-  bool WhileEngineRuns(const std::function<void()>& run);
-  // Every magazine, or those that changed, recorded in the library's build state.
-  void BuildLibrary(bool onlyChanged);
-  // Each entry of LsMagazine marked with its last build's result, which its tip tells.
-  void ShowBuildResults();
-  // Closing during a run: asks whether to stop the run and quit.
-  void AskToStopAndQuit();
   // The text of the location box, with the exact bytes of the entry it shows.
   std::string LocationText() const;
   // Library.Dir + the path, to the editor or the default handler.
@@ -333,9 +323,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   // The items of CbLocation and LsMagazine, handed to the library.
   std::optional<ItemStrings> locationItems_;
   std::optional<ItemStrings> magazineItems_;
-  bool running_ = false;
-  // The run is being stopped, and the window closes when it has ended.
-  bool quitAfterRun_ = false;
+  // The engine runs and the marks of their results on LsMagazine.
+  std::optional<RunSession> runs_;
   CommandLine commandLine_;
   bool shown_ = false;
   // Counts the showings of a library, so that a change of the list knows when the library was

@@ -1,56 +1,23 @@
 // The commands of the main window: the current magazine's files, the engine runs and the menus
 // that open the program's own files and pages.
 #include <QAction>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <algorithm>
-#include <exception>
 
 #include "documents/ULibraryReader.h"
 #include "documents/UMagazineReader.h"
-#include "external/BuildState.h"
 #include "external/UExecuter.h"
 #include "external/URegReader.h"
 #include "forms/EventHandler.h"
 #include "forms/about/UFrmVersion.h"
 #include "forms/controls/ListBox.h"
 #include "forms/layout/UFrmEditLayout.h"
-#include "forms/main/InputBlock.h"
 #include "forms/main/UFrmMain.h"
+#include "forms/runs/RunSession.h"
 #include "forms/runs/UFrmRunLog.h"
 #include "platform/Paths.h"
-#include "platform/Process.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
-
-namespace {
-
-// While it lives, Esc pressed anywhere in the window stops the run in progress.
-class StopKey : public QObject {
- public:
-  explicit StopKey(QWidget& window) : window_(window) {
-    QApplication::instance()->installEventFilter(this);
-  }
-  ~StopKey() override { QApplication::instance()->removeEventFilter(this); }
-  StopKey(const StopKey&) = delete;
-  StopKey& operator=(const StopKey&) = delete;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
-        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape ||
-        static_cast<QWidget*>(watched)->window() != &window_)
-      return false;
-    platform::RequestStop();
-    return true;
-  }
-
- private:
-  QWidget& window_;
-};
-
-}  // namespace
 
 void TFrmMain::ConnectCommands() {
   const std::pair<QPushButton*, void (TFrmMain::*)()> buttons[] = {
@@ -129,51 +96,9 @@ void TFrmMain::UpdateCommands() {
   for (QAction* item : {main_pop_append, main_pop_append2}) item->setEnabled(LibraryShown());
 }
 
-bool TFrmMain::WhileEngineRuns(const std::function<void()>& run) {
-  // The client area takes no input; the menus stay for the run log and for quitting.
-  InputBlock block(*centralWidget());
-  StopKey stopKey(*this);
-  struct RunningState {
-    TFrmMain& window;
-    explicit RunningState(TFrmMain& w) : window(w) {
-      window.running_ = true;
-      window.setCursor(Qt::BusyCursor);
-    }
-    ~RunningState() {
-      window.unsetCursor();
-      window.running_ = false;
-    }
-  };
-  // A run that failed still ends in the quit that was asked for; its error is reported after.
-  std::exception_ptr failure;
-  {
-    RunningState running(*this);
-    try {
-      run();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  }
-  if (quitAfterRun_) close();
-  if (failure) std::rethrow_exception(failure);
-  return !quitAfterRun_;
-}
+bool TFrmMain::Running() const { return runs_->Running(); }
 
-void TFrmMain::AskToStopAndQuit() {
-  if (quitAfterRun_) return;
-  if (platform::Ui().AskYesNo(IniReader->ReadMessage("main_quit_running_title"),
-                              IniReader->ReadMessage("main_quit_running")))
-    StopAndQuit();
-}
-
-void TFrmMain::StopAndQuit() {
-  if (!running_) {
-    close();
-    return;
-  }
-  quitAfterRun_ = true;
-  platform::RequestStop();
-}
+void TFrmMain::StopAndQuit() { runs_->StopAndQuit(); }
 
 void TFrmMain::EditInLibrary(const std::string& path) const {
   Executer->EditFile(Library->Dir + path);
@@ -218,32 +143,12 @@ void TFrmMain::main_bt_edit_layoutcssClick() {
 }
 
 void TFrmMain::main_bt_execute_magazineClick() {
-  std::shared_ptr<TMagazineReader> magazine = ListedMagazine();
-  if (!magazine) return;
-  bool done = false;
-  BuildState state(platform::NativePath(Library->Dir + Library->FileName));
-  const bool ran = WhileEngineRuns([&] { done = Library->ExecuteOne(magazine, state); });
-  ShowBuildResults();
-  if (ran && done)
-    platform::Ui().ShowMessage(
-        IniReader->ReadMessage("main_mag_done", {magazine->GetDisplayName()}));
+  if (std::shared_ptr<TMagazineReader> magazine = ListedMagazine()) runs_->Build(magazine);
 }
 
-void TFrmMain::main_bt_execute_libraryClick() { BuildLibrary(false); }
+void TFrmMain::main_bt_execute_libraryClick() { runs_->BuildLibrary(false); }
 
-void TFrmMain::main_menu_l_build_changedClick() { BuildLibrary(true); }
-
-void TFrmMain::BuildLibrary(bool onlyChanged) {
-  if (LsMagazine->count() == 0) return;
-  bool done = false;
-  const int jobs = IniReader->Jobs();
-  BuildState state(platform::NativePath(Library->Dir + Library->FileName));
-  // When nothing needed building, the run has said so.
-  const bool ran = WhileEngineRuns([&] { done = Library->ExecuteAll(jobs, &state, onlyChanged); });
-  ShowBuildResults();
-  if (ran && done && state.RanAny())
-    platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
-}
+void TFrmMain::main_menu_l_build_changedClick() { runs_->BuildLibrary(true); }
 
 void TFrmMain::main_menu_open_helpClick() {
   Executer->OpenDocument(IniReader->ProgramFilePath(ProgramSetting::Document));
@@ -279,7 +184,7 @@ void TFrmMain::main_menu_e_developClick() {
 
 void TFrmMain::main_menu_e_versionClick() {
   std::string version;
-  WhileEngineRuns([&] { version = Executer->GetEngineVersion(); });
+  runs_->WhileEngineRuns([&] { version = Executer->GetEngineVersion(); });
   if (!version.empty()) platform::Ui().ShowMessage(version);
 }
 
@@ -291,12 +196,12 @@ void TFrmMain::main_menu_b_versionClick() { FrmVersion->exec(); }
 // window takes no command meanwhile.
 void TFrmMain::main_menu_registryClick() {
   bool done = false;
-  if (WhileEngineRuns([&] { done = RegReader->Register(); }) && done)
+  if (runs_->WhileEngineRuns([&] { done = RegReader->Register(); }) && done)
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_register"));
 }
 
 void TFrmMain::main_menu_del_registryClick() {
   bool done = false;
-  if (WhileEngineRuns([&] { done = RegReader->Unregister(); }) && done)
+  if (runs_->WhileEngineRuns([&] { done = RegReader->Unregister(); }) && done)
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_reg_delete"));
 }

@@ -90,14 +90,14 @@ bool TFrmMain::ChangeMagazineList(const std::function<void()>& change, int befor
     change();
   } catch (...) {
     // Taken back: the entry the change was made on holds the current magazine again.
-    ShowBuildResults();
+    runs_->ShowBuildResults();
     SelectMagazineAt(before);
     throw;
   }
   // Read again, the library has made its own magazine current.
   if (libraryShows_ != shows) return false;
   // Moved and added entries are new items of the list, without their marks.
-  ShowBuildResults();
+  runs_->ShowBuildResults();
   if (after >= 0 && after < LsMagazine->count()) {
     SelectMagazineAt(after);
   } else {

@@ -8,6 +8,7 @@
 void TFrmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // A file made in the editor meanwhile shows as there when the user comes back.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !running_ && CurrentMagazine)
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !runs_->Running() &&
+      CurrentMagazine)
     platform::Guarded([this] { ShowMagazine(CurrentMagazine); });
 }

@@ -93,7 +93,7 @@ void TFrmMain::KeepLocation(const std::string& name) {
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
   // Any file is taken, so that a wrong one is told why when it is dropped.
-  if (!running_) Take(*event);
+  if (!runs_->Running()) Take(*event);
 }
 
 void TFrmMain::dropEvent(QDropEvent* event) {

@@ -2,15 +2,9 @@
 // and the grid of the current magazine's effective settings.
 #include <QAction>
 #include <QApplication>
-#include <QDateTime>
-#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -18,7 +12,6 @@
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
-#include "external/BuildState.h"
 #include "forms/controls/ComboBox.h"
 #include "forms/controls/ListBox.h"
 #include "forms/main/UFrmMain.h"
@@ -147,7 +140,7 @@ void TFrmMain::SelectLocation(const std::string& name, bool remember) {
   }
   ShowLocation(Library->GetLocation(name));
   // The marks tell the builds under the location now selected.
-  ShowBuildResults();
+  runs_->ShowBuildResults();
   if (remember && index >= 0) KeepLocation(locationItems_->Get(index));
   if (CurrentMagazine) ShowMagazine(CurrentMagazine);
 }
@@ -270,53 +263,4 @@ void TFrmMain::ShowCurrentLocationText() {
 std::string TFrmMain::LocationText() const {
   return ItemStrings::TextOf(*CbLocation->model(), CbLocation->currentIndex(),
                              CbLocation->currentText());
-}
-
-void TFrmMain::ShowBuildResults() {
-  // Per result of the state: the tip's message and the mark's colour; last, never built.
-  static const struct {
-    const char* tip;
-    QColor mark;
-  } kResults[] = {
-      {"main_tip_built", QColor(0, 150, 60)},
-      {"main_tip_failed", QColor(200, 30, 30)},
-      {"main_tip_stopped", QColor(230, 150, 0)},
-      {"main_tip_notbuilt", QColor(170, 170, 170)},
-  };
-  // Drawn once, shared by the entries: the list is marked afresh after each of its changes.
-  std::vector<QIcon> marks;
-  for (const auto& result : kResults) {
-    QPixmap mark(8, 8);
-    mark.fill(Qt::transparent);
-    QPainter painter(&mark);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(result.mark);
-    painter.drawEllipse(mark.rect());
-    painter.end();
-    marks.emplace_back(mark);
-  }
-  // Each tip is made once per result and minute: the entries of one run mostly share theirs.
-  std::map<std::pair<std::size_t, std::int64_t>, QString> tips;
-  const BuildState state(platform::NativePath(Library->Dir + Library->FileName));
-  for (int i = 0; i < LsMagazine->count(); ++i) {
-    const std::shared_ptr<TMagazineReader> magazine = Library->GetMagazine(i);
-    if (!magazine) continue;
-    const std::optional<BuildState::Last> last =
-        state.LastOf(platform::NativePath(magazine->Dir + magazine->FileName),
-                     CurrentLocation != nullptr ? CurrentLocation->Name : std::string());
-    const auto& shown =
-        kResults[last ? static_cast<std::size_t>(last->result) : std::size(kResults) - 1];
-    std::vector<platform::FormatArg> args;
-    if (last)
-      args.push_back(QDateTime::fromSecsSinceEpoch(last->when)
-                         .toString(QStringLiteral("yyyy-MM-dd hh:mm"))
-                         .toStdString());
-    const auto index = static_cast<std::size_t>(&shown - std::begin(kResults));
-    auto [tip, made] = tips.try_emplace({index, last ? last->when / 60 : 0});
-    if (made) tip->second = platform::ToShownUnicode(IniReader->ReadMessage(shown.tip, args));
-    QListWidgetItem* item = LsMagazine->item(i);
-    item->setIcon(marks[index]);
-    item->setToolTip(tip->second);
-  }
 }
