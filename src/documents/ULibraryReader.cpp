@@ -408,7 +408,8 @@ BuildList TLibraryReader::ToBuild() {
   BuildList list{ListedFiles(), {}};
   const int count = MagazineList != nullptr ? MagazineList->Count() : 0;
   list.items.reserve(static_cast<std::size_t>(count));
-  // The runs take their settings afresh, whatever happens to the library meanwhile.
+  // The library's keys are read once while the list is made; the runs take their settings
+  // afresh, whatever happens to the library meanwhile.
   const ResolvedOnce resolvedOnce(*this);
   for (int i = 0; i < count; ++i) {
     if (auto magazine = std::dynamic_pointer_cast<TMagazineReader>(MagazineList->Object(i))) {
