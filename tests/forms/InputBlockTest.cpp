@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "forms/main/InputBlock.h"
+#include "forms/runs/InputBlock.h"
 
 TEST(InputBlock, SwallowsInputToTheWindowAndItsMenusButNotToItsDialogs) {
   QMainWindow window;

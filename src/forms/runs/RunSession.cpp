@@ -20,7 +20,7 @@
 #include "external/BuildPass.h"
 #include "external/BuildState.h"
 #include "forms/controls/ListBox.h"
-#include "forms/main/InputBlock.h"
+#include "forms/runs/InputBlock.h"
 #include "forms/runs/UFrmProgress.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"

@@ -1,4 +1,4 @@
-#include "forms/main/InputBlock.h"
+#include "forms/runs/InputBlock.h"
 
 #include <QApplication>
 #include <QEvent>
