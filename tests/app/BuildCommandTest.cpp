@@ -1000,19 +1000,24 @@ TEST_F(BuildCommand, MagazinesOfOnePageSettle) {
 // the first one's until then.
 TEST_F(BuildCommand, AStopBetweenMagazinesOfOnePageLeavesTheLaterToBuild) {
   AddMagazineOfPageA(dir);
-  // Stops the program after a while a file says so, which is no input of any magazine.
-  dir.Write("engine.sh", "case \"$4\" in *a.txt) [ -e stop ] && kill -INT $PPID;; esac\n" +
-                             std::string(kEngine));
+  // While a file says so, which is no input of any magazine, b's engine stops the program before
+  // it writes anything; b lies between the two, so the later one never starts.
+  dir.Write("engine.sh",
+            "case \"$4\" in *b.txt) [ -e stop ] && { kill -INT $PPID; sleep 5; exit 1; };; esac\n" +
+                std::string(kEngine));
   ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
   dir.Write("lib/article/a.txt", "changed");
+  dir.Write("lib/article/b.txt", "changed too");
   dir.Write("lib/stop", "");
+  std::filesystem::remove(dir.Path() + "lib/runs.txt");
   EXPECT_EQ(Run({"--build", "library.plb", "--changed"}).exitCode, 130);
+  EXPECT_EQ(Runs(), "article/a.txt Default\n");
   EXPECT_EQ(dir.Read("lib/out/a.html"), "page of article/a.txt");
   std::filesystem::remove(dir.Path() + "lib/stop");
   std::filesystem::remove(dir.Path() + "lib/runs.txt");
   platform::ProcessRun run = Run({"--build", "library.plb", "--changed"});
   EXPECT_EQ(run.exitCode, 0) << run.log;
-  EXPECT_EQ(Runs(), "article/d.txt Default\n");
+  EXPECT_EQ(Runs(), "article/b.txt Default\narticle/d.txt Default\n");
   EXPECT_EQ(dir.Read("lib/out/a.html"), "page of article/d.txt");
 }
 
