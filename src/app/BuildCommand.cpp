@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CommandOptions.h"
 #include "documents/DocumentHost.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
@@ -304,64 +305,53 @@ struct Options {
   int shards = 0;  // 0: no shard, every magazine
 };
 
-// False, having said so, when the value is refused.
-using ApplyOption = bool (*)(Options&, const std::string&);
-
-// What follows an option: nothing, a value, or the library, which may also stand apart from it
-// ("sample.plb --build --jobs 2").
-enum class Takes { Nothing, Value, Library };
-
-// Every option: its long name, its short letter (0: none), what it takes, and what it sets.
-struct OptionRow {
-  const char* name;
-  char letter;
-  Takes takes;
-  ApplyOption apply;
-};
-
-const OptionRow kOptions[] = {
-    {"--build", 0, Takes::Library,
-     [](Options& o, const std::string& v) { return o.library = v, true; }},
-    {"--list", 0, Takes::Library,
-     [](Options& o, const std::string& v) { return o.library = v, o.list = true, true; }},
-    {"--location", 0, Takes::Value,
-     [](Options& o, const std::string& v) { return o.location = v, true; }},
-    {"--magazine", 0, Takes::Value,
-     [](Options& o, const std::string& v) { return o.magazines.push_back(v), true; }},
-    {"--jobs", 'j', Takes::Value,
-     [](Options& o, const std::string& v) {
-       // The settings file's Jobs reads a larger number as the most; an option asking for more
-       // than can run is a mistake.
-       const std::optional<long long> jobs = JobCount(v);
-       if (!jobs || *jobs > kMostJobs) {
-         PrintMessage(stderr, "cli_error_jobs", {v, static_cast<long long>(kMostJobs)});
-         return false;
-       }
-       return o.jobs = static_cast<int>(*jobs), true;
-     }},
-    {"--shard", 0, Takes::Value,
-     [](Options& o, const std::string& v) {
-       const QStringList parts = QString::fromStdString(v).split(QLatin1Char('/'));
-       bool numbers = parts.size() == 2;
-       const int shard = numbers ? parts[0].toInt(&numbers) : 0;
-       const int shards = numbers ? parts[1].toInt(&numbers) : 0;
-       if (!numbers || shard < 1 || shard > shards) {
-         PrintMessage(stderr, "cli_error_shard", {v});
-         return false;
-       }
-       return o.shard = shard, o.shards = shards, true;
-     }},
-    {"--changed", 0, Takes::Nothing,
-     [](Options& o, const std::string&) { return o.changed = true; }},
-    {"--report", 0, Takes::Value,
-     [](Options& o, const std::string& v) { return o.report = v, true; }},
-    {"--null", 0, Takes::Nothing, [](Options& o, const std::string&) { return o.nullEnd = true; }},
-    {"--watch", 0, Takes::Nothing, [](Options& o, const std::string&) { return o.watch = true; }},
-    // -h is what a user tries first.
-    {"--help", 'h', Takes::Nothing, [](Options& o, const std::string&) { return o.help = true; }},
-    {"--version", 0, Takes::Nothing,
-     [](Options& o, const std::string&) { return o.version = true; }},
-};
+// Sets what the option asks for; false, having said so, when the value is refused.
+bool Apply(Options& o, Option option, const std::string& v) {
+  switch (option) {
+    case Option::Build:
+      return o.library = v, true;
+    case Option::List:
+      return o.library = v, o.list = true, true;
+    case Option::Location:
+      return o.location = v, true;
+    case Option::Magazine:
+      return o.magazines.push_back(v), true;
+    case Option::Jobs: {
+      // The settings file's Jobs reads a larger number as the most; an option asking for more
+      // than can run is a mistake.
+      const std::optional<long long> jobs = JobCount(v);
+      if (!jobs || *jobs > kMostJobs) {
+        PrintMessage(stderr, "cli_error_jobs", {v, static_cast<long long>(kMostJobs)});
+        return false;
+      }
+      return o.jobs = static_cast<int>(*jobs), true;
+    }
+    case Option::Shard: {
+      const QStringList parts = QString::fromStdString(v).split(QLatin1Char('/'));
+      bool numbers = parts.size() == 2;
+      const int shard = numbers ? parts[0].toInt(&numbers) : 0;
+      const int shards = numbers ? parts[1].toInt(&numbers) : 0;
+      if (!numbers || shard < 1 || shard > shards) {
+        PrintMessage(stderr, "cli_error_shard", {v});
+        return false;
+      }
+      return o.shard = shard, o.shards = shards, true;
+    }
+    case Option::Changed:
+      return o.changed = true;
+    case Option::Report:
+      return o.report = v, true;
+    case Option::Null:
+      return o.nullEnd = true;
+    case Option::Watch:
+      return o.watch = true;
+    case Option::Help:
+      return o.help = true;
+    case Option::Version:
+      return o.version = true;
+  }
+  return false;
+}
 
 // The option that an argument names in any of its spellings ("--jobs", "--jobs=3", "-j", "-j3"),
 // or nullptr.
@@ -417,7 +407,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
       if (i + 1 >= argc) return usageError("cli_error_value", row->name);
       value = argv[++i];
     }
-    if (!row->apply(options, value.value_or(std::string()))) {
+    if (!Apply(options, row->option, value.value_or(std::string()))) {
       status = kUsage;
       return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/MessageFormat.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
+#include "settings/ProgramSettings.h"
 #include "settings/UIniFileReader.h"
 
 using platform::FormatArg;
@@ -330,6 +332,22 @@ TEST(InstalledSettingsTest, JapaneseInCp932IsTheDefault) {
     EXPECT_NE(reader.ReadSetting(setting), "") << ProgramSettingOf(setting).key;
   // No editor that a fresh desktop may lack: the desktop's own editor for text.
   EXPECT_EQ(reader.ReadSetting(S::EditorPath), "");
+}
+
+// The shipped file has a line for every setting, in the table's order, and no other key, so that
+// the commented copy for the user's own file shows every setting.
+TEST(InstalledSettingsTest, EverySettingHasItsLineInTheTablesOrder) {
+  std::vector<std::string> keys;
+  std::ifstream file(std::string(PWB_APPDIR) + "/PelorinWebBuilder.ini");
+  ASSERT_TRUE(file);
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != ';' && line[0] != '[')
+      keys.push_back(line.substr(0, line.find('=')));
+  }
+  std::vector<std::string> rows;
+  for (const ProgramSettingRow& row : ProgramSettings()) rows.push_back(row.key);
+  EXPECT_EQ(keys, rows);
 }
 
 }  // namespace
