@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -78,6 +80,39 @@ TEST(Startup, EveryWindowOfTheTableLivesUnderItsNameAndListsItsCaptionKeys) {
   EXPECT_EQ(listed, translated);
   folder.startup.reset();
   for (const WindowRow& row : Windows()) EXPECT_EQ(row.widget(), nullptr) << row.name;
+}
+
+// Every caption of a translated window comes from a key of the list, which the language files'
+// test holds against both files: a caption whose key the list lacks keeps its stored text here.
+TEST(Startup, EveryCaptionOfATranslatedWindowHasItsKeyListed) {
+  ProgramStart folder;
+  std::string captions;
+  for (const auto& keys : kCaptionKeys)
+    for (const char* key : keys) captions += std::string(key) + "=T " + key + "\r\n";
+  // The version window fills its copyright line in as a message.
+  folder.WriteLanguage(captions + "[Message]\r\nver_copyright=T %s %s\r\n");
+  folder.WriteVersion("version=1\r\n");
+  folder.Start();
+  ASSERT_TRUE(folder.Show());
+  TranslateWaitingWindows();
+  for (const WindowRow& row : Windows()) {
+    if (!row.translate) continue;
+    for (QObject* component : row.widget()->findChildren<QObject*>()) {
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(component))
+        text = label->text();
+      else if (auto* button = qobject_cast<QAbstractButton*>(component))
+        text = button->text();
+      else if (auto* group = qobject_cast<QGroupBox*>(component))
+        text = group->title();
+      else if (auto* action = qobject_cast<QAction*>(component))
+        text = action->text();
+      if (component->objectName().isEmpty() || text.isEmpty()) continue;
+      EXPECT_TRUE(text.startsWith(QStringLiteral("T ")))
+          << row.name << ": " << component->objectName().toStdString() << " shows "
+          << text.toStdString();
+    }
+  }
 }
 
 TEST(Startup, WithoutLanguageFileShowsStoredTextsAndTitleOfEmptyVersion) {
