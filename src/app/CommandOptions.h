@@ -43,10 +43,10 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Jobs, "--jobs", 'j', Takes::Value, "N",
      "Runs up to N engines at once, from 1 to 64 (default 1); also --jobs=N and -jN."},
     {Option::Shard, "--shard", 0, Takes::Value, "K/N",
-     "Builds only the magazines at places K, K+N, K+2N, ... of the library's list, counted from "
-     "1 as --list prints them, with 1 <= K <= N; of the magazines that --magazine names, when it "
-     "is given. The N shards together build every magazine once; a shard that holds none builds "
-     "nothing and exits with status 0."},
+     "Builds only the magazines at places K, K+N, K+2N and so on of the library's list, "
+     "counted from 1 as --list prints them, with 1 <= K <= N; of the magazines that --magazine "
+     "names, when it is given. The N shards together build every magazine once; a shard that "
+     "holds none builds nothing and exits with status 0."},
     {Option::Changed, "--changed", 0, Takes::Nothing, "",
      "Builds only the magazines whose inputs changed since their last successful build."},
     {Option::Watch, "--watch", 0, Takes::Nothing, "",
