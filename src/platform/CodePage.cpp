@@ -2,12 +2,16 @@
 
 #include <errno.h>
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -166,6 +170,35 @@ bool IsAscii(std::string_view text) {
   for (; i < text.size(); ++i)
     if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
   return true;
+}
+
+bool LocaleIsUtf8() {
+  // A locale of its own, so that the process's locale stays as it is.
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale != static_cast<locale_t>(0)) {
+    const bool utf8 = IsUtf8(::nl_langinfo_l(CODESET, locale));
+    ::freelocale(locale);
+    return utf8;
+  }
+  // A locale that is not installed still names its codeset, which the desktop writes in.
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || value[0] == '\0') continue;
+    std::string name = value;
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return false;
+    name = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return IsUtf8(name);
+  }
+  return false;
+}
+
+bool IsNonAsciiUtf8(std::string_view bytes) {
+  if (IsAscii(bytes)) return false;
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !decoder.hasError();
 }
 
 bool IsLeadByte(unsigned char byte) {

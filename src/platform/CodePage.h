@@ -32,6 +32,13 @@ QString ToShownUnicode(std::string_view bytes, std::size_t most = kShownBytes);
 // Whether every byte is ASCII, which is the same in every code page and holds no lead byte.
 bool IsAscii(std::string_view text);
 
+// Whether the desktop's locale (LC_ALL, LC_CTYPE, LANG) writes its texts in UTF-8, as the
+// desktop's editors then read every file.
+bool LocaleIsUtf8();
+// Whether the bytes are UTF-8 with at least one character beyond ASCII: text written under a
+// UTF-8 locale, which no code page file of non-ASCII text passes for.
+bool IsNonAsciiUtf8(std::string_view bytes);
+
 // Whether the byte starts a double-byte character, so that the byte after it is no delimiter.
 bool IsLeadByte(unsigned char byte);
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QString>
 #include <chrono>
 #include <string_view>
 #include <unordered_map>
@@ -90,7 +91,8 @@ struct TIniFile::Parsed {
   }
 };
 
-TIniFile::TIniFile(std::string path) : path_(std::move(path)) {}
+TIniFile::TIniFile(std::string path, Encoding encoding)
+    : path_(std::move(path)), encoding_(encoding) {}
 
 TIniFile::~TIniFile() = default;
 
@@ -118,6 +120,8 @@ const TIniFile::Parsed* TIniFile::Current() const {
           std::chrono::seconds(now.st_mtim.tv_sec) +
           std::chrono::nanoseconds(now.st_mtim.tv_nsec)));
   parsed->quiet = there && changed + kQuietTime < std::chrono::system_clock::now();
+  if (encoding_ == Encoding::Utf8WhenValid && IsNonAsciiUtf8(bytes))
+    bytes = FromUnicode(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
   parsed->Parse(bytes);
   parsed_ = std::move(parsed);
   return parsed_.get();

@@ -19,7 +19,12 @@ namespace platform {
 // lookup costs no read of the whole file and every change is still seen at the next call.
 class TIniFile {
  public:
-  explicit TIniFile(std::string path);
+  // InCodePage: the bytes are texts of the code page. Utf8WhenValid: a file that is UTF-8 and
+  // holds more than ASCII was written under a UTF-8 locale, and its texts are turned into the code
+  // page; any other file is read in the code page.
+  enum class Encoding { InCodePage, Utf8WhenValid };
+
+  explicit TIniFile(std::string path, Encoding encoding = Encoding::InCodePage);
   ~TIniFile();
 
   const std::string& FileName() const { return path_; }
@@ -38,6 +43,7 @@ class TIniFile {
   const Parsed* Current() const;
 
   std::string path_;
+  Encoding encoding_;
   mutable std::unique_ptr<Parsed> parsed_;
   mutable long long reads_ = 0;
 };

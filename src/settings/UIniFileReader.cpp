@@ -2,6 +2,9 @@
 
 #include <errno.h>
 
+#include <QByteArray>
+#include <QString>
+#include <cstdlib>
 #include <variant>
 
 #include "platform/CodePage.h"
@@ -65,6 +68,24 @@ std::string UserSettingsNative() {
   }
 }
 
+// The administrator's settings for every user, kept in /etc so that an upgrade leaves them;
+// PWB_SYSTEM_CONFIG_DIR names another folder, so that a test never reads the machine's.
+std::string SystemSettingsNative() {
+  const char* folder = std::getenv("PWB_SYSTEM_CONFIG_DIR");
+  std::string native = folder != nullptr && folder[0] != '\0' ? folder : "/etc/PelorinWebBuilder";
+  if (native.back() != '/') native += '/';
+  return native + TIniFileReader::kSettingsFileName;
+}
+
+// The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, as the C library takes
+// the language of messages.
+std::string DesktopLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(variable); value != nullptr && value[0] != '\0')
+      return value;
+  return std::string();
+}
+
 }  // namespace
 
 TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
@@ -73,6 +94,7 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
   platform::SetCodePage("UTF-8");
   AppDir = platform::ExtractFileDir(nativeProgramFile);
   userSettingsNative_ = UserSettingsNative();
+  systemSettingsNative_ = SystemSettingsNative();
   OpenSettings(kSettingsFileName);
   // The code page is chosen before any other text is read.
   platform::SetCodePage(ReadSetting(ProgramSetting::CodePage));
@@ -85,13 +107,14 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
   AppDir = platform::ExtractFileDir(*programFile);
   ExeName = platform::ExtractFileName(*programFile);
   OpenSettings(SettingsFileName);
-  OpenLanguage(ReadSetting(ProgramSetting::Lang));
-  // Without the file that Lang names every caption and message would be the built-in one, and a
-  // FIFO or folder would raise the error at each of them: one that is missing, unreadable or no
-  // file is refused now, before any window shows, in the system's words since the language file
-  // has none.
+  const std::string lang = ReadSetting(ProgramSetting::Lang);
+  OpenLanguage(lang.empty() ? DesktopLanguageFile() : lang);
+  // Without the language file every caption and message would be the built-in one, and a FIFO
+  // or folder would raise the error at each of them: one that is missing, unreadable or no file
+  // is refused now, before any window shows, in the system's words since the language file has
+  // none.
   std::string language;
-  if (!LanguageFileName.empty() && !platform::ReadWholeFile(LanguageFile->FileName(), language))
+  if (!platform::ReadWholeFile(LanguageFile->FileName(), language))
     throw platform::EInOutError(LanguageFile->FileName(), ENOENT);
   LoadVersionInfo("version.txt");
   platform::SetInOutErrorText(InOutErrorText);
@@ -100,8 +123,12 @@ TIniFileReader::TIniFileReader(const std::string& nativeProgramFile) {
 void TIniFileReader::OpenSettings(const std::string& fileName) {
   SettingsFileName = fileName;
   SettingsFile = std::make_unique<platform::TIniFile>(AppDir + fileName);
+  SystemSettingsFile =
+      std::make_unique<platform::TIniFile>(platform::CodePagePath(systemSettingsNative_));
+  // The user edits this file in the desktop's editor, which writes the locale's encoding.
   UserSettingsFile = std::make_unique<platform::TIniFile>(
-      userSettingsNative_.empty() ? std::string() : platform::CodePagePath(userSettingsNative_));
+      userSettingsNative_.empty() ? std::string() : platform::CodePagePath(userSettingsNative_),
+      platform::TIniFile::Encoding::Utf8WhenValid);
 }
 
 void TIniFileReader::OpenLanguage(const std::string& fileName) {
@@ -125,12 +152,17 @@ void TIniFileReader::LoadVersionInfo(const std::string& fileName) {
   }
 }
 
+std::string TIniFileReader::SharedValue(const char* key) const {
+  return SystemSettingsFile->ReadValue(kSettingsSection, key)
+      .value_or(SettingsFile->ReadString(kSettingsSection, key, ""));
+}
+
 std::string TIniFileReader::ReadSetting(ProgramSetting setting) const {
   const ProgramSettingRow& row = ProgramSettingOf(setting);
-  // A key that the user's file has wins even when empty: an empty EditorPath there asks for
-  // the desktop's editor whatever the program's file names.
-  const std::string value = UserSettingsFile->ReadValue(kSettingsSection, row.key)
-                                .value_or(SettingsFile->ReadString(kSettingsSection, row.key, ""));
+  // A key that a file has wins over the files below it even when empty: an empty EditorPath in
+  // the user's file asks for the desktop's editor whatever the others name.
+  const std::string value =
+      UserSettingsFile->ReadValue(kSettingsSection, row.key).value_or(SharedValue(row.key));
   return value.empty() ? row.defaultValue : value;
 }
 
@@ -139,10 +171,12 @@ std::string TIniFileReader::EditableSettingsFile() const {
   if (userSettingsNative_.empty()) return defaults;
   const std::string own = UserSettingsFile->FileName();
   if (platform::FileExists(own)) return own;
+  const std::string system = SystemSettingsFile->FileName();
   // Every line a comment, so that the new file changes nothing until a key is taken in.
   std::string text;
   const std::string header =
-      ReadMessage("main_settings_user_header", {platform::ShownPath(defaults)});
+      ReadMessage("main_settings_user_header",
+                  {platform::ShownPath(platform::FileExists(system) ? system : defaults)});
   for (size_t start = 0; start <= header.size();) {
     size_t end = header.find("\r\n", start);
     if (end == std::string::npos) end = header.size();
@@ -151,8 +185,12 @@ std::string TIniFileReader::EditableSettingsFile() const {
   }
   text += std::string("[") + kSettingsSection + "]\r\n";
   for (const ProgramSettingRow& row : ProgramSettings())
-    text += std::string(";") + row.key + "=" +
-            SettingsFile->ReadString(kSettingsSection, row.key, "") + "\r\n";
+    text += std::string(";") + row.key + "=" + SharedValue(row.key) + "\r\n";
+  // In the locale's encoding, which the desktop's editor reads it in.
+  if (platform::LocaleIsUtf8()) {
+    const QByteArray utf8 = platform::ToUnicode(text).toUtf8();
+    text.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
+  }
   platform::WriteWithFolders(userSettingsNative_, text);
   return own;
 }
@@ -209,6 +247,10 @@ std::string TIniFileReader::ReadVersionInfo(const std::string& name) const {
       return line.substr(equals + 1);
   }
   return std::string();
+}
+
+std::string DesktopLanguageFile() {
+  return DesktopLanguage().starts_with("ja") ? "Japanese.lng" : "English.lng";
 }
 
 std::string MessageText(const std::string& key, const std::vector<platform::FormatArg>& args) {

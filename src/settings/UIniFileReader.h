@@ -10,7 +10,8 @@
 #include "settings/TranslatableForm.h"
 
 // The program's settings file, its language file and its version file, all beside the program;
-// and the user's own settings file, whose keys override those of the program's one by one.
+// the administrator's settings file for every user, whose keys override those of the program's
+// one by one; and the user's own settings file, whose keys override both.
 class TIniFileReader {
  public:
   // Reads the files beside the running program.
@@ -26,12 +27,14 @@ class TIniFileReader {
   // Raises the file-open error when the version file is missing or unreadable.
   void LoadVersionInfo(const std::string& fileName);
 
-  // The value as written in the user's settings file, else in the program's; the setting's
-  // default when the one that has the key leaves it empty, or neither has it.
+  // The value as written in the user's settings file, else in the administrator's, else in the
+  // program's; the setting's default when the one that has the key leaves it empty, or none has
+  // it. An empty Lang is the desktop's language (DesktopLanguageFile) when the reader starts.
   std::string ReadSetting(ProgramSetting setting) const;
   // The file that "Edit builder settings" opens: the user's settings file, written first as a
-  // commented copy of the program's keys when it is missing; the program's own file when no home
-  // folder is known. Raises platform::EInOutError when it cannot be written.
+  // commented copy of the keys for every user when it is missing, in UTF-8 under a UTF-8 locale;
+  // the program's own file when no home folder is known. Raises platform::EInOutError when it
+  // cannot be written.
   std::string EditableSettingsFile() const;
   // A setting that names a file in the program folder, as a path.
   std::string ProgramFilePath(ProgramSetting setting) const;
@@ -49,7 +52,10 @@ class TIniFileReader {
   std::string SettingsFileName;
   std::string LanguageFileName;
   std::unique_ptr<platform::TIniFile> SettingsFile;
+  // /etc/PelorinWebBuilder/PelorinWebBuilder.ini, or the file in $PWB_SYSTEM_CONFIG_DIR.
+  std::unique_ptr<platform::TIniFile> SystemSettingsFile;
   // In the user's configuration folder; a file at an empty path when no home folder is known.
+  // Read as UTF-8 when it is valid UTF-8 beyond ASCII, else in the code page.
   std::unique_ptr<platform::TIniFile> UserSettingsFile;
   std::unique_ptr<platform::TIniFile> LanguageFile;
   std::vector<std::string> VersionInfo;
@@ -60,9 +66,17 @@ class TIniFileReader {
   static constexpr const char* kSettingsFileName = "PelorinWebBuilder.ini";
 
  private:
+  // The administrator's value of the key, else the program's; empty when neither has it.
+  std::string SharedValue(const char* key) const;
+
   // Native; empty when no home folder is known.
   std::string userSettingsNative_;
+  std::string systemSettingsNative_;
 };
+
+// The language file of the desktop's language, for an empty Lang: Japanese.lng when the first of
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty begins with "ja", else English.lng.
+std::string DesktopLanguageFile();
 
 // The one reader, created when the main window is first shown.
 extern TIniFileReader* IniReader;

@@ -211,9 +211,11 @@ TEST_F(EditLayout, EveryCaptionKeyNamesAComponentThatTakesItsCaption) {
 // The settings name the code page: the skeleton's folder must not be taken before they are read.
 TEST(EditLayoutProgramFolder, TheSkeletonIsFoundInAFolderThatOnlyTheSettingsCodePageHolds) {
   TempDir dir;
+  TempUserFolders user;
   ScriptedUi ui;
   const std::string program = dir.Path() + "表示プログラム/";
   dir.Write("表示プログラム/PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nCodePage=UTF-8\r\n");
+  dir.Write("表示プログラム/English.lng", "");
   dir.Write("表示プログラム/version.txt", "");
   dir.Write("表示プログラム/layout_skelton.css", "幅 <WidthLeft>\n");
   struct RestoreCodePage {

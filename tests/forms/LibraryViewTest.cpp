@@ -422,11 +422,13 @@ TEST_F(LibraryView, ALibraryThatCannotBeReadIsReportedAndNeverSavedOver) {
 }
 
 TEST_F(LibraryView, OpensTheChosenLibraryAndCancellingChangesNothing) {
+  folder.dir.Write("test.lng", "[Message]\r\nmain_filter_library=Lib (.plb)|*.PLB\r\n");
   folder.ui.files = {std::nullopt, folder.dir.Path() + "other/missing.plb"};
   FrmMain->main_menu_open_library->trigger();
   ASSERT_EQ(folder.ui.shown.size(), 1u);
   EXPECT_EQ(folder.ui.shown[0].kind, "open");
-  EXPECT_EQ(folder.ui.shown[0].text, "Library File (.plb)|*.PLB");
+  // In the language of the language file, as every text the user reads.
+  EXPECT_EQ(folder.ui.shown[0].text, "Lib (.plb)|*.PLB");
   EXPECT_EQ(FrmMain->Library->FileName, "library.plb");
   EXPECT_EQ(list->count(), 2);
 

@@ -49,7 +49,8 @@ const char* const kEditor =
 
 const char* const kMessages =
     "[Message]\r\nmain_loc_new_title=new location\r\nmain_loc_new_blank=create %s?\r\n"
-    "main_loc_new_notfound=no %s, create?\r\nuploc_error_period=no period\r\n"
+    "main_loc_new_notfound=no %s, create?\r\nmain_loc_creating=creating %s\r\n"
+    "uploc_error_period=no period\r\n"
     "uploc_error_equals=no equals\r\nuploc_error_linebreak=no line break\r\n"
     "uploc_error_empty=no name\r\nuploc_error_builtin=%s is built in\r\n"
     "uploc_error_taken=%s is taken\r\nupdate_error_codepage=%s: not in %s\r\n"
@@ -851,7 +852,7 @@ TEST_F(SettingsDialogs, EditButtonsOpenTheLibraryFolderTheStoredDestinationAndTh
 
 namespace {
 
-const std::string kCreating = Bytes("新規作成 : ");
+const std::string kCreating = "creating ";
 
 void ClickNewLocation() { QTest::mouseClick(FrmMain->main_bt_new_location, Qt::LeftButton); }
 void ClickEditLocation() { QTest::mouseClick(FrmMain->main_bt_edit_location, Qt::LeftButton); }

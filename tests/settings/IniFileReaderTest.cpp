@@ -144,6 +144,53 @@ TEST_F(IniFileReaderTest, TheUsersFileOverridesKeyByKey) {
   }
 }
 
+// The administrator's file in the settings folder for every user lies between the two: each of
+// its keys wins over the program folder's, also when empty, and each key of the user's over it.
+TEST_F(IniFileReaderTest, TheSystemsFileOverridesTheProgramsAndTheUsersOverridesIt) {
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=lang\\Test.lng\r\nEditorPath=/bin/ed\r\n"
+            "PerlPath=/usr/bin/perl\r\nJobs=4\r\n");
+  struct Case {
+    const char* what;
+    std::optional<std::string> system, own;  // nullopt: no such file
+    std::string editor, perl, jobs;
+  };
+  const Case cases[] = {
+      {"neither", std::nullopt, std::nullopt, "/bin/ed", "/usr/bin/perl", "4"},
+      {"the system's", "[PelorinWebBuilder]\r\nEditorPath=vi\r\nJobs=2\r\n", std::nullopt, "vi",
+       "/usr/bin/perl", "2"},
+      {"the system's empty", "[PelorinWebBuilder]\r\nEditorPath=\r\n", std::nullopt, "",
+       "/usr/bin/perl", "4"},
+      {"the system's commented", "[PelorinWebBuilder]\r\n;EditorPath=vi\r\n", std::nullopt,
+       "/bin/ed", "/usr/bin/perl", "4"},
+      {"both", "[PelorinWebBuilder]\r\nEditorPath=vi\r\nJobs=2\r\n",
+       "[PelorinWebBuilder]\r\nEditorPath=nano\r\n", "nano", "/usr/bin/perl", "2"},
+      {"the user's empty over the system's", "[PelorinWebBuilder]\r\nJobs=2\r\n",
+       "[PelorinWebBuilder]\r\nJobs=\r\n", "/bin/ed", "/usr/bin/perl", "1"},
+  };
+  const std::string system = user.System() + "PelorinWebBuilder.ini";
+  const std::string own = user.Config() + "PelorinWebBuilder/PelorinWebBuilder.ini";
+  TIniFileReader reader(Program());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(system);
+    std::filesystem::remove(own);
+    if (c.system) user.dir.Write("etc/PelorinWebBuilder.ini", *c.system);
+    if (c.own) user.dir.Write("config/PelorinWebBuilder/PelorinWebBuilder.ini", *c.own);
+    EXPECT_EQ(reader.ReadSetting(ProgramSetting::EditorPath), c.editor);
+    EXPECT_EQ(reader.ReadSetting(ProgramSetting::PerlPath), c.perl);
+    EXPECT_EQ(reader.ReadSetting(ProgramSetting::Jobs), c.jobs);
+  }
+  // The code page and the language too are the system's unless the user's file sets them.
+  user.dir.Write("etc/PelorinWebBuilder.ini",
+                 "[PelorinWebBuilder]\r\nCodePage=UTF-8\r\nLang=lang\\Own.lng\r\n");
+  dir.Write("lang/Own.lng", "");
+  std::filesystem::remove(own);
+  TIniFileReader systemReader(Program());
+  EXPECT_EQ(platform::CodePage(), "UTF-8");
+  EXPECT_EQ(systemReader.LanguageFileName, "lang\\Own.lng");
+}
+
 // Without XDG_CONFIG_HOME the user's file is in ~/.config; its Lang chooses the language.
 TEST_F(IniFileReaderTest, TheUsersFileIsInTheHomeFolderWithoutXdgConfigHome) {
   unsetenv("XDG_CONFIG_HOME");
@@ -180,6 +227,55 @@ TEST_F(IniFileReaderTest, TheEditableSettingsFileIsTheUsersCommentedCopy) {
             "[PelorinWebBuilder]\r\nEditorPath=vi\r\n");
 }
 
+// The user's file is edited in the desktop's editor: it is written in the locale's encoding, and
+// one in UTF-8 is read as UTF-8, any other in the code page as the program's own files are.
+TEST_F(IniFileReaderTest, TheUsersFileIsInTheLocalesEncoding) {
+  const std::string hyoCp932 = "\x95\x5C", hyoUtf8 = "\xE8\xA1\xA8";  // 表
+  WriteLanguage("[Message]\r\nmain_settings_user_header=" + hyoCp932 + " %s\r\n");
+  dir.Write("PelorinWebBuilder.ini", "[PelorinWebBuilder]\r\nLang=lang\\Test.lng\r\n");
+  user.dir.Write("etc/PelorinWebBuilder.ini",
+                 "[PelorinWebBuilder]\r\nEditorPath=/opt/" + hyoCp932 + "/ed\r\n");
+  const std::string own = "config/PelorinWebBuilder/PelorinWebBuilder.ini";
+  const struct {
+    const char* lang;
+    std::string hyo;  // as the created file spells it
+  } locales[] = {{"C.UTF-8", hyoUtf8},
+                 {"ja_JP.UTF-8", hyoUtf8},  // also where that locale is not installed
+                 {"ja_JP.utf8@cjknarrow", hyoUtf8},
+                 {"C", hyoCp932},
+                 {"ja_JP.SJIS", hyoCp932}};
+  for (const auto& locale : locales) {
+    SCOPED_TRACE(locale.lang);
+    setenv("LANG", locale.lang, 1);
+    std::filesystem::remove(user.dir.Path() + own);
+    TIniFileReader reader(Program());
+    reader.EditableSettingsFile();
+    // The header names the administrator's file, whose values are the ones copied.
+    EXPECT_EQ(user.dir.Read(own), "; " + locale.hyo + " " + user.System() +
+                                      "PelorinWebBuilder.ini\r\n[PelorinWebBuilder]\r\n"
+                                      ";Lang=lang\\Test.lng\r\n;CodePage=\r\n;EditorPath=/opt/" +
+                                      locale.hyo +
+                                      "/ed\r\n;PerlPath=\r\n;Engine=\r\n"
+                                      ";EngineSetting=\r\n;Jobs=\r\n;Document=\r\n;WebDocument=\r\n"
+                                      ";SrcPath=\r\n");
+  }
+  const std::pair<const char*, std::string> files[] = {
+      {"UTF-8", hyoUtf8}, {"CP932", hyoCp932}, {"CP932 that UTF-8 could be", "\xE8\xA1"}};
+  TIniFileReader reader(Program());
+  for (const auto& [what, hyo] : files) {
+    SCOPED_TRACE(what);
+    user.dir.Write(own, "[PelorinWebBuilder]\r\nEditorPath=/opt/" + hyo + "/ed\r\n");
+    EXPECT_EQ(reader.ReadSetting(ProgramSetting::EditorPath),
+              "/opt/" + (hyo == hyoUtf8 ? hyoCp932 : hyo) + "/ed");
+  }
+  // Under a code page of UTF-8 the file is UTF-8 as it is.
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nCodePage=UTF-8\r\nLang=lang\\Test.lng\r\n");
+  user.dir.Write(own, "[PelorinWebBuilder]\r\nEditorPath=/opt/" + hyoUtf8 + "/ed\r\n");
+  EXPECT_EQ(TIniFileReader(Program()).ReadSetting(ProgramSetting::EditorPath),
+            "/opt/" + hyoUtf8 + "/ed");
+}
+
 TEST_F(IniFileReaderTest, CodePageSettingIsAppliedBeforeTheLanguageIsRead) {
   dir.Write("PelorinWebBuilder.ini",
             "[PelorinWebBuilder]\r\nCodePage=utf-8\r\nLang=lang\\Test.lng\r\n");
@@ -203,27 +299,65 @@ TEST_F(IniFileReaderTest, CaptionsComeFromTheLanguageFile) {
   EXPECT_EQ(reader.ReadCaption("gb_missing", "default"), "default");
 }
 
-// Without a language file every caption keeps its component's name and every message is its
-// key, never an empty text.
-TEST_F(IniFileReaderTest, WithoutALanguageFileEverythingKeepsItsDefault) {
-  WriteLanguage("[Caption]\r\nlb_name=Name\r\n[Message]\r\nkey=text\r\n");
-  const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"Lang absent", "[PelorinWebBuilder]\r\nEditorPath=/bin/ed\r\n"},
+// An empty Lang is the desktop's language: the first of LC_ALL, LC_MESSAGES and LANG that is set
+// and not empty decides, Japanese for "ja" and English for anything else; a Lang of the user's
+// wins.
+TEST_F(IniFileReaderTest, AnEmptyLangIsTheDesktopsLanguage) {
+  dir.Write("Japanese.lng", "[Caption]\r\nbt_ok=ja\r\n");
+  dir.Write("English.lng", "[Caption]\r\nbt_ok=en\r\n");
+  const std::optional<std::string> unset;
+  const struct {
+    std::optional<std::string> all, messages, lang;
+    const char* chosen;
+  } cases[] = {
+      {unset, unset, "ja_JP.UTF-8", "Japanese.lng"},
+      {unset, unset, "ja", "Japanese.lng"},
+      {unset, unset, "en_US.UTF-8", "English.lng"},
+      {unset, unset, "de_DE.UTF-8", "English.lng"},
+      {unset, unset, "C", "English.lng"},
+      {unset, unset, unset, "English.lng"},
+      {unset, "ja_JP.UTF-8", "en_GB.UTF-8", "Japanese.lng"},
+      {unset, "en_GB.UTF-8", "ja_JP.UTF-8", "English.lng"},
+      {"ja_JP.UTF-8", "en_GB.UTF-8", "en_GB.UTF-8", "Japanese.lng"},
+      {"C.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", "English.lng"},
+      {"", "", "ja_JP.UTF-8", "Japanese.lng"},
+      {"", "en_GB.UTF-8", "ja_JP.UTF-8", "English.lng"},
+  };
+  const std::pair<const char*, std::optional<std::string>> settings[] = {
       {"Lang empty", "[PelorinWebBuilder]\r\nLang=\r\n"},
+      {"Lang absent", "[PelorinWebBuilder]\r\nEditorPath=/bin/ed\r\n"},
       {"no settings file", std::nullopt},
   };
-  for (const auto& [what, settings] : cases) {
+  for (const auto& [what, text] : settings) {
     std::filesystem::remove(dir.Path() + "PelorinWebBuilder.ini");
-    if (settings) dir.Write("PelorinWebBuilder.ini", *settings);
-    TIniFileReader reader(Program());
-    FakeForm form = SampleForm();
-    reader.TranslateForm(form);
-    EXPECT_EQ(form.Captions(), SampleForm().Captions()) << what;
-    EXPECT_EQ(reader.ReadCaption("lb_name", "default"), "default") << what;
-    EXPECT_EQ(reader.ReadMessage("key"), "key") << what;
-    EXPECT_EQ(reader.ReadMessage("key", {std::string("a.plb"), 3LL}), "key[a.plb][3]") << what;
-    EXPECT_EQ(reader.ReadSetting(ProgramSetting::Lang), "") << what;
+    if (text) dir.Write("PelorinWebBuilder.ini", *text);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(what) + ", LC_ALL=" + c.all.value_or("(unset)") + " LC_MESSAGES=" +
+                   c.messages.value_or("(unset)") + " LANG=" + c.lang.value_or("(unset)"));
+      for (const auto& [variable, value] :
+           {std::pair{"LC_ALL", c.all}, {"LC_MESSAGES", c.messages}, {"LANG", c.lang}}) {
+        if (value)
+          setenv(variable, value->c_str(), 1);
+        else
+          unsetenv(variable);
+      }
+      EXPECT_EQ(DesktopLanguageFile(), c.chosen);
+      TIniFileReader reader(Program());
+      EXPECT_EQ(reader.LanguageFileName, c.chosen);
+      EXPECT_EQ(reader.ReadCaption("bt_ok", ""), c.chosen[0] == 'J' ? "ja" : "en");
+      EXPECT_EQ(reader.ReadSetting(ProgramSetting::Lang), "");
+    }
   }
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  setenv("LANG", "ja_JP.UTF-8", 1);
+  user.dir.Write("config/PelorinWebBuilder/PelorinWebBuilder.ini",
+                 "[PelorinWebBuilder]\r\nLang=English.lng\r\n");
+  EXPECT_EQ(TIniFileReader(Program()).LanguageFileName, "English.lng");
+  // The file of the desktop's language is refused when missing, as one that Lang names is.
+  std::filesystem::remove(user.Config() + "PelorinWebBuilder/PelorinWebBuilder.ini");
+  std::filesystem::remove(dir.Path() + "Japanese.lng");
+  EXPECT_THROW(TIniFileReader{Program()}, platform::EInOutError);
 }
 
 // A language file that Lang names but that cannot be read would leave every message to its key:

@@ -119,6 +119,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"runlog_cut", {kNumber}},
     {"runlog_left_out", {kNumber}},
     {"runlog_filter", {}},
+    {"main_filter_library", {}},
     {"runlog_error_path", {kText}},
     {"cli_usage", {}},
     {"cli_error_option", {kText}},
@@ -157,6 +158,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"main_loc_new_title", {}},
     {"main_loc_new_blank", {kText}},
     {"main_loc_new_notfound", {kText}},
+    {"main_loc_creating", {kText}},
     {"uploc_error_period", {}},
     {"uploc_error_equals", {}},
     {"uploc_error_linebreak", {}},
@@ -173,6 +175,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"newmag_error_codepage", {kText}},
     {"newmag_title_listed", {}},
     {"newmag_ask_listed", {kText, kText}},
+    {"newmag_filter", {}},
     {"edlayout_new", {}},
     {"edlayout_error_codepage", {kText, kText}},
     {"edlayout_error_toolarge", {kNumber}},
@@ -317,15 +320,31 @@ std::string FileLabel(const ::testing::TestParamInfo<const char*>& file) {
 INSTANTIATE_TEST_SUITE_P(Installed, LanguageFileTest,
                          ::testing::Values("Japanese.lng", "English.lng"), FileLabel);
 
-TEST(InstalledSettingsTest, JapaneseInCp932IsTheDefault) {
+// The shipped settings leave the language to the desktop; both files are in CP932.
+TEST(InstalledSettingsTest, TheLanguageIsTheDesktopsInCp932) {
   TempUserFolders user;
+  const struct {
+    const char* lang;
+    const char* file;
+    const char* caption;
+    const char* message;
+  } cases[] = {
+      {"ja_JP.UTF-8", "Japanese.lng", "編集(&T)",
+       "ロケーション「x」はありません。\r\n新しく作成しますか？"},
+      {"C.UTF-8", "English.lng", "Edi&t", "There is no location \"x\".\r\nCreate it?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    setenv("LANG", c.lang, 1);
+    TIniFileReader reader(std::string(PWB_APPDIR) + "/PelorinWebBuilder4");
+    EXPECT_EQ(reader.LanguageFileName, c.file);
+    EXPECT_EQ(platform::CodePage(), "CP932");
+    EXPECT_EQ(platform::ToUnicode(reader.ReadCaption("main_bt_edit_library", "")),
+              QString::fromUtf8(c.caption));
+    EXPECT_EQ(platform::ToUnicode(reader.ReadMessage("main_loc_new_notfound", {std::string("x")})),
+              QString::fromUtf8(c.message));
+  }
   TIniFileReader reader(std::string(PWB_APPDIR) + "/PelorinWebBuilder4");
-  EXPECT_EQ(reader.LanguageFileName, "Japanese.lng");
-  EXPECT_EQ(platform::CodePage(), "CP932");
-  EXPECT_EQ(platform::ToUnicode(reader.ReadCaption("main_bt_edit_library", "")),
-            QString::fromUtf8("編集(&T)"));
-  EXPECT_EQ(platform::ToUnicode(reader.ReadMessage("main_loc_new_notfound", {std::string("x")})),
-            QString::fromUtf8("ロケーション「x」はありません。\r\n新しく作成しますか？"));
   using S = ProgramSetting;
   for (S setting :
        {S::PerlPath, S::Engine, S::EngineSetting, S::Document, S::WebDocument, S::SrcPath})

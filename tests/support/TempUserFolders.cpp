@@ -26,6 +26,11 @@ TempUserFolders::TempUserFolders() {
   Set("XDG_CONFIG_HOME", Config());
   Set("XDG_DATA_HOME", Data());
   Set("XDG_STATE_HOME", State());
+  Set("PWB_SYSTEM_CONFIG_DIR", System());
+  // The desktop's language and encoding, for the files that follow them: English in UTF-8.
+  Set("LC_ALL", std::nullopt);
+  Set("LC_MESSAGES", std::nullopt);
+  Set("LANG", "C.UTF-8");
   for (const char* tool : kTools) {
     std::filesystem::permissions(dir.Write(std::string("bin/") + tool, kStandIn),
                                  std::filesystem::perms::owner_all);

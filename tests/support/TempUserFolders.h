@@ -7,8 +7,9 @@
 
 #include "TempDir.h"
 
-// The user's configuration, data and state folders and HOME in a temporary folder while it lives,
-// so that nothing reaches the real user's folders; and on PATH, stand-ins for the desktop's
+// The user's configuration, data and state folders, HOME and the settings folder for every user
+// in a temporary folder while it lives, so that nothing reaches the real user's folders or /etc;
+// the desktop's language English, in UTF-8; and on PATH, stand-ins for the desktop's
 // database tools (update-mime-database, update-desktop-database, xdg-mime) that record their
 // arguments. Everything is put back when it ends.
 class TempUserFolders {
@@ -22,6 +23,8 @@ class TempUserFolders {
   std::string Config() const { return dir.Path() + "config/"; }
   std::string Data() const { return dir.Path() + "data/"; }
   std::string State() const { return dir.Path() + "state/"; }
+  // Stands for /etc/PelorinWebBuilder/.
+  std::string System() const { return dir.Path() + "etc/"; }
 
   // What the stand-ins were run with, one "tool arguments" line per run, in order.
   std::vector<std::string> ToolRuns() const;

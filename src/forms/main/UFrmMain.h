@@ -314,9 +314,6 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void EditInLibrary(const std::string& path) const;
   void OpenInLibrary(const std::string& path) const;
 
-  // The filter of the open and save dialogs of libraries.
-  static constexpr const char* kLibraryFilter = "Library File (.plb)|*.PLB";
-
   FormComponents components_;
   // Fills and marks GdValidArguments.
   std::optional<ArgumentGrid> grid_;

@@ -56,7 +56,8 @@ void TFrmMain::ConnectLibraryMenu() {
 }
 
 void TFrmMain::main_menu_new_libraryClick() {
-  std::optional<std::string> native = platform::Ui().ChooseNewFile(kLibraryFilter);
+  std::optional<std::string> native =
+      platform::Ui().ChooseNewFile(IniReader->ReadMessage("main_filter_library"));
   if (!native) return;
   std::optional<std::string> chosen = LibraryPathOf(*native);
   if (!chosen) return;

@@ -2,7 +2,6 @@
 // magazine, and the new location.
 #include <QAction>
 #include <QPushButton>
-#include <QString>
 #include <string>
 
 #include "documents/ULibraryReader.h"
@@ -21,8 +20,6 @@
 
 namespace {
 
-// Shown before the name of a location that is being created.
-const char* const kCreating = "新規作成 : ";
 // The proposal when no new name was typed; a number follows it while the name is listed.
 const char* const kNewLocation = "NewLocation";
 
@@ -67,7 +64,7 @@ std::string TFrmMain::ProposedLocationName() const {
 }
 
 void TFrmMain::CreateLocation(const std::string& name) {
-  platform::Ui().ShowMessage(platform::FromUnicode(QString::fromUtf8(kCreating)) + name);
+  platform::Ui().ShowMessage(IniReader->ReadMessage("main_loc_creating", {name}));
   Library->AddLocation(name);
   SelectLocation(name);
 }

@@ -42,8 +42,8 @@ void TFrmMain::ConnectView() {
 }
 
 void TFrmMain::main_menu_open_libraryClick() {
-  std::optional<std::string> path =
-      platform::Ui().ChooseFileToOpen(kLibraryFilter, OpenDialogFolder());
+  std::optional<std::string> path = platform::Ui().ChooseFileToOpen(
+      IniReader->ReadMessage("main_filter_library"), OpenDialogFolder());
   if (!path) return;
   OpenNativeLibrary(*path);
 }

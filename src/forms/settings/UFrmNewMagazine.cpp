@@ -79,7 +79,7 @@ void TFrmNewMagazine::newmag_bt_openClick() {
   // The library names its magazines relative to the magazine folder.
   std::optional<std::string> picked = browse::Pick(
       library.Dir + library.GetDirMagazine(), platform::FromUnicode(EdFileName->text()), false,
-      "Magazine File (.pmg)|*.PMG", platform::FromUnicode(newmag_lb_filename->text()));
+      IniReader->ReadMessage("newmag_filter"), platform::FromUnicode(newmag_lb_filename->text()));
   if (picked) EdFileName->setText(platform::ToUnicode(*picked));
 }
 
