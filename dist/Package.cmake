@@ -25,4 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "perl, xdg-utils, shared-mime-info, desktop-file-utils, fonts-ipafont-gothic, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The settings for every user are a conffile: an administrator's edit survives an upgrade, and
+# dpkg asks before replacing it.
+set(CPACK_PWB_ETC_SETTINGS ${PROJECT_BINARY_DIR}/dist/etc/PelorinWebBuilder.ini)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/dist/PackageEtc.cmake)
+file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "/etc/PelorinWebBuilder/PelorinWebBuilder.ini\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
 include(CPack)

@@ -35,9 +35,14 @@ for size in 16 32 48 64 128 256; do
   required+=("/usr/share/icons/hicolor/${size}x$size/apps/$id.png"
     "/usr/share/icons/hicolor/${size}x$size/mimetypes/application-x-pelorinlibrary.png")
 done
+required+=(/etc/PelorinWebBuilder/PelorinWebBuilder.ini)
 for file in "${required[@]}"; do grep -qxF "$file" "$work/files" || fail "missing $file"; done
-# Everything lies in /usr, nothing in /usr/local, and no test or tool program came along.
-grep -v -e '^/usr$' -e '^/usr/' -e '^$' "$work/files" && fail "files outside /usr"
+# The settings for every user are a conffile, which dpkg keeps over an upgrade.
+dpkg-deb -I "$deb" conffiles | grep -qxF /etc/PelorinWebBuilder/PelorinWebBuilder.ini ||
+  fail "the settings in /etc are no conffile"
+# Everything else lies in /usr, nothing in /usr/local, and no test or tool program came along.
+grep -v -e '^/usr$' -e '^/usr/' -e '^/etc$' -e '^/etc/PelorinWebBuilder' -e '^$' "$work/files" &&
+  fail "files outside /usr"
 grep -e '^/usr/local' -e '_tests$' -e '_bench$' -e 'pwb_' -e '/\.git' "$work/files" &&
   fail "stray files"
 grep -q "^lrwxrwxrwx .* \./usr/bin/PelorinWebBuilder -> \.\./" "$work/contents" ||
@@ -64,8 +69,17 @@ grep -q "^application/x-pelorinlibrary text/plain$" "$work/mime/subclasses" || f
 # The installed program finds its files beside itself through the link; the user's own folders
 # are empty ones.
 examples=$root/usr/share/pelorinwebbuilder/examples
-HOME=$work/home XDG_CONFIG_HOME=$work/home/config "$root/usr/bin/PelorinWebBuilder" \
+HOME=$work/home XDG_CONFIG_HOME=$work/home/config PWB_SYSTEM_CONFIG_DIR=$root/etc/PelorinWebBuilder \
+  "$root/usr/bin/PelorinWebBuilder" \
   --build "$examples/sample.plb" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log"; fail "--build of the example library"; }
 ls "$examples"/public/*.html >/dev/null 2>&1 || fail "no pages built"
+# A Japanese desktop gets the Japanese interface, unless the settings in /etc choose another.
+help() {
+  HOME=$work/home XDG_CONFIG_HOME=$work/home/config PWB_SYSTEM_CONFIG_DIR=$root/etc/PelorinWebBuilder \
+    LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 "$root/usr/bin/PelorinWebBuilder" --help 2>&1
+}
+help | grep -q '^Usage:' && fail "--help is in English on a Japanese desktop"
+sed -i 's/^;Lang=$/Lang=English.lng/' "$root/etc/PelorinWebBuilder/PelorinWebBuilder.ini"
+help | grep -q '^Usage:' || fail "--help does not follow Lang in /etc"
 echo "package $(basename "$deb"): $(wc -l <"$work/files") entries"
