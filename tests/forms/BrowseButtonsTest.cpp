@@ -114,6 +114,11 @@ TEST_F(BrowseButtons, OkSavesThePickedPath) {
 }
 
 TEST_F(BrowseButtons, TheNewMagazineDialogStoresAPickRelativeToTheMagazineFolder) {
+  // The filter is the language file's.
+  std::string language = folder.dir.Read("test.lng");
+  const std::string filter = "newmag_filter=";
+  language.insert(language.find(filter) + filter.size(), "Own ");
+  folder.dir.Write("test.lng", language);
   const struct {
     const char* pick;
     const char* shown;
@@ -135,6 +140,7 @@ TEST_F(BrowseButtons, TheNewMagazineDialogStoresAPickRelativeToTheMagazineFolder
         });
     ASSERT_GE(folder.ui.shown.size(), 1u);
     EXPECT_EQ(folder.ui.shown[0].folder, Lib() + "magazine/");
+    EXPECT_EQ(folder.ui.shown[0].text, "Own Magazine File (.pmg)|*.PMG");
     EXPECT_EQ(folder.ui.Messages().size(), c.refused ? 1u : 0u);
   }
 }
