@@ -1,5 +1,8 @@
 #pragma once
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,3 +20,11 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
   for (const auto& line : lines) text += line + "\r\n";
   return text;
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The bytes the heap holds; the sanitizer's heap does not count here.
+inline std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+#endif

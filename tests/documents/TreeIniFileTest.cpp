@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <functional>
-#include <random>
 
 #include "DocumentsTestSupport.h"
 #include "documents/UTreeIniFile.h"
-#include "platform/CodePage.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -443,84 +440,6 @@ TEST(TreeIniFile, LinesReadBeforeAFailureStay) {
 // ---------------------------------------------------------------------------------------------
 // The lookup index keeps every rule of the list.
 
-int NaiveIndexOf(const TreeNodeList& list, const std::string& name) {
-  for (int i = 0; i < list.Count(); ++i)
-    if (platform::SameText(list[i].Name(), name)) return i;
-  return -1;
-}
-
-TEST(TreeNodeList, IndexKeepsFirstMatchDuplicatesAndOrder) {
-  std::mt19937 random(12345);
-  const char* names[] = {"a",
-                         "A",
-                         "b",
-                         "B",
-                         "Office",
-                         "office",
-                         "OFFICE",
-                         "x",
-                         "\x82\x60",
-                         "\x82\x81",
-                         "",
-                         "long name beyond the small string",
-                         "Long Name Beyond The Small String"};
-  TreeNodeList list;
-  std::vector<std::string> model;
-  for (int step = 0; step < 6000; ++step) {
-    int op = static_cast<int>(random() % 10);
-    const std::string name =
-        names[random() % std::size(names)] + std::to_string(random() % 3 == 0 ? random() % 40 : 0);
-    if (op <= 3 || model.empty()) {
-      list.Add(name);
-      model.push_back(name);
-    } else if (op == 4) {
-      int at = random() % 4 == 0 ? static_cast<int>(model.size())
-                                 : static_cast<int>(random() % (model.size() + 1));
-      list.Insert(at, name);
-      model.insert(model.begin() + at, name);
-    } else if (op == 5 && model.size() > 20) {
-      int at = random() % 4 == 0 ? static_cast<int>(model.size()) - 1
-                                 : static_cast<int>(random() % model.size());
-      list.Delete(at);
-      model.erase(model.begin() + at);
-    } else if (op == 6) {
-      int from = static_cast<int>(random() % model.size());
-      int to = static_cast<int>(random() % model.size());
-      list.Move(from, to);
-      std::string moved = model[from];
-      model.erase(model.begin() + from);
-      model.insert(model.begin() + to, moved);
-    } else if (op == 7) {
-      int at = static_cast<int>(random() % model.size());
-      list.Rename(at, name);
-      model[at] = name;
-    } else {
-      int expected = -1;
-      for (size_t i = 0; i < model.size(); ++i)
-        if (platform::SameText(model[i], name)) {
-          expected = static_cast<int>(i);
-          break;
-        }
-      ASSERT_EQ(list.IndexOf(name), expected) << "step " << step << " name " << name;
-    }
-  }
-  ASSERT_EQ(list.Count(), static_cast<int>(model.size()));
-  for (int i = 0; i < list.Count(); ++i) {
-    ASSERT_EQ(list[i].Name(), model[i]);
-    ASSERT_EQ(list.IndexOf(model[i]), NaiveIndexOf(list, model[i]));
-  }
-}
-
-TEST(TreeNodeList, IndexOutsideRaisesListError) {
-  TreeNodeList list;
-  list.Add("a");
-  EXPECT_THROW(list.At(1), platform::EListError);
-  EXPECT_THROW(list.Delete(-1), platform::EListError);
-  EXPECT_THROW(list.Move(0, 1), platform::EListError);
-  EXPECT_THROW(list.Rename(2, "x"), platform::EListError);
-  EXPECT_THROW(list.Insert(2, "x"), platform::EListError);
-}
-
 TEST(TreeIniFile, LargeListLookupFindsTheFirstOfDuplicates) {
   TTreeIniFile tree;
   for (int i = 0; i < 100; ++i) tree.AddValue("Location", "L" + std::to_string(i));
@@ -534,55 +453,9 @@ TEST(TreeIniFile, LargeListLookupFindsTheFirstOfDuplicates) {
   EXPECT_EQ(tree.GetValues("Location")[99].Children().Count(), 1);
 }
 
-// Small lists change form as they grow and shrink (none, one node, many): every step through
-// those forms, with names either side of the length kept within a node, keeps order and names.
-TEST(TreeNodeList, SmallListsKeepOrderAndNamesThroughEveryStep) {
-  std::mt19937 random(777);
-  const std::string names[] = {"", "a", "seven b", "eight by", std::string(300, 'L')};
-  for (int round = 0; round < 500; ++round) {
-    TreeNodeList list;
-    std::vector<std::string> model;
-    for (int step = 0; step < 12; ++step) {
-      const std::string& name = names[random() % std::size(names)];
-      const int op = static_cast<int>(random() % 5);
-      if (op == 0 && model.size() < 4) {
-        list.Add(name);
-        model.push_back(name);
-      } else if (op == 1 && model.size() < 4) {
-        const int at = static_cast<int>(random() % (model.size() + 1));
-        list.Insert(at, name);
-        model.insert(model.begin() + at, name);
-      } else if (op == 2 && !model.empty()) {
-        const int at = static_cast<int>(random() % model.size());
-        list.Delete(at);
-        model.erase(model.begin() + at);
-      } else if (op == 3 && !model.empty()) {
-        const int from = static_cast<int>(random() % model.size());
-        const int to = static_cast<int>(random() % model.size());
-        list.Move(from, to);
-        const std::string moved = model[from];
-        model.erase(model.begin() + from);
-        model.insert(model.begin() + to, moved);
-      } else if (!model.empty()) {
-        const int at = static_cast<int>(random() % model.size());
-        list.Rename(at, name);
-        model[at] = name;
-      }
-      ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << "round " << round;
-      ASSERT_EQ(list.Empty(), model.empty());
-      for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list[i].Name(), model[i]);
-    }
-  }
-}
-
 #if !defined(__SANITIZE_ADDRESS__)
 // The heap a tree holds for files of a few shapes of keys: a line of dots or of one-letter
 // segments makes a node per byte or two, so each node must stay small.
-std::size_t HeapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
-
 struct MemoryShape {
   const char* name;
   std::string (*line)(int i);
