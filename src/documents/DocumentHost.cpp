@@ -1,5 +1,6 @@
 #include "documents/DocumentHost.h"
 
+#include "documents/ULibraryReader.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -7,6 +8,8 @@ DocumentHost* installedHost = nullptr;
 }  // namespace
 
 DocumentHost::~DocumentHost() = default;
+
+ParentLibrary& DocumentHost::Parent() { return OpenLibrary(); }
 
 DocumentHost& Host() {
   if (installedHost == nullptr) throw platform::EError("No library is open");

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class ParentLibrary;
 class TLibraryReader;
 class TLocationReader;
 class TMagazineReader;
@@ -15,6 +16,9 @@ class DocumentHost {
 
   // The main window's Library.
   virtual TLibraryReader& OpenLibrary() = 0;
+  // The open library as the locations and the magazines reach it: OpenLibrary, unless a host
+  // gives them a plain one.
+  virtual ParentLibrary& Parent();
   // The main window's CurrentLocation; nullptr while no location is selected.
   virtual TLocationReader* SelectedLocation() = 0;
   // The main window's CurrentMagazine; nullptr while no magazine is current.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/ParentLibrary.h"
 #include "documents/SettingKeys.h"
 #include "documents/SettingLevel.h"
 #include "documents/ULocationReader.h"
@@ -17,10 +18,10 @@ class TMagazineReader;
 
 // The library document, a .plb file: its keys, its locations, the list of
 // its magazine documents, and the library level of the inheritance.
-class TLibraryReader {
+class TLibraryReader : public ParentLibrary {
  public:
   TLibraryReader();
-  ~TLibraryReader();
+  ~TLibraryReader() override;
   TLibraryReader(const TLibraryReader&) = delete;
   TLibraryReader& operator=(const TLibraryReader&) = delete;
 
@@ -44,7 +45,14 @@ class TLibraryReader {
   // file and the user keeps it, the library is read again from it and the host shows it afresh.
   // Before any library was loaded there is no file to write, and nothing happens; after a load
   // that failed part way, raises platform::EError.
-  void Save();
+  void Save() override;
+
+  // ParentLibrary: Dir, and the Tree's FindValue and WriteValue.
+  std::string Folder() const override { return Dir; }
+  std::string FindValue(const std::string& key) const override { return Tree.FindValue(key); }
+  void WriteValue(const std::string& key, const std::string& value) override {
+    Tree.WriteValue(key, value);
+  }
 
   std::string GetName();
   void SetName(const std::string& value);
@@ -78,7 +86,7 @@ class TLibraryReader {
   // The first "Location" value equal to the old name ignoring case, and the first such entry of
   // the location list, get the new name. A missing old name raises platform::EListError before
   // anything changes. Nothing is saved.
-  void RenameLocation(const std::string& newName, const std::string& oldName);
+  void RenameLocation(const std::string& newName, const std::string& oldName) override;
   // Removes every "Location" value equal to the name ignoring case, with the settings below it,
   // fills the location list afresh and saves the library; a save that fails puts everything
   // back and raises its error. The built-in location, which has no entry, raises
@@ -103,7 +111,7 @@ class TLibraryReader {
   void RenameMagazine(const std::string& newName, const std::string& oldName);
   // Every entry that holds the document gets the new text; an entry of another document that
   // shows the same name keeps it. No list: nothing changes.
-  void RenameEntriesOf(const TMagazineReader& magazine, const std::string& newName);
+  void RenameEntriesOf(const TMagazineReader& magazine, const std::string& newName) override;
   // The listed document whose Dir + FileName equals the path byte for byte (the last such
   // entry), or nullptr.
   std::shared_ptr<TMagazineReader> ListedMagazine(const std::string& path) const;
@@ -117,7 +125,7 @@ class TLibraryReader {
   // from the library's keys; the library ends the chain. The operations named after a setting do
   // the same for theirs.
   void Resolve(InheritedSetting setting, std::string& folder, std::string& file,
-               TSettingLevel& folderLevel, TSettingLevel& fileLevel);
+               TSettingLevel& folderLevel, TSettingLevel& fileLevel) override;
   void ResolveDictionary(std::string& folder, std::string& file, TSettingLevel& folderLevel,
                          TSettingLevel& fileLevel);
   void ResolveCover(std::string& folder, std::string& file, TSettingLevel& folderLevel,
@@ -141,7 +149,7 @@ class TLibraryReader {
   // What a build of the one magazine runs (BuildMagazine).
   BuildList ToBuild(const std::shared_ptr<TMagazineReader>& magazine);
   // True while ToBuild resolves every magazine's settings ahead of the runs.
-  bool ResolvingEveryMagazine() const { return resolvedOnce_ != nullptr; }
+  bool ResolvingEveryMagazine() const override { return resolvedOnce_ != nullptr; }
 
  private:
   // The magazine as a build runs and records it, under the selected location.

@@ -1,9 +1,9 @@
 #include "documents/ULocationReader.h"
 
 #include "documents/DocumentHost.h"
+#include "documents/ParentLibrary.h"
 #include "documents/ResolveStep.h"
 #include "documents/SettingKeys.h"
-#include "documents/ULibraryReader.h"
 
 using namespace setting_keys;
 
@@ -11,7 +11,7 @@ namespace {
 
 const char* const kDefaultLocationName = "Default";
 
-TLibraryReader& OpenLibrary() { return Host().OpenLibrary(); }
+ParentLibrary& OpenLibrary() { return Host().Parent(); }
 
 }  // namespace
 
@@ -26,11 +26,11 @@ bool TLocationReader::IsDefault() const { return Name == kDefaultLocationName; }
 
 std::string TLocationReader::ReadKey(const std::string& key) const {
   // Reading through a name that is no location must not make it one at the next save.
-  return OpenLibrary().Tree.FindValue("Location." + Name + "." + key);
+  return OpenLibrary().FindValue("Location." + Name + "." + key);
 }
 
 void TLocationReader::WriteKey(const std::string& key, const std::string& value) const {
-  OpenLibrary().Tree.WriteValue("Location." + Name + "." + key, value);
+  OpenLibrary().WriteValue("Location." + Name + "." + key, value);
 }
 
 std::string TLocationReader::Value(const char* key) const {

@@ -4,9 +4,9 @@
 
 #include "documents/CheckedSave.h"
 #include "documents/DocumentHost.h"
+#include "documents/ParentLibrary.h"
 #include "documents/ResolveStep.h"
 #include "documents/SettingKeys.h"
-#include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "external/UExecuter.h"
 #include "platform/Errors.h"
@@ -59,7 +59,7 @@ void TMagazineReader::Save() {
   // Read again; its list entries follow the name that the file holds, and another magazine's
   // entry of the same name keeps it.
   auto renameEntries = [&] {
-    if (HasDocumentHost()) Host().OpenLibrary().RenameEntriesOf(*this, GetDisplayName());
+    if (HasDocumentHost()) Host().Parent().RenameEntriesOf(*this, GetDisplayName());
   };
   Tree.Clear();
   try {
@@ -96,7 +96,7 @@ std::string TMagazineReader::GetDisplayName() {
 void TMagazineReader::SetName(const std::string& value) {
   Tree.WriteValue(kName, value);
   // By the document, not by its old name: another magazine may show the same one.
-  Host().OpenLibrary().RenameEntriesOf(*this, GetDisplayName());
+  Host().Parent().RenameEntriesOf(*this, GetDisplayName());
 }
 
 std::string TMagazineReader::GetArticle() { return Tree.ReadValue(kArticle); }
@@ -135,14 +135,14 @@ void TMagazineReader::Resolve(InheritedSetting setting, std::string& folder, std
   DocumentHost& host = Host();
   // Ahead of the runs, which read the keys as ever, a pass over every magazine makes none: the
   // values are the same, and it need not grow thousands of documents.
-  const bool ahead = host.OpenLibrary().ResolvingEveryMagazine();
+  const bool ahead = host.Parent().ResolvingEveryMagazine();
   ResolveLevel(
       setting, slMagazine, {folder, file, folderLevel, fileLevel},
       [this, ahead](const char* key) { return ahead ? Tree.FindValue(key) : Tree.ReadValue(key); });
   if (TLocationReader* location = host.SelectedLocation())
     location->Resolve(setting, folder, file, folderLevel, fileLevel);
   else
-    host.OpenLibrary().Resolve(setting, folder, file, folderLevel, fileLevel);
+    host.Parent().Resolve(setting, folder, file, folderLevel, fileLevel);
 }
 
 void TMagazineReader::ResolveDictionary(std::string& folder, std::string& file,
@@ -209,7 +209,7 @@ EngineJob TMagazineReader::Job(bool everyMagazine) {
   ResolveDesignCSS(ResolvedFolder, job.designCss, ResolvedFolderLevel, ResolvedFileLevel);
   job.magazine = GetDisplayName();
   job.magazineFile = FileName;
-  job.workingDir = host.OpenLibrary().Dir;
+  job.workingDir = host.Parent().Folder();
   job.dictionary = DictionaryPath();
   job.cover = CoverPath();
   job.page = PagePath();
