@@ -78,7 +78,6 @@ class FakeHost : public DocumentHost {
   TLibraryReader& OpenLibrary() override { throw platform::EError("no library document here"); }
   TLocationReader* SelectedLocation() override { return selected; }
   std::shared_ptr<TMagazineReader> SelectedMagazine() override { return nullptr; }
-  ProgressView& Progress() override { throw platform::EError("no progress here"); }
   void LibraryReloaded() override {}
 
   FakeLibrary library;
