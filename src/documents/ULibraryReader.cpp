@@ -377,7 +377,7 @@ BuildItem TLibraryReader::ItemOf(const std::shared_ptr<TMagazineReader>& magazin
   item.path = platform::NativePath(magazine->Dir + magazine->FileName);
   item.identity = magazine->IdentityWhenRead();
   if (const TLocationReader* location = Host().SelectedLocation()) item.location = location->Name;
-  item.readable = magazine->Readable();
+  item.readable = magazine->Readable() && !magazine->MissingWhenRead();
   if (item.readable) {
     item.destination = platform::NativePath(Dir + magazine->DestinationPath());
     item.job = magazine->Job();

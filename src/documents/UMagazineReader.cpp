@@ -72,7 +72,7 @@ void TMagazineReader::Save() {
 }
 
 bool TMagazineReader::UnreadableIfMissing() {
-  if (!Readable() || stamp_.exists || FileName.empty()) return false;
+  if (!MissingWhenRead()) return false;
   readError_ = platform::EInOutError(Dir + FileName, ENOENT).what();
   return true;
 }
@@ -221,8 +221,11 @@ EngineJob TMagazineReader::Job(bool everyMagazine) {
 }
 
 EngineResult TMagazineReader::Build(bool everyMagazine, const platform::FileLock* pageLock) {
-  if (!Readable()) {
-    platform::Ui().ShowMessage(UnreadableText());
+  if (!Readable() || MissingWhenRead()) {
+    platform::Ui().ShowMessage(
+        Readable() ? MessageText("mag_error_unreadable",
+                                 {platform::EInOutError(Dir + FileName, ENOENT).what()})
+                   : UnreadableText());
     return EngineResult::Failed;
   }
   if (Executer == nullptr) throw platform::EError("The engine runner has not been created");

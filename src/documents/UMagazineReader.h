@@ -43,8 +43,10 @@ class TMagazineReader : public platform::TObject {
   // Whether the file could be read, and else why not (the error's text, naming the file).
   bool Readable() const { return readError_.empty(); }
   // A document whose file was not there when it was read is an empty one, which may yet be
-  // saved; for a build, which would run it on the library's settings alone, it becomes
-  // unreadable, saying so. True when it did.
+  // saved; no engine builds it, which would run it on the library's settings alone.
+  bool MissingWhenRead() const { return Readable() && !stamp_.exists && !FileName.empty(); }
+  // For the command line, which never saves it: such a document becomes unreadable, saying so.
+  // True when it did.
   bool UnreadableIfMissing();
   const std::string& ReadError() const { return readError_; }
   // The file's identity (platform::FileIdentity) when it was read; empty after a save.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "external/RunLog.h"
 #include "external/RunScheduler.h"
 #include "external/UExecuter.h"
+#include "platform/Errors.h"
 #include "platform/FileLock.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -377,6 +379,31 @@ TEST_F(ExecuteTest, UnreadableMagazineIsLeftOutOfEveryRun) {
               host.progress.calls.end());
     EXPECT_EQ(host.progress.calls.back(), "Finish");
   }
+}
+
+// Magazine b's listed file is not there: the entry stays, to be saved, but no run builds it from
+// the library's settings alone, one after another or side by side, and each says why.
+TEST_F(ExecuteTest, AMissingMagazineFileIsLeftOutOfEveryRun) {
+  std::filesystem::remove(temp.Path() + "library/mag/b.pmg");
+  host.Open(temp.Path() + "library/runs.plb");
+  host.Select("Office");
+  ASSERT_EQ(host.Texts(host.magazines), (Texts{"a.pmg", "b.pmg", "c.pmg"}));
+  const std::string reason =
+      platform::EInOutError(temp.Path() + "library/mag/b.pmg", ENOENT).what();
+  ui.shown.clear();
+  EXPECT_FALSE(host.Library.GetMagazine(1)->Execute());
+  EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]"}));
+  for (int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    ui.shown.clear();
+    std::filesystem::remove(temp.Path() + "library/runs.txt");
+    EXPECT_FALSE(ExecuteAll(jobs));
+    Texts runs = Runs();
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(runs, (Texts{kRunA, kRunC}));
+    EXPECT_EQ(ui.Messages(), (Texts{"left_out[" + reason + "]", "summary[2/3][b.pmg]"}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.Path() + "library/mag/b.pmg"));
 }
 
 TEST_F(ExecuteTest, NoStyleSheetsRunWithTwoEmptyArguments) {
