@@ -116,6 +116,8 @@ void ReportHandOver(int result, const std::string& target) {
     ShowMessage("exec_error_filenotfound", {platform::ShownPath(target)});
   } else if (result == platform::kShellNoAssociation) {
     ShowMessage("exec_error_noopener", {platform::ShownPath(target)});
+  } else if (result == platform::kShellOpenerFailed) {
+    ShowMessage("exec_error_openerfailed", {platform::ShownPath(target)});
   } else if (!platform::ShellSucceeded(result)) {
     ShowMessage("exec_error_notexecute", {static_cast<long long>(result)});
   }

@@ -22,8 +22,10 @@ namespace platform {
 namespace {
 
 constexpr int kShellOutOfMemory = 8;
-// xdg-open's exit code for a target that does not exist.
+// xdg-open's exit codes for a target that does not exist and for a program that it started but
+// that failed; the others say that it found no program (or no tool it needs).
 constexpr int kOpenerFileNotFound = 2;
+constexpr int kOpenerProgramFailed = 4;
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -128,17 +130,19 @@ int OpenWithDefaultHandler(const std::string& target, ShellDone done) {
   auto* process = new QProcess;
   process->setStandardInputFile(QProcess::nullDevice());
   process->setProcessChannelMode(QProcess::ForwardedChannels);
-  QObject::connect(process, &QProcess::finished,
-                   [process, done](int exitCode, QProcess::ExitStatus status) {
-                     process->deleteLater();
-                     if (status == QProcess::NormalExit && exitCode == 0) {
-                       done(kShellSucceeded);
-                     } else if (status == QProcess::NormalExit && exitCode == kOpenerFileNotFound) {
-                       done(kShellFileNotFound);
-                     } else {
-                       done(kShellNoAssociation);
-                     }
-                   });
+  QObject::connect(
+      process, &QProcess::finished, [process, done](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::NormalExit && exitCode == 0) {
+          done(kShellSucceeded);
+        } else if (status == QProcess::NormalExit && exitCode == kOpenerFileNotFound) {
+          done(kShellFileNotFound);
+        } else if (status == QProcess::NormalExit && exitCode == kOpenerProgramFailed) {
+          done(kShellOpenerFailed);
+        } else {
+          done(kShellNoAssociation);
+        }
+      });
   QObject::connect(process, &QProcess::errorOccurred,
                    [process, done](QProcess::ProcessError error) {
                      // Other errors are followed by finished().

@@ -12,6 +12,7 @@ inline constexpr int kShellFileNotFound = 2;
 inline constexpr int kShellPathNotFound = 3;
 inline constexpr int kShellAccessDenied = 5;
 inline constexpr int kShellBadFormat = 11;
+inline constexpr int kShellOpenerFailed = 29;
 inline constexpr int kShellNoAssociation = 31;
 
 inline bool ShellSucceeded(int result) { return result > 32; }
@@ -22,7 +23,8 @@ using ShellDone = std::function<void(int result)>;
 // Hands a file, a folder or an address ("scheme:...") to the default handler (xdg-open) and does
 // not wait. A missing file or folder, or a missing xdg-open, gives the failure code at once and
 // `done` is never called; otherwise the result is kShellSucceeded and `done` gets the outcome
-// later, from the event loop.
+// later, from the event loop: kShellOpenerFailed when xdg-open found a program that failed,
+// kShellNoAssociation when it found none.
 int OpenWithDefaultHandler(const std::string& target, ShellDone done);
 
 // Opens an existing file with the desktop's default handler for plain text, whatever its own

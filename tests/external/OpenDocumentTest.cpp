@@ -73,7 +73,7 @@ TEST_F(OpenDocumentTest, OpenerFailuresMapToTheShellsCodes) {
     int result;
   };
   for (Case c : {Case{2, platform::kShellFileNotFound}, Case{3, platform::kShellNoAssociation},
-                 Case{4, platform::kShellNoAssociation}}) {
+                 Case{1, platform::kShellNoAssociation}, Case{4, platform::kShellOpenerFailed}}) {
     SCOPED_TRACE(c.exitCode);
     SetOpenerExitCode(c.exitCode);
     EXPECT_EQ(OpenAndWait("https://example.org/"), c.result);
@@ -91,12 +91,18 @@ TEST_F(OpenDocumentTest, ExecuterReportsFailuresAtOnceAndLater) {
   EXPECT_EQ(ui.Messages(),
             std::vector<std::string>{"filenotfound[" + program.Dir() + "missing.html]"});
 
-  ui.shown.clear();
-  SetOpenerExitCode(4);
-  executer.OpenDocument("mailto:someone@example.org");
-  EXPECT_TRUE(ui.shown.empty()) << "the window must not wait for the handler";
-  EXPECT_TRUE(WaitUntil([&] { return !ui.shown.empty(); }));
-  EXPECT_EQ(ui.Messages(), std::vector<std::string>{"noopener[mailto:someone@example.org]"});
+  // xdg-open's "no program" and "the program failed" are told apart.
+  for (const auto& [exitCode, message] :
+       {std::pair{3, "noopener[mailto:someone@example.org]"},
+        std::pair{4, "openerfailed[mailto:someone@example.org]"}}) {
+    SCOPED_TRACE(exitCode);
+    ui.shown.clear();
+    SetOpenerExitCode(exitCode);
+    executer.OpenDocument("mailto:someone@example.org");
+    EXPECT_TRUE(ui.shown.empty()) << "the window must not wait for the handler";
+    EXPECT_TRUE(WaitUntil([&] { return !ui.shown.empty(); }));
+    EXPECT_EQ(ui.Messages(), std::vector<std::string>{message});
+  }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"exec_reason_other", {kNumber, kText}},
     {"exec_error_noengine", {kText, kText, kText}},
     {"exec_error_noopener", {kText}},
+    {"exec_error_openerfailed", {kText}},
     {"exec_error_magazine", {kText, kText}},
     {"exec_error_failpipe", {}},
     {"exec_note_cut", {}},
