@@ -35,6 +35,18 @@ std::string BaseFolder(const char* variable, const char* belowHome) {
   return HomeFolder() + belowHome;
 }
 
+// The user's base folders and what lies in them are for the user alone; other folders take what
+// the umask leaves.
+mode_t NewFolderMode(const std::string& native) {
+  try {
+    for (const std::string& base : {UserConfigFolder(), UserDataFolder(), UserStateFolder()})
+      if (WithSlash(native).starts_with(base)) return 0700;
+  } catch (const EError&) {
+    // Without a home folder no base folder is known, so this is none.
+  }
+  return 0777;
+}
+
 }  // namespace
 
 std::string UserConfigFolder() { return BaseFolder("XDG_CONFIG_HOME", ".config/"); }
@@ -48,13 +60,14 @@ std::string UserStateFolder() { return BaseFolder("XDG_STATE_HOME", ".local/stat
 std::string ProgramStateFolder() { return UserStateFolder() + "PelorinWebBuilder/"; }
 
 void ForceDirectories(const std::string& native) {
+  const mode_t mode = NewFolderMode(native);
   for (size_t end = native.find('/', 1); end != std::string::npos;
        end = native.find('/', end + 1)) {
     const std::string folder = native.substr(0, end);
-    if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) continue;
+    if (::mkdir(folder.c_str(), mode) == 0 || errno == EEXIST) continue;
     throw EInOutError(FromNativePath(folder), errno);
   }
-  if (!native.empty() && native.back() != '/' && ::mkdir(native.c_str(), 0777) != 0 &&
+  if (!native.empty() && native.back() != '/' && ::mkdir(native.c_str(), mode) != 0 &&
       errno != EEXIST)
     throw EInOutError(FromNativePath(native), errno);
   struct stat st;

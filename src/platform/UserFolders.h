@@ -20,7 +20,8 @@ std::string UserStateFolder();
 std::string ProgramStateFolder();
 
 // Creates the folder and the folders above it that are missing; raises EInOutError with the
-// first one that could not be made.
+// first one that could not be made. Folders made on the way to one in the user's configuration,
+// data or state folder are the user's alone (0700), as the base directories ask.
 void ForceDirectories(const std::string& native);
 
 // Writes the file through WriteWholeFile, creating the folders above it that are missing.

@@ -1,6 +1,7 @@
 #include "settings/RecentLibraries.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,12 +88,21 @@ bool Gone(const std::string& native) {
 }  // namespace
 
 std::string RecentLibraries::StorePath() const {
-  return storePath_.empty() ? platform::ProgramConfigFolder() + kStoreFile : storePath_;
+  return storePath_.empty() ? platform::ProgramStateFolder() + kStoreFile : storePath_;
+}
+
+std::string RecentLibraries::ReadPath(const std::string& suffix) const {
+  const std::string store = StorePath() + suffix;
+  struct stat st;
+  if (!storePath_.empty() || ::stat(store.c_str(), &st) == 0 || errno != ENOENT) return store;
+  // Earlier versions kept the stores in the configuration folder: read there until the first
+  // write here, so that the lists outlive the move.
+  return platform::ProgramConfigFolder() + kStoreFile + suffix;
 }
 
 std::vector<std::string> RecentLibraries::Read() const {
   std::vector<std::string> paths;
-  ReadLines(StorePath(), [&](std::optional<std::string_view> line) {
+  ReadLines(ReadPath(""), [&](std::optional<std::string_view> line) {
     if (line && !line->empty()) paths.emplace_back(*line);
     return paths.size() < kMost;
   });
@@ -130,7 +140,7 @@ std::vector<std::pair<std::string, std::string>> RecentLibraries::ReadLocations(
   // Two lines an entry, the first kMost entries; one with a line too long to read is left out.
   std::optional<std::string> path;
   std::size_t lines = 0;
-  ReadLines(LocationsPath(), [&](std::optional<std::string_view> line) {
+  ReadLines(ReadPath(kLocationsSuffix), [&](std::optional<std::string_view> line) {
     if (lines++ % 2 == 0)
       path = line;
     else if (path && line)

@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-// The libraries that the user opened last, newest first, kept per user in the configuration
-// folder, one a line. Paths are native, as the file system spells them, since the code page of
+// The libraries that the user opened last, newest first, kept per user in the state folder, one
+// a line. Paths are native, as the file system spells them, since the code page of
 // the settings may differ from one run to the next. The stores are read only as far as the
 // entries they hold, and in pieces, whatever their size.
 class RecentLibraries {
  public:
   static constexpr std::size_t kMost = 8;
 
-  // The user's list, found at each use in the configuration folder (StorePath).
+  // The user's list, found at each use in the state folder (StorePath).
   RecentLibraries() = default;
   // The list in the given file, native.
   explicit RecentLibraries(std::string storePath) : storePath_(std::move(storePath)) {}
@@ -33,6 +33,9 @@ class RecentLibraries {
   void KeepLocation(const std::string& native, const std::string& name) const;
 
  private:
+  // The store of the suffix to read: the one that StorePath names, or for the user's list, while
+  // that is missing, the one of the configuration folder.
+  std::string ReadPath(const std::string& suffix) const;
   std::vector<std::string> Read() const;
   void Write(const std::vector<std::string>& paths) const;
   // Each library with its location: two lines, the path and the name.

@@ -396,7 +396,7 @@ TEST_F(WindowSignal, StopsTheRunningEnginesBeforeTheWindowEnds) {
 // Qt's own options before the library still open the window.
 TEST_F(WindowSignal, EndsAnIdleWindowCleanly) {
   // The window has opened the library when it remembers it.
-  const std::string recent = user.Config() + "PelorinWebBuilder/recent_libraries";
+  const std::string recent = dir.Path() + "state/PelorinWebBuilder/recent_libraries";
   const std::vector<std::string> cases[] = {{}, {"-style", "fusion"}, {"-platform", "offscreen"}};
   for (const auto& options : cases) {
     SCOPED_TRACE(options.empty() ? std::string("no option") : options.front());

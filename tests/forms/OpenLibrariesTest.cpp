@@ -225,8 +225,8 @@ TEST_F(OpenLibraries, ADroppedLibraryIsCopiedOrLinkedNeverMoved) {
 }
 
 TEST_F(OpenLibraries, ALibraryOpensAlsoWhenTheListCannotBeKept) {
-  // A file where the program's configuration folder should be.
-  folder.user.dir.Write("config/PelorinWebBuilder", "");
+  // A file where the program's state folder should be.
+  folder.user.dir.Write("state/PelorinWebBuilder", "");
   Start({Library('a')});
   EXPECT_EQ(Shown(), "a");
   ASSERT_EQ(folder.ui.Messages().size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(OpenLibraries, TheLocationChosenLastIsChosenAgain) {
   Click(FileMenu(), FrmMain->main_menu_open_library);
   EXPECT_EQ(FrmMain->CurrentLocation->Name, "Hall");
   // Opened again on the location it remembers, the library writes nothing of it.
-  const std::string store = folder.user.Config() + "PelorinWebBuilder/recent_libraries_locations";
+  const std::string store = folder.user.State() + "PelorinWebBuilder/recent_libraries_locations";
   const ino_t inode = InodeOf(store);
   folder.ui.files.push_back(k);
   Click(FileMenu(), FrmMain->main_menu_open_library);
@@ -291,8 +291,8 @@ TEST_F(OpenLibraries, TheOpenDialogStartsInTheFolderOfTheLibraryShownOrOpenedLas
   EXPECT_EQ(startsIn(), folder.dir.Path() + "other/");
   // Where the list cannot be kept, the library shown still gives its folder.
   folder.startup.reset();
-  std::filesystem::remove_all(folder.user.Config());
-  folder.user.dir.Write("config/PelorinWebBuilder", "");
+  std::filesystem::remove_all(folder.user.State());
+  folder.user.dir.Write("state/PelorinWebBuilder", "");
   Start({Library('a')});
   EXPECT_EQ(startsIn(), folder.dir.Path() + "libs/");
 }

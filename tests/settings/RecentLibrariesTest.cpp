@@ -33,12 +33,12 @@ class RecentLibrariesTest : public testing::Test {
   RecentLibraries recent;
 };
 
-TEST_F(RecentLibrariesTest, KeepsTheEightOpenedLastNewestFirstInTheConfigurationFolder) {
+TEST_F(RecentLibrariesTest, KeepsTheEightOpenedLastNewestFirstInTheStateFolder) {
   EXPECT_EQ(recent.Existing(), Paths{});
   Open("abc");
   EXPECT_EQ(recent.Existing(), Libraries("cba"));
-  EXPECT_EQ(recent.StorePath(), user.Config() + "PelorinWebBuilder/recent_libraries");
-  EXPECT_EQ(user.dir.Read("config/PelorinWebBuilder/recent_libraries"),
+  EXPECT_EQ(recent.StorePath(), user.State() + "PelorinWebBuilder/recent_libraries");
+  EXPECT_EQ(user.dir.Read("state/PelorinWebBuilder/recent_libraries"),
             Libraries("c")[0] + "\n" + Libraries("b")[0] + "\n" + Libraries("a")[0] + "\n");
 
   // Opened again, a library moves up and is listed once.
@@ -53,8 +53,35 @@ TEST_F(RecentLibrariesTest, KeepsTheEightOpenedLastNewestFirstInTheConfiguration
   // A store of more, written by hand, offers its first eight.
   std::string store;
   for (const std::string& path : Libraries("abcdefghij")) store += path + "\n";
-  user.dir.Write("config/PelorinWebBuilder/recent_libraries", store);
+  user.dir.Write("state/PelorinWebBuilder/recent_libraries", store);
   EXPECT_EQ(recent.Existing(), Libraries("abcdefgh"));
+}
+
+// The stores of earlier versions, in the configuration folder, are read while the state folder
+// has none, each on its own, and left alone; once written, the state folder's own count.
+TEST_F(RecentLibrariesTest, TheListsOfTheConfigurationFolderAreReadUntilTheStateFolderHasTheirs) {
+  const std::string a = Library('a');
+  const std::string b = Library('b');
+  const std::string old =
+      user.dir.Write("config/PelorinWebBuilder/recent_libraries", b + "\n" + a + "\n");
+  user.dir.Write("config/PelorinWebBuilder/recent_libraries_locations",
+                 a + "\nNorth\n" + b + "\nSouth\n");
+  EXPECT_EQ(recent.Existing(), Libraries("ba"));
+  EXPECT_EQ(recent.LocationOf(a), "North");
+
+  Open("c");
+  EXPECT_EQ(recent.Existing(), Libraries("cba"));
+  // The locations' store is not written yet: the earlier one still counts.
+  EXPECT_EQ(recent.LocationOf(b), "South");
+  recent.KeepLocation(b, "East");
+  EXPECT_EQ(recent.LocationOf(b), "East");
+  EXPECT_EQ(recent.LocationOf(a), "North");
+
+  std::filesystem::remove(a);
+  EXPECT_EQ(recent.Existing(), Libraries("cb"));
+  EXPECT_EQ(ReadBytes(old), b + "\n" + a + "\n");
+  EXPECT_EQ(user.dir.Read("state/PelorinWebBuilder/recent_libraries"),
+            Libraries("c")[0] + "\n" + b + "\n");
 }
 
 TEST_F(RecentLibrariesTest, DropsALibraryThatIsGoneAlsoFromTheStore) {
@@ -139,7 +166,7 @@ TEST_F(RecentLibrariesTest, ReadsOfAHostileStoreOnlyTheEntriesItHolds) {
        ""},
   };
   Library('c');
-  const std::string folder = "config/PelorinWebBuilder/";
+  const std::string folder = "state/PelorinWebBuilder/";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& [file, text] : {std::pair{"recent_libraries", &c.libraries},
@@ -155,7 +182,7 @@ TEST_F(RecentLibrariesTest, ReadsOfAHostileStoreOnlyTheEntriesItHolds) {
 
 TEST_F(RecentLibrariesTest, AStoreThatCannotBeWrittenRaisesWithItsName) {
   // A file where the program's folder should be.
-  user.dir.Write("config/PelorinWebBuilder", "");
+  user.dir.Write("state/PelorinWebBuilder", "");
   try {
     Open("a");
     FAIL() << "no error";
