@@ -2,10 +2,11 @@
 # target, gives it the include root of its own folder, and adds a row to the table that the layer
 # test checks every include of src/ against (PWB_LAYER_TABLE, written at the end of configuring).
 #
-# pwb_layer(<target> [USES <layer>...] [QT <module>...])
+# pwb_layer(<target> [USES <layer>...] [QT <module>...] [PKG <module>...])
 #   The target of the folder whose CMakeLists.txt calls it; the layer is named by that folder
-#   under src/ ("forms/controls"). It links the layers it uses and the Qt modules (Qt6::<module>),
-#   and may include those with their rooms, whatever they may include, and itself. A layer uses
+#   under src/ ("forms/controls"). It links the layers it uses, the Qt modules (Qt6::<module>) and
+#   the system libraries that pkg-config knows by the PKG names, and may include those with their
+#   rooms, whatever they may include, and itself. A layer uses
 #   only layers declared before it, so the dependencies run one way. A second target of the same
 #   folder adds its uses to the folder's row.
 # pwb_room(<part> [USES <room>...])
@@ -31,7 +32,7 @@ function(_pwb_set_part part includes modules)
 endfunction()
 
 function(pwb_layer target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;QT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USES;QT;PKG")
   file(RELATIVE_PATH layer ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   get_property(includes GLOBAL PROPERTY PWB_PART_INCLUDES_${layer})
   get_property(modules GLOBAL PROPERTY PWB_PART_QT_${layer})
@@ -58,6 +59,13 @@ function(pwb_layer target)
     list(APPEND modules Qt${module})
     list(APPEND links Qt6::${module})
   endforeach()
+  if(arg_PKG)
+    find_package(PkgConfig REQUIRED)
+    string(MAKE_C_IDENTIFIER "pwb_pkg_${target}" found)
+    # GLOBAL: the layers above link the target from their own folders.
+    pkg_check_modules(${found} REQUIRED IMPORTED_TARGET GLOBAL ${arg_PKG})
+    list(APPEND links PkgConfig::${found})
+  endif()
   list(APPEND includes ${layer})
 
   get_property(declared GLOBAL PROPERTY PWB_LAYER_TARGET_${layer} SET)

@@ -135,10 +135,13 @@ platform::ShellDone LaterReport(const std::string& target) {
 
 // With the desktop's editor for plain text.
 void EditWithDesktopEditor(const std::string& path) {
-  const int result = platform::OpenWithTextEditor(path, LaterReport(path));
+  std::string failure;
+  const int result = platform::OpenWithTextEditor(path, LaterReport(path), failure);
   // Neither a desktop editor nor xdg-open: naming an editor in the settings is what is left.
   if (result == platform::kShellNoAssociation) {
     ShowMessage("exec_error_noeditor");
+  } else if (!failure.empty()) {
+    ShowMessage("exec_error_desktopeditor", {failure});
   } else {
     ReportHandOver(result, path);
   }

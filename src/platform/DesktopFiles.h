@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,6 @@ std::vector<std::string> SplitCommand(const std::string& command);
 // characters that a quote reserves escaped, "%" doubled, and the escapes of a string value over
 // it all. Field codes are added by the caller.
 std::string ExecArgument(const std::string& item);
-// The value of a key in the [Desktop Entry] group of a desktop entry's text, its escapes kept;
-// nullopt when the group lacks the key.
-std::optional<std::string> DesktopEntryValue(const std::string& entry, const std::string& key);
-// The argument vector of an Exec value for one file: the escapes of the string value undone,
-// items split at blanks outside double quotes (inside them "\" takes the next character as it
-// is), %f, %F, %u and %U replaced by the file, "%%" by "%", other field codes dropped; the file
-// is added at the end when no code takes it. Empty for an empty value or an unclosed quote.
-std::vector<std::string> ExecCommand(const std::string& exec, const std::string& file);
 // A string value of a desktop entry: backslash, tab, line breaks escaped.
 std::string DesktopString(const std::string& text);
 // Text for XML content and attribute values.

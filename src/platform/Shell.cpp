@@ -1,22 +1,17 @@
 #include "platform/Shell.h"
 
 #include <errno.h>
+#include <gio/gdesktopappinfo.h>
 
 #include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
-#include <vector>
+#include <memory>
 
 #include "platform/CodePage.h"
-#include "platform/DesktopFiles.h"
-#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
-#include "platform/TextFile.h"
-#include "platform/UserFolders.h"
 
 namespace platform {
 namespace {
@@ -63,53 +58,40 @@ int ShellResultOfStartError(int error) {
   }
 }
 
-// The folders that desktop entries are installed in, the user's first.
-std::vector<std::string> ApplicationFolders() {
-  std::vector<std::string> folders;
-  try {
-    folders.push_back(UserDataFolder() + "applications/");
-  } catch (const EError&) {
-    // Without a home folder there are the system's entries alone.
-  }
-  const char* dirs = std::getenv("XDG_DATA_DIRS");
-  const std::string list = dirs != nullptr && dirs[0] != 0 ? dirs : "/usr/local/share:/usr/share";
-  for (size_t start = 0; start <= list.size();) {
-    size_t end = std::min(list.find(':', start), list.size());
-    const std::string folder = list.substr(start, end - start);
-    if (folder.starts_with('/')) folders.push_back(folder + "/applications/");
-    start = end + 1;
-  }
-  return folders;
-}
+struct GObjectUnref {
+  void operator()(void* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-// The command of the desktop's text editor for the native file, or empty.
-std::vector<std::string> TextEditorCommand(const std::string& native) {
-  if (FindProgram("xdg-mime").empty()) return {};
+// The desktop entry of the desktop's text editor, or none.
+GObjectPtr<GDesktopAppInfo> TextEditorEntry() {
+  if (FindProgram("xdg-mime").empty()) return nullptr;
   const ProcessRun run = RunProcess({"xdg-mime", "query", "default", "text/plain"}, "");
-  if (run.outcome != ProcessRun::Outcome::Ended || run.exitCode != 0) return {};
+  if (run.outcome != ProcessRun::Outcome::Ended || run.exitCode != 0) return nullptr;
   const std::string id = run.output.substr(0, run.output.find_first_of("\r\n"));
-  // A name with a folder in it would reach outside the applications folders.
-  if (!id.ends_with(".desktop") || id.find('/') != std::string::npos) return {};
-  for (const std::string& folder : ApplicationFolders()) {
-    const std::optional<std::string> path = FromNativePathExact(folder + id);
-    std::string entry;
-    try {
-      if (!path || !ReadWholeFile(*path, entry)) continue;
-    } catch (const EError&) {
-      continue;  // an entry that cannot be read is as good as none: the next folder may have it
-    }
-    const std::optional<std::string> exec = DesktopEntryValue(entry, "Exec");
-    return exec ? ExecCommand(*exec, native) : std::vector<std::string>{};
-  }
-  return {};
+  // The launcher looks the name up in the applications folders of the data folders alone.
+  if (id.empty()) return nullptr;
+  return GObjectPtr<GDesktopAppInfo>(g_desktop_app_info_new(id.c_str()));
 }
 
 }  // namespace
 
-int OpenWithTextEditor(const std::string& path, ShellDone done) {
+int OpenWithTextEditor(const std::string& path, ShellDone done, std::string& failure) {
   if (FileExists(path)) {
-    const std::vector<std::string> command = TextEditorCommand(NativePath(ExpandFileName(path)));
-    if (!command.empty() && StartDetached(command) == 0) return kShellSucceeded;
+    if (const GObjectPtr<GDesktopAppInfo> entry = TextEditorEntry()) {
+      const GObjectPtr<GFile> file(g_file_new_for_path(NativePath(ExpandFileName(path)).c_str()));
+      GList files{file.get(), nullptr, nullptr};
+      const GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+      GAppInfo* app = G_APP_INFO(entry.get());
+      GError* error = nullptr;
+      if (g_app_info_launch(app, &files, context.get(), &error)) return kShellSucceeded;
+      failure = FromUnicode(QString::fromUtf8(g_app_info_get_name(app)) + " (" +
+                            QString::fromUtf8(g_app_info_get_id(app)) +
+                            "): " + QString::fromUtf8(error != nullptr ? error->message : ""));
+      if (error != nullptr) g_error_free(error);
+      return kShellOpenerFailed;
+    }
   }
   return OpenWithDefaultHandler(path, std::move(done));
 }

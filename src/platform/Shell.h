@@ -28,10 +28,13 @@ using ShellDone = std::function<void(int result)>;
 int OpenWithDefaultHandler(const std::string& target, ShellDone done);
 
 // Opens an existing file with the desktop's default handler for plain text, whatever its own
-// type: the desktop entry that "xdg-mime query default text/plain" names, found in the
-// applications folders of the data folders, started detached. Without one, or when it cannot
-// start, the file goes to OpenWithDefaultHandler, whose results and `done` this gives.
-int OpenWithTextEditor(const std::string& path, ShellDone done);
+// type: the desktop entry that "xdg-mime query default text/plain" names, started by the
+// desktop's launcher (GLib's), which runs an entry that asks for a terminal in one and fills in
+// every field code. An entry that the launcher cannot start gives kShellOpenerFailed, and
+// `failure` names it and says why. Without such an entry, or when the launcher knows none of that
+// name (or none whose program is there), the file goes to OpenWithDefaultHandler, whose results
+// and `done` this gives.
+int OpenWithTextEditor(const std::string& path, ShellDone done, std::string& failure);
 
 // Starts the program with the path as its one argument, detached.
 int StartProgram(const std::string& program, const std::string& path);

@@ -32,42 +32,65 @@ class ExecuterEditTest : public testing::Test {
 };
 
 // An empty EditorPath is the desktop's editor for plain text: the entry that xdg-mime names as
-// its default, else xdg-open; with neither, the setting is what the message asks for.
+// its default, started by the desktop's launcher, else xdg-open; with neither, the setting is what
+// the message asks for. One test, since the launcher reads the data folders once a process.
 TEST_F(ExecuterEditTest, WithoutAnEditorSetTheDesktopsTextEditorOpensTheFile) {
   TempUserFolders user;
+  const std::string savedDataDirs = getenv("XDG_DATA_DIRS") ? getenv("XDG_DATA_DIRS") : "";
+  const std::string system = user.dir.Path() + "system/";
+  setenv("XDG_DATA_DIRS", system.c_str(), 1);
+  // The stand-ins find their own tools, whatever PATH the case gives.
   const std::string tools = program.Dir() + "tools/";
-  program.Write(
-      "tools/xdg-mime",
-      "#!/bin/sh\n[ \"$*\" = 'query default text/plain' ] && cat \"$(dirname \"$0\")/default\"\n");
+  program.Write("tools/xdg-mime",
+                "#!/bin/sh\nPATH=/usr/bin:/bin\n"
+                "[ \"$*\" = 'query default text/plain' ] && cat \"$(dirname \"$0\")/default\"\n");
   std::filesystem::permissions(tools + "xdg-mime", std::filesystem::perms::owner_all);
   program.Install("xdg-open", "tools/xdg-open");
   program.Write("tools/exit_code", "0");
+  const std::string terminal = program.Dir() + "terminal/";
+  program.Write(
+      "terminal/xterm",
+      "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/part\"\n"
+      "mv \"$(dirname \"$0\")/part\" \"$(dirname \"$0\")/terminal_record.txt\"\n");
+  std::filesystem::permissions(terminal + "xterm", std::filesystem::perms::owner_all);
   user.dir.Write("data/applications/text.editor.desktop",
-                 "[Desktop Action new]\nExec=/bin/false\n[Desktop Entry]\nName=Editor\n"
-                 "Exec = \"" +
-                     editor + "\" %f\n");
+                 "[Desktop Entry]\nType=Application\nName=Editor\nExec = \"" + editor +
+                     "\" %f\nActions=new;\n[Desktop Action new]\nName=New\nExec=/bin/false\n");
+  const std::string inTerminal =
+      user.dir.Write("system/applications/terminal.editor.desktop",
+                     "[Desktop Entry]\nType=Application\nName=Console Editor\nIcon=console-icon\n"
+                     "Terminal=true\nExec=\"" +
+                         editor + "\" --icon-is %i --name-is %c --entry-is %k %f\n");
   const std::string savedPath = getenv("PATH");
-  setenv("PATH", (tools + ":" + savedPath).c_str(), 1);
   program.WriteSettings({{"EditorPath", ""}});
   const std::string path = program.Write("my docs/dictionary.txt", "words");
 
   struct Case {
     const char* what;
     std::string named;  // what xdg-mime prints
+    std::string path;
     const char* record;
     std::string recorded;
   };
+  const std::string everywhere = tools + ":" + savedPath;
   const Case cases[] = {
-      {"the default entry", "text.editor.desktop\n", "editor folder/editor_record.txt",
+      {"the default entry", "text.editor.desktop\n", everywhere, "editor folder/editor_record.txt",
        path + "\n5\n"},
-      {"no default", "", "tools/opened.txt", path + "\n"},
-      {"a default that is not installed", "gone.desktop\n", "tools/opened.txt", path + "\n"},
-      {"a name with a folder", "../applications/text.editor.desktop\n", "tools/opened.txt",
+      // A terminal on PATH alone, so that no terminal of the machine's is found first.
+      {"an entry that runs in a terminal", "terminal.editor.desktop\n", tools + ":" + terminal,
+       "terminal/terminal_record.txt",
+       "-e\n" + editor + "\n--icon-is\n--icon\nconsole-icon\n--name-is\nConsole Editor\n" +
+           "--entry-is\n" + inTerminal + "\n" + path + "\n"},
+      {"no default", "", everywhere, "tools/opened.txt", path + "\n"},
+      {"a default that is not installed", "gone.desktop\n", everywhere, "tools/opened.txt",
        path + "\n"},
+      {"a name with a folder", "../applications/text.editor.desktop\n", everywhere,
+       "tools/opened.txt", path + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     program.Write("tools/default", c.named);
+    setenv("PATH", c.path.c_str(), 1);
     std::filesystem::remove(program.Dir() + c.record);
     executer.EditFile(path);
     const std::string record = program.Dir() + c.record;
@@ -76,9 +99,22 @@ TEST_F(ExecuterEditTest, WithoutAnEditorSetTheDesktopsTextEditorOpensTheFile) {
     EXPECT_TRUE(ui.shown.empty());
   }
 
+  // An entry that cannot start, here for want of a terminal, is named with the launcher's reason.
+  program.Write("tools/default", "terminal.editor.desktop\n");
+  setenv("PATH", tools.c_str(), 1);
+  std::filesystem::remove(program.Dir() + "tools/opened.txt");
+  executer.EditFile(path);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_TRUE(
+      ui.Messages()[0].starts_with("desktopeditor[Console Editor (terminal.editor.desktop): "))
+      << ui.Messages()[0];
+  EXPECT_FALSE(std::filesystem::exists(program.Dir() + "tools/opened.txt"));
+
+  ui.shown.clear();
   setenv("PATH", (program.Dir() + "editor folder").c_str(), 1);
   executer.EditFile(path);
   setenv("PATH", savedPath.c_str(), 1);
+  setenv("XDG_DATA_DIRS", savedDataDirs.c_str(), 1);
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{"noeditor"});
 }
 

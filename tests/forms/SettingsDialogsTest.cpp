@@ -144,6 +144,7 @@ class SettingsDialogs : public testing::Test {
     fs::permissions(folder.dir.Write("editor.sh", kEditor), fs::perms::owner_all);
     // Each start is a first one: no location chosen in an earlier case is chosen again.
     fs::remove_all(folder.user.Config());
+    fs::remove_all(folder.user.State());
     for (const char* file : kFixture) folder.dir.Write("lib/" + std::string(file), Fixture(file));
   }
 

@@ -51,42 +51,6 @@ TEST(ExecArgument, QuotesWhatTheFormatReservesAndEscapesForTheStringValue) {
   for (const auto& c : cases) EXPECT_EQ(ExecArgument(c.item), c.exec) << c.item;
 }
 
-// What ExecArgument writes comes back as the item it was.
-TEST(ExecCommand, UndoesTheEscapesSplitsAtBlanksAndGivesTheFileToItsFieldCode) {
-  const std::string file = "/home/u/my docs/a.txt";
-  const struct {
-    const char* exec;
-    Items argv;
-  } cases[] = {
-      {"gedit %U", {"gedit", file}},
-      {"kate -b %f", {"kate", "-b", file}},
-      {"mousepad", {"mousepad", file}},
-      {"ed --file=%f --icon %i %c", {"ed", "--file=" + file, "--icon"}},
-      {"\"/opt/my editor/ed\" %F", {"/opt/my editor/ed", file}},
-      {"\"/opt/q\\\\\"ed\\\\\\\\\" %u", {"/opt/q\"ed\\", file}},
-      {"ed\\s-x 100%% \"\"", {"ed", "-x", "100%", "", file}},
-      {"  ed\t  %F  ", {"ed", file}},
-      {"", {}},
-      {"%i", {}},
-      {"\"ed %f", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ExecCommand(c.exec, file), c.argv) << c.exec;
-  const std::string written = ExecArgument("/opt/a \"b\" $c\\d%e") + " %f";
-  EXPECT_EQ(ExecCommand(written, file), (Items{"/opt/a \"b\" $c\\d%e", file}));
-}
-
-TEST(DesktopEntryValue, ReadsTheKeyOfTheMainGroupOnly) {
-  const std::string entry =
-      "# Exec=comment\n[Desktop Action new]\nExec=action\n[Desktop Entry]\nName=Ed\n"
-      "ExecX=other\nExec = ed %f\nExec=second\n[Other]\nTryExec=x\n";
-  EXPECT_EQ(DesktopEntryValue(entry, "Exec"), "ed %f");
-  EXPECT_EQ(DesktopEntryValue(entry, "Name"), "Ed");
-  EXPECT_EQ(DesktopEntryValue(entry, "TryExec"), std::nullopt);
-  EXPECT_EQ(DesktopEntryValue("[Desktop Action new]\nExec=action\n", "Exec"), std::nullopt);
-  // A file with CR LF line ends gives the same values.
-  EXPECT_EQ(DesktopEntryValue("[Desktop Entry]\r\nExec=ed %f\r\nName=Ed\r\n", "Exec"), "ed %f");
-}
-
 TEST(DesktopFileTexts, EscapeForStringValuesAndXml) {
   EXPECT_EQ(DesktopString("a\\b\nc\td\re"), "a\\\\b\\nc\\td\\re");
   EXPECT_EQ(XmlText("<a href=\"x\">&</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;");

@@ -31,6 +31,7 @@ const FormatArg kText = std::string("x");
 const FormatArg kNumber = 2LL;
 const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"exec_error_noeditor", {}},
+    {"exec_error_desktopeditor", {kText}},
     {"exec_title_filenotfound", {}},
     {"exec_error_filenotfound", {kText}},
     {"exec_error_noexecute", {kNumber}},
