@@ -82,6 +82,8 @@ bool TRegReader::Register() {
       const std::string classKey = type.classKey;
       open(type.extension);
       registry.WriteString("", classKey);
+      // Every type is text, which the desktop's text editors open.
+      registry.WriteString("PerceivedType", "text");
       open(classKey);
       registry.WriteString("", type.description);
       registry.WriteInteger("EditFlags", kEditFlags);

@@ -34,6 +34,7 @@ struct FileClass {
   std::string description;
   std::vector<std::string> globs;  // UTF-8
   std::vector<Verb> verbs;         // the default verb first
+  bool text = false;               // an extension of it is perceived as text
 };
 
 std::string Utf8(const std::string& text) {
@@ -100,6 +101,9 @@ std::vector<FileClass> ClassesOf(const std::string& storePath) {
                          VerbsOf(registry, classKey)});
     }
     classes[place->second].globs.push_back(std::string("*").append(Utf8(extension)));
+    if (registry.OpenKey(extension, false) &&
+        registry.GetDataType("PerceivedType") == TRegDataType::rdString)
+      classes[place->second].text |= SameText(registry.ReadString("PerceivedType"), "text");
     registry.CloseKey();
   }
   return classes;
@@ -115,6 +119,9 @@ std::string Package(const FileClass& fileClass) {
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
       "  <mime-type type=\"" +
       MimeType(fileClass) + "\">\n    <comment>" + XmlText(fileClass.description) + "</comment>\n";
+  // The desktop then offers its text editors for the type, and opens it in its default one when
+  // no entry of the type's own does.
+  if (fileClass.text) xml += "    <sub-class-of type=\"text/plain\"/>\n";
   for (const std::string& glob : fileClass.globs)
     xml += "    <glob pattern=\"" + XmlText(glob) + "\"/>\n";
   return xml + "  </mime-type>\n</mime-info>\n";
@@ -141,7 +148,9 @@ std::string Entry(const FileClass& fileClass, const DesktopIdentity& identity) {
   std::string text = "[Desktop Entry]\nType=Application\nVersion=1.4\nName=" +
                      DesktopString(program.substr(program.rfind('/') + 1)) +
                      "\nComment=" + DesktopString(fileClass.description) +
-                     "\nExec=" + Exec(main.command) + "\n";
+                     "\nExec=" + Exec(main.command) +
+                     // A program that is gone hides the entry rather than failing when it starts.
+                     "\nTryExec=" + DesktopString(program) + "\n";
   if (main.command.front() == identity.program && !identity.icon.empty())
     text += "Icon=" + DesktopString(NativePath(identity.icon)) + "\n";
   text += "MimeType=" + MimeType(fileClass) + ";\nNoDisplay=true\n";

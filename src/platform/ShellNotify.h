@@ -17,12 +17,14 @@ struct DesktopIdentity {
 
 // For every extension key (".plb") whose default value names a class key that is there: a
 // shared-mime-info package <data>/mime/packages/<prefix>-<class>.xml with the class's description
-// and a glob per extension, MIME type application/x-<class>; for a class with commands under
+// and a glob per extension, MIME type application/x-<class>, a kind of text/plain when an
+// extension's PerceivedType is "text"; for a class with commands under
 // shell\<verb>\command, a desktop entry <data>/applications/<prefix>-<class>.desktop that runs
-// the default verb (the value of shell, else "open") and offers the others as actions, and is
-// the type's default in the user's mimeapps.list. A command whose program is empty is left out.
-// Files of the prefix that the store no longer asks for are removed, and so are their defaults;
-// then update-mime-database and update-desktop-database refresh the folders.
+// (TryExec: when its program is there) the default verb (the value of shell, else "open") and
+// offers the others as actions, and is the type's default in the user's mimeapps.list. A command
+// whose program is empty is left out. Files of the prefix that the store no longer asks for are
+// removed, and so are their defaults; then update-mime-database and update-desktop-database refresh
+// the folders.
 //
 // Goes on past a file that cannot be written or a tool that fails, and raises ERegistryException
 // with every failure at the end. A stop (RequestStop) while a tool runs ends the notice: that tool

@@ -53,6 +53,7 @@ Rows StoreRows() {
 Rows Registered(const std::string& programCommand, const std::string& editorCommand) {
   return {
       ".plb | @ | PelorinLibrary",
+      ".plb | PerceivedType | text",
       "PelorinLibrary | @ | Pelorin Web Builder Library File",
       "PelorinLibrary | EditFlags | dword 0",
       "PelorinLibrary | BrowserFlags | dword 8",
@@ -62,6 +63,7 @@ Rows Registered(const std::string& programCommand, const std::string& editorComm
       "PelorinLibrary\\shell\\edit",
       "PelorinLibrary\\shell\\edit\\command | @ | " + editorCommand,
       ".wnb | @ | WenmoorScript",
+      ".wnb | PerceivedType | text",
       "WenmoorScript | @ | Wenmoor Script",
       "WenmoorScript | EditFlags | dword 0",
       "WenmoorScript | BrowserFlags | dword 8",
@@ -134,6 +136,7 @@ TEST_F(RegReaderTest, RegisteringWritesEveryKeyAndValueInOrderAndTellsTheDesktop
             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
             "  <mime-type type=\"application/x-pelorinlibrary\">\n"
             "    <comment>Pelorin Web Builder Library File</comment>\n"
+            "    <sub-class-of type=\"text/plain\"/>\n"
             "    <glob pattern=\"*.plb\"/>\n"
             "  </mime-type>\n"
             "</mime-info>\n");
@@ -143,7 +146,7 @@ TEST_F(RegReaderTest, RegisteringWritesEveryKeyAndValueInOrderAndTellsTheDesktop
   EXPECT_EQ(LibraryEntry(),
             "[Desktop Entry]\nType=Application\nVersion=1.4\nName=PelorinWebBuilder\n"
             "Comment=Pelorin Web Builder Library File\nExec=" +
-                program + " %f\nIcon=" + programDir +
+                program + " %f\nTryExec=" + program + "\nIcon=" + programDir +
                 "PelorinWebBuilder.png\nMimeType=application/x-pelorinlibrary;\n"
                 "NoDisplay=true\nActions=edit;\n\n[Desktop Action edit]\nName=edit\n"
                 "Exec=/usr/bin/mousepad %f\n");
@@ -220,7 +223,11 @@ TEST_F(RegReaderTest, AnEmptyEditorPathGivesCommandsWithNothingBetweenTheirFirst
   regReader.Register();
   EXPECT_EQ(StoreRows(),
             Registered("\"" + programDir + "PelorinWebBuilder\" \"%1\"", "\"\" \"%1\""));
-  // Nothing can run them: the library entry has no edit action, and scripts have no entry.
+  // No command of theirs can run: the library entry has no edit action, and scripts have no entry
+  // of their own, so that as kinds of plain text they open in the desktop's text editor.
+  EXPECT_NE(Data("mime/packages/pelorinwebbuilder-wenmoorscript.xml")
+                .find("<sub-class-of type=\"text/plain\"/>"),
+            std::string::npos);
   EXPECT_EQ(Line(LibraryEntry(), "Actions"), "<none>");
   EXPECT_EQ(LibraryEntry().find("[Desktop Action"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(user.Data() +

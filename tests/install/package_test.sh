@@ -64,7 +64,10 @@ mkdir -p "$work/mime/packages"
 cp "$root/usr/share/mime/packages/$id.xml" "$work/mime/packages/"
 XDG_DATA_HOME=$work update-mime-database "$work/mime" >"$work/mime.log" 2>&1 && [ ! -s "$work/mime.log" ] ||
   { cat "$work/mime.log"; fail "MIME package"; }
-grep -q "^application/x-pelorinlibrary text/plain$" "$work/mime/subclasses" || fail "subclass"
+for type in pelorinlibrary pelorinmagazine wenmoorscript; do
+  grep -q "^application/x-$type text/plain$" "$work/mime/subclasses" || fail "subclass of $type"
+done
+grep -q '<glob pattern="\*\.pmg"/>' "$work/mime/packages/$id.xml" || fail "no magazine type"
 
 # The installed program finds its files beside itself through the link; the user's own folders
 # are empty ones.

@@ -61,6 +61,23 @@ TEST_F(ShellNotifyTest, OneTypePerClassWithAGlobPerExtensionAndItsDescription) {
             std::vector<std::string>{"update-mime-database " + user.Data() + "mime"});
 }
 
+// An extension perceived as text makes its class a kind of plain text, which the desktop's text
+// editors open.
+TEST_F(ShellNotifyTest, AClassOfAnExtensionPerceivedAsTextIsAKindOfPlainText) {
+  Put(".abc", "MyClass");
+  Put(".abc", "TEXT", "PerceivedType");
+  Put(".def", "Other");
+  Put(".def", "image", "PerceivedType");
+  Put("MyClass", "Mine");
+  Put("Other", "Theirs");
+  Notify();
+  EXPECT_NE(
+      Package("test-myclass.xml").find("</comment>\n    <sub-class-of type=\"text/plain\"/>\n"),
+      std::string::npos)
+      << Package("test-myclass.xml");
+  EXPECT_EQ(Package("test-other.xml").find("sub-class-of"), std::string::npos);
+}
+
 TEST_F(ShellNotifyTest, IgnoresExtensionsWithoutAClassAndExtensionsNoGlobCanHold) {
   Put(".none", "Missing");
   Put(".a*b", "MyClass");
@@ -84,7 +101,8 @@ TEST_F(ShellNotifyTest, TheDefaultVerbRunsAndTheOthersAreActions) {
   Notify();
   EXPECT_EQ(Entry("test-myclass.desktop"),
             "[Desktop Entry]\nType=Application\nVersion=1.4\nName=my editor\nComment=Mine\n"
-            "Exec=\"/usr/bin/my editor\" %f\nMimeType=application/x-myclass;\nNoDisplay=true\n"
+            "Exec=\"/usr/bin/my editor\" %f\nTryExec=/usr/bin/my "
+            "editor\nMimeType=application/x-myclass;\nNoDisplay=true\n"
             "Actions=open;print-20it;\n"
             "\n[Desktop Action open]\nName=open\nExec=/opt/pwb/pwb %f\n"
             "\n[Desktop Action print-20it]\nName=Print the file\n"
