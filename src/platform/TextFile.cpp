@@ -171,13 +171,17 @@ void SyncFolder(const std::string& folder) {
 
 // The new file takes the old one's mode, and its owner and group where permitted (root; a group
 // the user belongs to), else the group alone, else the saving process's own; a new document the
-// mode that the umask leaves. 0, or the system's error code.
+// mode that the umask leaves. A group that is not the old one gets no more than everyone had, nor
+// the setgid bit, so that a save by a user outside the group hands no one rights they had not
+// (the system itself takes the setuid bit from a file written by another user). 0, or the
+// system's error code.
 int TakeOwnerAndMode(int fd, bool targetExists, const struct stat& target) {
   mode_t mode = 0666;
   if (targetExists) {
     mode = target.st_mode & 07777;
-    if (::fchown(fd, target.st_uid, target.st_gid) != 0)
-      ::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
+    if (::fchown(fd, target.st_uid, target.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), target.st_gid) != 0)
+      mode &= ~(S_ISGID | (S_IRWXG & ~((mode & S_IRWXO) << 3)));
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);

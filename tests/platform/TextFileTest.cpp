@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -240,6 +241,29 @@ TEST(TextFileTest, WriteKeepsModeOwnerAndGroupOfAnExistingFile) {
   WriteWholeFile(dir.Path() + "fresh.plb", "new");
   umask(old);
   EXPECT_EQ(ModeOf(dir.Path() + "fresh.plb"), 0644u);
+}
+
+// A save that cannot keep the group (the saver is not in it) leaves the file in the saver's
+// group: the old group's rights and its setgid bit do not pass to that group.
+TEST(TextFileTest, SaveThatCannotKeepTheGroupGivesTheNewOneNoMoreThanEveryoneHad) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner and group";
+  TempDir shared;
+  ASSERT_EQ(chmod(shared.Path().c_str(), 0777), 0);
+  struct Case {
+    uid_t owner;
+    mode_t before, after;
+  };
+  // The saver is user and group 65534; the file's group is root's.
+  for (const Case& c : {Case{65534, 0664, 0644}, Case{65534, 02660, 0600}, Case{0, 0676, 0666}}) {
+    SCOPED_TRACE(c.before);
+    const std::string path = shared.Write("doc.plb", "old");
+    ASSERT_EQ(chown(path.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+    EXPECT_TRUE(RunInChild([&path] { WriteWholeFile(path, "new"); }, {.unprivileged = true}));
+    EXPECT_EQ(shared.Read("doc.plb"), "new");
+    EXPECT_EQ(StatOf(path).st_gid, 65534u);
+    EXPECT_EQ(ModeOf(path), c.after);
+  }
 }
 
 // The new bytes reach the disk before the new file gets a name: a power cut after the rename
