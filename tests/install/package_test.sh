@@ -1,21 +1,30 @@
 #!/bin/bash
-# Builds the Debian package from the build folder, checks its files, validates what the desktop
-# reads from it, and builds the example library with the program unpacked from it.
-# Usage: package_test.sh BUILD_FOLDER PROGRAM_FOLDER (the program folder below /usr).
+# Builds the Debian package as the README does, in a build folder of its own, checks its files and
+# hardening, validates what the desktop reads from it, and builds the example library with the
+# program unpacked from it.
+# Usage: package_test.sh SOURCE_FOLDER PROGRAM_FOLDER (the program folder below /usr).
 set -euo pipefail
-build=$1
+sources=$1
 appdir=/usr/$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack"; }
-debs=("$work"/out/pelorinwebbuilder_*_"$(dpkg --print-architecture)".deb)
+# The distribution's own hardening, whatever the caller's environment asks for.
+unset DEB_BUILD_MAINT_OPTIONS
+{ cmake -S "$sources" -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DPWB_TESTS=OFF -DPWB_WERROR=ON &&
+  cmake --build "$work/build" -j"$(nproc)" --target package; } >"$work/build.log" 2>&1 ||
+  { tail -n 40 "$work/build.log"; fail "package build"; }
+debs=("$work"/build/pelorinwebbuilder_*_"$(dpkg --print-architecture)".deb)
 [ -f "${debs[0]}" ] || fail "no package named pelorinwebbuilder_<version>_<arch>.deb"
 deb=${debs[0]}
 
-lintian --fail-on error "$deb" || fail "lintian reports errors"
+# The hardening tags are only informational, which lintian does not show unless asked.
+status=0
+lintian --display-info --fail-on error "$deb" >"$work/lintian.log" 2>&1 || status=$?
+cat "$work/lintian.log"
+[ "$status" -eq 0 ] || fail "lintian reports errors"
+grep -q ': hardening-' "$work/lintian.log" && fail "lintian finds the program not hardened"
 dpkg-deb -c "$deb" >"$work/contents"
 # Paths without the leading "." and folders' trailing "/".
 awk '{print $6}' "$work/contents" | sed -e 's|^\.||' -e 's|/$||' | sort >"$work/files"
@@ -58,6 +67,9 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 file -L "$root$appdir/PelorinWebBuilder" | grep -q "stripped" &&
   ! file -L "$root$appdir/PelorinWebBuilder" | grep -q "not stripped" || fail "not stripped"
+# Lintian has no tag for the stack protector.
+readelf -W --dyn-syms "$root$appdir/PelorinWebBuilder" >"$work/symbols"
+grep -q ' __stack_chk_fail@' "$work/symbols" || fail "no stack protector"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "launcher"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo"
 mkdir -p "$work/mime/packages"
