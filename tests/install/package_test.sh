@@ -81,10 +81,12 @@ for type in pelorinlibrary pelorinmagazine wenmoorscript; do
 done
 grep -q '<glob pattern="\*\.pmg"/>' "$work/mime/packages/$id.xml" || fail "no magazine type"
 
-# The installed program finds its files beside itself through the link; the user's own folders
-# are empty ones.
+# The installed program finds its files beside itself through the link; the user's and the
+# system's folders are empty ones, so that a copy installed on this machine plays no part.
 examples=$root/usr/share/pelorinwebbuilder/examples
-HOME=$work/home XDG_CONFIG_HOME=$work/home/config PWB_SYSTEM_CONFIG_DIR=$root/etc/PelorinWebBuilder \
+HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
+  XDG_STATE_HOME=$work/home/state XDG_DATA_DIRS=$work/system/data \
+  XDG_CONFIG_DIRS=$work/system/config PWB_SYSTEM_CONFIG_DIR=$root/etc/PelorinWebBuilder \
   "$root/usr/bin/PelorinWebBuilder" \
   --build "$examples/sample.plb" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log"; fail "--build of the example library"; }

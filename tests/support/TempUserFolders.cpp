@@ -31,6 +31,11 @@ TempUserFolders::TempUserFolders() {
   Set("LC_ALL", std::nullopt);
   Set("LC_MESSAGES", std::nullopt);
   Set("LANG", "C.UTF-8");
+  // The system's folders too: an installed copy of the program registers the same file types.
+  Set("XDG_DATA_DIRS", SystemData());
+  Set("XDG_CONFIG_DIRS", SystemConfig());
+  std::filesystem::create_directories(SystemData());
+  std::filesystem::create_directories(SystemConfig());
   for (const char* tool : kTools) {
     std::filesystem::permissions(dir.Write(std::string("bin/") + tool, kStandIn),
                                  std::filesystem::perms::owner_all);
