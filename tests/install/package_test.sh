@@ -84,18 +84,24 @@ grep -q '<glob pattern="\*\.pmg"/>' "$work/mime/packages/$id.xml" || fail "no ma
 # The installed program finds its files beside itself through the link; the user's and the
 # system's folders are empty ones, so that a copy installed on this machine plays no part.
 examples=$root/usr/share/pelorinwebbuilder/examples
-HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data \
-  XDG_STATE_HOME=$work/home/state XDG_DATA_DIRS=$work/system/data \
-  XDG_CONFIG_DIRS=$work/system/config PWB_SYSTEM_CONFIG_DIR=$root/etc/PelorinWebBuilder \
-  "$root/usr/bin/PelorinWebBuilder" \
-  --build "$examples/sample.plb" >"$work/build.log" 2>&1 ||
+folders=(HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data"
+  XDG_STATE_HOME="$work/home/state" XDG_DATA_DIRS="$work/system/data"
+  XDG_CONFIG_DIRS="$work/system/config" PWB_SYSTEM_CONFIG_DIR="$root/etc/PelorinWebBuilder")
+program() { env "${folders[@]}" "$root/usr/bin/PelorinWebBuilder" "$@"; }
+program --build "$examples/sample.plb" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log"; fail "--build of the example library"; }
 ls "$examples"/public/*.html >/dev/null 2>&1 || fail "no pages built"
+
+# The manual page describes every option that --help names.
+program --help >"$work/help" || fail "--help"
+zcat "$root/usr/share/man/man1/PelorinWebBuilder.1.gz" | sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' \
+  >"$work/manual"
+options() { grep -oE -- '(^|[ ,(])--?[a-z]+' "$1" | grep -oE -- '--?[a-z]+' | sort -u; }
+undescribed=$(comm -23 <(options "$work/help") <(options "$work/manual"))
+[ -z "$undescribed" ] || fail "the manual page lacks" $undescribed
+
 # A Japanese desktop gets the Japanese interface, unless the settings in /etc choose another.
-help() {
-  HOME=$work/home XDG_CONFIG_HOME=$work/home/config PWB_SYSTEM_CONFIG_DIR=$root/etc/PelorinWebBuilder \
-    LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 "$root/usr/bin/PelorinWebBuilder" --help 2>&1
-}
+help() { env "${folders[@]}" LC_ALL= LC_MESSAGES= LANG=ja_JP.UTF-8 "$root/usr/bin/PelorinWebBuilder" --help 2>&1; }
 help | grep -q '^Usage:' && fail "--help is in English on a Japanese desktop"
 sed -i 's/^;Lang=$/Lang=English.lng/' "$root/etc/PelorinWebBuilder/PelorinWebBuilder.ini"
 help | grep -q '^Usage:' || fail "--help does not follow Lang in /etc"
