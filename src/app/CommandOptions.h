@@ -34,7 +34,8 @@ struct OptionRow {
 // In the order of the usage and of the manual page.
 inline constexpr OptionRow kOptions[] = {
     {Option::Build, "--build", 0, Takes::Library, "LIBRARY.plb",
-     "Builds every magazine of the library."},
+     "Builds every magazine of the library, which may also be given as the one argument that is "
+     "no option."},
     {Option::Location, "--location", 0, Takes::Value, "NAME",
      "Builds under the location NAME of the library (default: Default)."},
     {Option::Magazine, "--magazine", 0, Takes::Value, "FILE",
@@ -59,6 +60,7 @@ inline constexpr OptionRow kOptions[] = {
     {Option::Null, "--null", 0, Takes::Nothing, "",
      "Ends each line of --list with a NUL byte instead."},
     // -h is what a user tries first.
-    {Option::Help, "--help", 'h', Takes::Nothing, "", "Shows the usage."},
-    {Option::Version, "--version", 0, Takes::Nothing, "", "Shows the version."},
+    {Option::Help, "--help", 'h', Takes::Nothing, "", "Prints the usage on standard output."},
+    {Option::Version, "--version", 0, Takes::Nothing, "",
+     "Prints the program's name and version on standard output."},
 };

@@ -96,7 +96,7 @@ ls "$examples"/public/*.html >/dev/null 2>&1 || fail "no pages built"
 program --help >"$work/help" || fail "--help"
 zcat "$root/usr/share/man/man1/PelorinWebBuilder.1.gz" | sed -e 's/\\f[BIRP]//g' -e 's/\\-/-/g' \
   >"$work/manual"
-options() { grep -oE -- '(^|[ ,(])--?[a-z]+' "$1" | grep -oE -- '--?[a-z]+' | sort -u; }
+options() { grep -oE -- '(^|[ ,("])--?[a-z]+' "$1" | grep -oE -- '--?[a-z]+' | sort -u; }
 undescribed=$(comm -23 <(options "$work/help") <(options "$work/manual"))
 [ -z "$undescribed" ] || fail "the manual page lacks" $undescribed
 
