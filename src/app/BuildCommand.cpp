@@ -30,6 +30,7 @@
 
 #include "app/CommandOptions.h"
 #include "documents/DocumentHost.h"
+#include "documents/LibraryCodePage.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
@@ -727,6 +728,8 @@ int RunOptions(int argc, char** argv, TextUi& ui) {
   CommandHost host(ui);
   // The path as the file system spells it, against the current folder.
   const std::string native = std::filesystem::absolute(options->library).string();
+  // The library's texts, its path and the names that the options give among them.
+  platform::UseCodePage(LibraryCodePageOfFile(native));
   const std::optional<std::string> path = platform::FromNativePathExact(native);
   if (!path) {
     PrintMessage(stderr, "cli_error_codepage", {platform::FromNativePath(native)});

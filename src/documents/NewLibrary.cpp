@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "documents/LayoutSheet.h"
+#include "documents/LibraryCodePage.h"
 #include "documents/SettingKeys.h"
 #include "documents/UTreeIniFile.h"
 #include "platform/CodePage.h"
@@ -78,10 +79,22 @@ void WriteUnlessThere(const std::string& path, std::string_view bytes) {
   platform::WriteWithFolders(platform::NativePath(path), bytes);
 }
 
+// A file of the program folder, as a text of the new library's code page.
 std::string ReadStarter(const std::string& path) {
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) throw platform::EInOutError(path, ENOENT);
-  return bytes;
+  return platform::FromProgramText(bytes);
+}
+
+// The page template names the encoding that the pages are written in, which is the library's.
+const char* const kCharsetPlaceholder = "%CHARSET%";
+const char* const kStarterPage = "template\\page.html";
+
+std::string HtmlCharset() {
+  const std::string& codePage = platform::CodePage();
+  if (codePage == "UTF-8" || codePage == "UTF8") return "utf-8";
+  if (codePage == "CP932") return "Shift_JIS";
+  return codePage;
 }
 
 // The file name without its extension.
@@ -150,8 +163,13 @@ void WriteNewLibrary(const std::string& path, const std::string& starterFolder,
     throw platform::EError(MessageText("newlib_error_exists", {platform::ShownPath(path)}));
   // Everything is read before anything is written, so that a missing starter file makes nothing.
   std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& [stored, starter] : kStarterFiles)
-    files.emplace_back(stored, ReadStarter(starterFolder + starter));
+  for (const auto& [stored, starter] : kStarterFiles) {
+    std::string bytes = ReadStarter(starterFolder + starter);
+    if (std::string_view(stored) == kStarterPage)
+      if (const size_t at = bytes.find(kCharsetPlaceholder); at != std::string::npos)
+        bytes.replace(at, std::string_view(kCharsetPlaceholder).size(), HtmlCharset());
+    files.emplace_back(stored, std::move(bytes));
+  }
   const std::string folder = platform::ExtractFileDir(path);
   const std::string name = BaseName(path);
   const std::string starterName = StarterName(folder, name);
@@ -174,6 +192,8 @@ void WriteNewLibrary(const std::string& path, const std::string& starterFolder,
   TTreeIniFile library;
   library.WriteValue("Name", name);
   library.WriteValue("Description", "");
+  // A library of the desktop's UTF-8 says so, whatever the program's code page.
+  if (platform::LocaleIsUtf8()) library.WriteValue(kCodePageKey, platform::CodePage());
   for (const Key& key : kLibraryKeys) library.WriteValue(key.key, key.value);
   library.AddValue(kFileMagazine, magazineFile);
 

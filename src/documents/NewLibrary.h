@@ -11,7 +11,9 @@ inline constexpr const char* kLibraryExtension = ".plb";
 // Whether the name ends in the library extension, in any letter case.
 bool IsLibraryFileName(std::string_view name);
 
-// Writes a library to start from at the path (a text of the code page): named after its file,
+// Writes a library to start from at the path, in the code page in force, which is to be
+// NewLibraryCodePage(): a library of UTF-8 names it under a UTF-8 locale, and the page
+// template names it too. The library is named after its file,
 // with a magazine folder, a skeleton folder, the seven defaults and one magazine with its
 // article, and every file that those settings name, copied from the starter folder (a folder of
 // the code page ending in its delimiter) or, for the layout style sheet, filled in from the

@@ -329,7 +329,7 @@ std::string TExecuter::GetEngineVersion() const {
   std::vector<std::string> argv = EngineCommand(perlPath);
   argv.push_back("-version");
   std::string output;
-  RunCommand(output, argv, IniReader->AppDir);
+  RunCommand(output, argv, IniReader->ProgramFolder());
   return output;
 }
 
@@ -343,7 +343,7 @@ int TExecuter::RunCommand(std::string& output, const std::vector<std::string>& c
 std::string TExecuter::ProgramPath(const std::string& setting) {
   const std::string shown = platform::ShownPath(setting);
   if (shown.find('/') == std::string::npos || shown.front() == '/') return setting;
-  return IniReader->AppDir + setting;
+  return IniReader->ProgramFolder() + setting;
 }
 
 std::string TExecuter::Quote(const std::string& text) { return "\"" + text + "\""; }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "external/UExecuter.h"
+#include "platform/CodePage.h"
 #include "platform/Paths.h"
 #include "platform/ShellNotify.h"
 #include "platform/UiService.h"
@@ -36,7 +37,9 @@ constexpr FileType kFileTypes[] = {
 constexpr std::int32_t kEditFlags = 0;
 constexpr std::int32_t kBrowserFlags = 8;
 
-std::string ProgramFile() { return IniReader->AppDir + IniReader->ExeName; }
+std::string ProgramFile() {
+  return IniReader->ProgramFolder() + platform::FromProgramText(IniReader->ExeName);
+}
 
 // What the user reads for an error: a store beyond a limit is told in the language's words.
 std::string Reason(const platform::EError& error) {
@@ -142,5 +145,5 @@ bool TRegReader::Unregister() {
 bool TRegReader::NotifyShell() {
   return platform::NotifyAssociationsChanged(
       registry_.StorePath(),
-      {"pelorinwebbuilder", ProgramFile(), IniReader->AppDir + "PelorinWebBuilder.png"});
+      {"pelorinwebbuilder", ProgramFile(), IniReader->ProgramFolder() + "PelorinWebBuilder.png"});
 }

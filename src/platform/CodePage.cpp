@@ -18,9 +18,10 @@ namespace platform {
 namespace {
 
 const std::string kDefaultCodePage = "CP932";
-std::string currentCodePage = kDefaultCodePage;
+std::string programCodePage = kDefaultCodePage;
+thread_local std::string currentCodePage = kDefaultCodePage;
 // Whether the code page in force has lead bytes, kept with it: paths and names ask for every byte.
-bool currentHasLeadBytes = true;
+thread_local bool currentHasLeadBytes = true;
 
 bool IsUtf8(const std::string& name) { return name == "UTF-8" || name == "UTF8"; }
 
@@ -115,14 +116,44 @@ unsigned FoldShiftJis(unsigned code) {
 
 }  // namespace
 
-void SetCodePage(const std::string& name) {
+void UseCodePage(const std::string& name) {
   currentCodePage = name.empty() ? kDefaultCodePage : name;
   for (char& c : currentCodePage)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   currentHasLeadBytes = IsShiftJis(currentCodePage);
 }
 
+void SetCodePage(const std::string& name) {
+  UseCodePage(name);
+  programCodePage = currentCodePage;
+}
+
+const std::string& ProgramCodePage() { return programCodePage; }
+
 const std::string& CodePage() { return currentCodePage; }
+
+bool KnownCodePage(const std::string& name) {
+  const iconv_t handle = iconv_open("UTF-8", name.c_str());
+  if (handle == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(handle);
+  return true;
+}
+
+CodePageScope::CodePageScope(const std::string& name) : before_(currentCodePage) {
+  UseCodePage(name);
+}
+
+CodePageScope::~CodePageScope() { UseCodePage(before_); }
+
+std::string FromProgramText(std::string_view bytes) {
+  if (IsAscii(bytes) || programCodePage == currentCodePage) return std::string(bytes);
+  QString text;
+  {
+    CodePageScope program(programCodePage);
+    text = ToUnicode(bytes);
+  }
+  return FromUnicode(text);
+}
 
 QString ToUnicode(std::string_view bytes) {
   if (IsUtf8(currentCodePage) || IsAscii(bytes))

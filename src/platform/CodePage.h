@@ -10,9 +10,33 @@
 // places that know which one.
 namespace platform {
 
-// An empty name selects the default, CP932.
+// The program's code page, for its own settings and language files; it is also the one in force
+// until a library names its own. An empty name selects the default, CP932.
 void SetCodePage(const std::string& name);
+const std::string& ProgramCodePage();
+// The code page in force on this thread: the open library's for its documents and their texts.
+// Every conversion below uses it; threads that work for the caller take the caller's.
+void UseCodePage(const std::string& name);
 const std::string& CodePage();
+
+// Whether the system converts texts of the code page.
+bool KnownCodePage(const std::string& name);
+
+// Puts a code page in force on this thread while it lives.
+class CodePageScope {
+ public:
+  explicit CodePageScope(const std::string& name);
+  ~CodePageScope();
+  CodePageScope(const CodePageScope&) = delete;
+  CodePageScope& operator=(const CodePageScope&) = delete;
+
+ private:
+  std::string before_;
+};
+
+// A text of the program's code page as a text of the one in force; a character that it cannot
+// hold becomes "?".
+std::string FromProgramText(std::string_view bytes);
 
 QString ToUnicode(std::string_view bytes);
 std::string FromUnicode(const QString& text);

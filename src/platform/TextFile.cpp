@@ -18,6 +18,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Paths.h"
@@ -332,7 +333,9 @@ bool ReadQuietly(const std::string& path, AheadRead& out) {
 std::vector<AheadRead> ReadFilesAhead(const std::vector<std::string>& paths) {
   std::vector<AheadRead> reads(paths.size());
   std::atomic<std::size_t> next{0};
+  const std::string codePage = CodePage();
   auto work = [&] {
+    const CodePageScope callers(codePage);
     for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
       try {
         if (!ReadQuietly(paths[i], reads[i])) reads[i] = AheadRead();

@@ -42,6 +42,24 @@ std::string KeyAndArguments(const std::string& key, const std::vector<platform::
   return text;
 }
 
+// "\n" of the language file as a line break.
+std::string LineBreaks(const std::string& text) {
+  std::string broken;
+  broken.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (platform::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      broken.append(text, i, 2);
+      ++i;
+    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      broken += "\r\n";
+      ++i;
+    } else {
+      broken += text[i];
+    }
+  }
+  return broken;
+}
+
 // In the user's language, with the system's wording as the detail; nothing before the language
 // file is read, or when it lacks the message, so that the system's wording and the path are the
 // whole text.
@@ -152,6 +170,8 @@ void TIniFileReader::LoadVersionInfo(const std::string& fileName) {
   }
 }
 
+std::string TIniFileReader::ProgramFolder() const { return platform::FromProgramText(AppDir); }
+
 std::string TIniFileReader::SharedValue(const char* key) const {
   return SystemSettingsFile->ReadValue(kSettingsSection, key)
       .value_or(SettingsFile->ReadString(kSettingsSection, key, ""));
@@ -159,14 +179,20 @@ std::string TIniFileReader::SharedValue(const char* key) const {
 
 std::string TIniFileReader::ReadSetting(ProgramSetting setting) const {
   const ProgramSettingRow& row = ProgramSettingOf(setting);
+  const platform::CodePageScope program(platform::ProgramCodePage());
   // A key that a file has wins over the files below it even when empty: an empty EditorPath in
   // the user's file asks for the desktop's editor whatever the others name.
   const std::string value =
       UserSettingsFile->ReadValue(kSettingsSection, row.key).value_or(SharedValue(row.key));
-  return value.empty() ? row.defaultValue : value;
+  return platform::FromProgramText(value.empty() ? row.defaultValue : value);
 }
 
 std::string TIniFileReader::EditableSettingsFile() const {
+  const platform::CodePageScope program(platform::ProgramCodePage());
+  return platform::FromProgramText(ProgramSettingsFile());
+}
+
+std::string TIniFileReader::ProgramSettingsFile() const {
   const std::string defaults = AppDir + SettingsFileName;
   if (userSettingsNative_.empty()) return defaults;
   const std::string own = UserSettingsFile->FileName();
@@ -196,7 +222,7 @@ std::string TIniFileReader::EditableSettingsFile() const {
 }
 
 std::string TIniFileReader::ProgramFilePath(ProgramSetting setting) const {
-  return AppDir + ReadSetting(setting);
+  return ProgramFolder() + ReadSetting(setting);
 }
 
 int TIniFileReader::Jobs() const { return JobsOf(ReadSetting(ProgramSetting::Jobs)).value_or(1); }
@@ -211,28 +237,23 @@ void TIniFileReader::TranslateForm(TranslatableForm& form) const {
 
 std::string TIniFileReader::ReadCaption(const std::string& key,
                                         const std::string& defaultValue) const {
-  return LanguageFile->ReadString("Caption", key, defaultValue);
+  const platform::CodePageScope program(platform::ProgramCodePage());
+  const std::optional<std::string> caption = LanguageFile->ReadValue("Caption", key);
+  return caption ? platform::FromProgramText(*caption) : defaultValue;
 }
 
 std::string TIniFileReader::ReadMessage(const std::string& key,
                                         const std::vector<platform::FormatArg>& args) const {
-  const std::optional<std::string> text = LanguageFile->ReadValue("Message", key);
+  std::optional<std::string> text;
+  std::string broken;
+  {
+    const platform::CodePageScope program(platform::ProgramCodePage());
+    text = LanguageFile->ReadValue("Message", key);
+    if (text) broken = platform::FromProgramText(LineBreaks(*text));
+  }
   // The language file is outside input: a message that it lacks, or whose placeholders do not fit
   // the arguments, still says what happened.
   if (!text) return KeyAndArguments(key, args);
-  std::string broken;
-  broken.reserve(text->size());
-  for (size_t i = 0; i < text->size(); ++i) {
-    if (platform::IsLeadByte(static_cast<unsigned char>((*text)[i])) && i + 1 < text->size()) {
-      broken.append(*text, i, 2);
-      ++i;
-    } else if ((*text)[i] == '\\' && i + 1 < text->size() && (*text)[i + 1] == 'n') {
-      broken += "\r\n";
-      ++i;
-    } else {
-      broken += (*text)[i];
-    }
-  }
   try {
     return platform::FormatText(broken, args);
   } catch (const platform::EFormatError&) {
@@ -241,10 +262,11 @@ std::string TIniFileReader::ReadMessage(const std::string& key,
 }
 
 std::string TIniFileReader::ReadVersionInfo(const std::string& name) const {
+  const platform::CodePageScope program(platform::ProgramCodePage());
   for (const std::string& line : VersionInfo) {
     size_t equals = line.find('=');
     if (equals != std::string::npos && platform::SameText(line.substr(0, equals), name))
-      return line.substr(equals + 1);
+      return platform::FromProgramText(line.substr(equals + 1));
   }
   return std::string();
 }

@@ -9,6 +9,8 @@
 #include "settings/ProgramSettings.h"
 #include "settings/TranslatableForm.h"
 
+// Their texts are bytes of the program's code page, handed out as texts of the code page in force
+// (the open library's).
 // The program's settings file, its language file and its version file, all beside the program;
 // the administrator's settings file for every user, whose keys override those of the program's
 // one by one; and the user's own settings file, whose keys override both.
@@ -36,6 +38,8 @@ class TIniFileReader {
   // the program's own file when no home folder is known. Raises platform::EInOutError when it
   // cannot be written.
   std::string EditableSettingsFile() const;
+  // The program folder, ending in its delimiter, as a text of the code page in force.
+  std::string ProgramFolder() const;
   // A setting that names a file in the program folder, as a path.
   std::string ProgramFilePath(ProgramSetting setting) const;
   // How many engines a run of every magazine starts at once: 1 for a value that is no number.
@@ -59,6 +63,7 @@ class TIniFileReader {
   std::unique_ptr<platform::TIniFile> UserSettingsFile;
   std::unique_ptr<platform::TIniFile> LanguageFile;
   std::vector<std::string> VersionInfo;
+  // In the program's code page: ProgramFolder for a text of the code page in force.
   std::string AppDir;
   std::string ExeName;
 
@@ -66,6 +71,8 @@ class TIniFileReader {
   static constexpr const char* kSettingsFileName = "PelorinWebBuilder.ini";
 
  private:
+  // EditableSettingsFile in the program's code page.
+  std::string ProgramSettingsFile() const;
   // The administrator's value of the key, else the program's; empty when neither has it.
   std::string SharedValue(const char* key) const;
 

@@ -329,7 +329,9 @@ void TFrmEditLayout::LoadLayout(const std::string& path) {
 void TFrmEditLayout::SaveLayout(const std::string& path) {
   // The skeleton under any spelling of its path: writing it would fill in its placeholders for
   // good.
-  if (path == SkeltonFile || platform::SameFile(path, SkeltonFile)) {
+  // The skeleton is a file of the program, the style sheet one of the library.
+  const std::string skeletonFile = platform::FromProgramText(SkeltonFile);
+  if (path == skeletonFile || platform::SameFile(path, skeletonFile)) {
     platform::Ui().ShowMessage(platform::FromUnicode(QString::fromUtf8(kSkeltonRefusal)));
     return;
   }
@@ -346,8 +348,9 @@ void TFrmEditLayout::SaveLayout(const std::string& path) {
   }
   // The skeleton is read first, so that a missing one leaves the style sheet as it was.
   std::string skeleton;
-  if (!platform::ReadWholeFile(SkeltonFile, skeleton))
-    throw platform::EInOutError(SkeltonFile, ENOENT);
+  if (!platform::ReadWholeFile(skeletonFile, skeleton))
+    throw platform::EInOutError(skeletonFile, ENOENT);
+  skeleton = platform::FromProgramText(skeleton);
   std::vector<std::pair<std::string, std::string>> named;
   for (size_t i = 0; i < Pairs.size(); ++i) named.emplace_back(Pairs[i].Name, values[i]);
   const std::optional<std::string> filled = layout_sheet::Fill(skeleton, named);

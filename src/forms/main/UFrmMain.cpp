@@ -267,7 +267,7 @@ void TFrmMain::FormShow() {
   // An error while the version window is filled is reported, and start-up goes on.
   platform::Guarded([] { FrmVersion->FillVersionInfo(); });
   // The program folder is a text of the code page only once the settings have named it.
-  const std::string& appDir = IniReader->AppDir;
+  const std::string appDir = IniReader->ProgramFolder();
   FrmEditLayout->SetBaseFolder(appDir.substr(0, platform::LastDelimiter(appDir)));
   // The first argument names a library to open, relative to the current folder; further
   // arguments are ignored.

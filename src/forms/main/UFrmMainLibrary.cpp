@@ -5,11 +5,14 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "documents/LibraryCodePage.h"
 #include "documents/NewLibrary.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "forms/layout/UFrmEditLayout.h"
 #include "forms/main/UFrmMain.h"
+#include "platform/CodePage.h"
+#include "platform/ErrorReport.h"
 #include "platform/Paths.h"
 #include "platform/UiService.h"
 #include "settings/UIniFileReader.h"
@@ -59,12 +62,27 @@ void TFrmMain::main_menu_new_libraryClick() {
   std::optional<std::string> native =
       platform::Ui().ChooseNewFile(IniReader->ReadMessage("main_filter_library"));
   if (!native) return;
-  std::optional<std::string> chosen = LibraryPathOf(*native);
-  if (!chosen) return;
-  // Opened again, a library is found by its extension.
-  std::string path = platform::ExpandFileName(*chosen);
-  if (!IsLibraryFileName(path)) path += kLibraryExtension;
-  WriteNewLibrary(path, IniReader->AppDir + kStarterFolder, FrmEditLayout->SkeltonFile);
+  // The new library is written in its own code page; until it is there, the open one's stays.
+  const std::string before = platform::CodePage();
+  platform::UseCodePage(NewLibraryCodePage());
+  std::string path;
+  try {
+    std::optional<std::string> chosen = LibraryPathOf(*native);
+    if (!chosen) {
+      platform::UseCodePage(before);
+      return;
+    }
+    // Opened again, a library is found by its extension.
+    path = platform::ExpandFileName(*chosen);
+    if (!IsLibraryFileName(path)) path += kLibraryExtension;
+    WriteNewLibrary(path, IniReader->ProgramFolder() + kStarterFolder,
+                    platform::FromProgramText(FrmEditLayout->SkeltonFile));
+  } catch (...) {
+    // Told in the new library's code page, which its path is a text of.
+    platform::ReportException(std::current_exception());
+    platform::UseCodePage(before);
+    return;
+  }
   OpenLibraryFile(path);
   RememberLibrary(path);
 }

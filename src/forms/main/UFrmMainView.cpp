@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "documents/EffectivePath.h"
+#include "documents/LibraryCodePage.h"
 #include "documents/ULibraryReader.h"
 #include "documents/ULocationReader.h"
 #include "documents/UMagazineReader.h"
@@ -69,8 +70,15 @@ std::optional<std::string> TFrmMain::LibraryPathOf(const std::string& native) co
 }
 
 void TFrmMain::OpenNativeLibrary(const std::string& native) {
+  // The library's texts, its path among them, are of its own code page; a library that cannot be
+  // opened leaves the open one's in force.
+  const std::string before = platform::CodePage();
+  platform::UseCodePage(LibraryCodePageOfFile(native));
   std::optional<std::string> path = LibraryPathOf(native);
-  if (!path) return;
+  if (!path) {
+    platform::UseCodePage(before);
+    return;
+  }
   const std::string expanded = platform::ExpandFileName(*path);
   // Read before showing the library, which selects the built-in location.
   const std::string remembered = RememberedLocation(expanded);
