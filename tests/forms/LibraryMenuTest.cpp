@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +103,48 @@ TEST_F(NewLibrary, AnEmptyFolderGetsALibraryThatBuildsItsPageAtOnce) {
   EXPECT_NE(page.find("Welcome"), std::string::npos) << page;
   EXPECT_NE(page.find("&copy;"), std::string::npos) << page;
   EXPECT_NE(page.find("href=\"layout.css\""), std::string::npos) << page;
+}
+
+// The desktop's locale decides: a UTF-8 one gets a library that names UTF-8, its texts and page
+// template in UTF-8; any other one a library of the program's code page, as before.
+TEST_F(NewLibrary, IsWrittenInTheCodePageOfTheDesktopsLocale) {
+  struct Case {
+    const char* locale;
+    const char* file;  // as the file system spells it
+    const char* name;  // in the library file
+    const char* codePageLine;
+    const char* charset;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "Caf\xC3\xA9 \xE2\x98\x83 \xE5\x8F\xB7", "Caf\xC3\xA9 \xE2\x98\x83 \xE5\x8F\xB7",
+       "CodePage=UTF-8\r\n", "<meta charset=\"utf-8\">\r\n"},
+      {"C", "\xE5\x8F\xB7", "\x8D\x86", nullptr, "<meta charset=\"Shift_JIS\">\r\n"},
+  };
+  const char* const before = std::getenv("LC_ALL");
+  const std::string kept = before != nullptr ? before : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ::setenv("LC_ALL", c.locale, 1);
+    const std::string folder = dir.Path() + c.locale + "/";
+    ChooseNew(folder + c.file);
+    ASSERT_TRUE(ui.Messages().empty()) << ui.Messages().front();
+    EXPECT_EQ(FrmMain->EdLibraryName->text(), QString::fromUtf8(c.file));
+    const std::string library = dir.Read(std::string(c.locale) + "/" + c.file + ".plb");
+    EXPECT_EQ(library.rfind(std::string("Name=") + c.name + "\r\n", 0), 0u) << library;
+    EXPECT_EQ(library.find("CodePage=") != std::string::npos, c.codePageLine != nullptr) << library;
+    if (c.codePageLine != nullptr) {
+      EXPECT_NE(library.find(c.codePageLine), std::string::npos);
+    }
+    EXPECT_NE(library.find(std::string("File.Magazine=") + c.name + ".pmg\r\n"), std::string::npos)
+        << library;
+    const std::string page = dir.Read(std::string(c.locale) + "/template/page.html");
+    EXPECT_NE(page.find(c.charset), std::string::npos) << page;
+    EXPECT_TRUE(std::filesystem::exists(folder + "article/" + c.file + ".txt"));
+  }
+  if (before != nullptr)
+    ::setenv("LC_ALL", kept.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
 }
 
 TEST_F(NewLibrary, AFileThatIsThereIsNeverWrittenOver) {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -18,7 +19,9 @@
 #include "WhileModal.h"
 #include "documents/ULocationReader.h"
 #include "forms/controls/ComboBox.h"
+#include "forms/controls/ListBox.h"
 #include "forms/main/UFrmMain.h"
+#include "forms/settings/UFrmUpdateLibrary.h"
 
 namespace {
 
@@ -125,6 +128,55 @@ class OpenLibraries : public testing::Test {
   ProgramStart folder;
   bool enabled = false;
 };
+
+// A library of CP932 and one that names UTF-8, one after the other in one window: each is shown in
+// its own code page, and a change to either saves only what it changed.
+TEST_F(OpenLibraries, EachLibraryIsShownAndSavedInItsOwnCodePage) {
+  std::filesystem::copy(PWB_SOURCE_DIR "/examples", folder.dir.Path() + "examples",
+                        std::filesystem::copy_options::recursive);
+  const std::string utf8Folder = folder.dir.Path() + "utf8 \xE2\x98\x83/";
+  std::filesystem::copy(PWB_TEST_DATA "/forms/utf8", utf8Folder,
+                        std::filesystem::copy_options::recursive);
+  const std::string sample = folder.dir.Path() + "examples/sample.plb";
+  const std::string cafe = utf8Folder + "cafe.plb";
+  const std::string sampleBytes = ReadBytes(sample);
+  Start();
+  const QString sampleName = QString::fromUtf8("みどり町 見本ライブラリ");
+  const QString cafeName = QString::fromUtf8("Caf\xC3\xA9 \xE2\x98\x83 \xE5\x8F\xB7");
+  for (const std::string& path : {sample, cafe}) {
+    folder.ui.files.push_back(path);
+    Click(FileMenu(), FrmMain->main_menu_open_library);
+  }
+  ASSERT_TRUE(folder.ui.Messages().empty()) << folder.ui.Messages().front();
+  EXPECT_EQ(FrmMain->EdLibraryName->text(), cafeName);
+  EXPECT_EQ(FrmMain->EdBasePath->text(), QString::fromStdString(utf8Folder));
+  ASSERT_EQ(FrmMain->LsMagazine->count(), 1);
+  EXPECT_EQ(FrmMain->LsMagazine->item(0)->text(), cafeName + " Spring");
+  EXPECT_EQ(FrmMain->EdMagazine->text(), cafeName + " Spring");
+  // Back to the first through the File menu, then to the second again.
+  ChooseRecent(1);
+  EXPECT_EQ(FrmMain->EdLibraryName->text(), sampleName);
+  ASSERT_GT(FrmMain->LsMagazine->count(), 0);
+  EXPECT_EQ(FrmMain->LsMagazine->item(0)->text(), QString::fromUtf8("みどり通信 春の号"));
+  ChooseRecent(1);
+  EXPECT_EQ(FrmMain->EdLibraryName->text(), cafeName);
+
+  const QString description = QString::fromUtf8(
+      "\xC3\x9C"
+      "ber \xE2\x98\x83");
+  auto* dialog = FrmUpdateLibrary;
+  EXPECT_TRUE(WhileModal(
+      dialog, [] { QTest::mouseClick(FrmMain->main_bt_edit_library, Qt::LeftButton); },
+      [&] {
+        Type(dialog->findChild<QLineEdit*>(QStringLiteral("EdDescription")), description);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("uplib_bt_ok")),
+                          Qt::LeftButton);
+      }));
+  ASSERT_TRUE(folder.ui.Messages().empty()) << folder.ui.Messages().front();
+  EXPECT_EQ(FrmMain->EdLibraryDescription->text(), description);
+  EXPECT_EQ(ReadBytes(cafe), ReadBytes(PWB_TEST_DATA "/forms/utf8_cafe_saved.plb"));
+  EXPECT_EQ(ReadBytes(sample), sampleBytes);
+}
 
 TEST_F(OpenLibraries, TheFileMenuOffersTheEightOpenedLastNewestFirst) {
   // The command line counts as opened.

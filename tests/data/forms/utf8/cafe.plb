@@ -1,0 +1,7 @@
+Name=Café ☃ 号
+CodePage=UTF-8
+Description=
+Dir=Magazine
+Dir.Magazine=magazine\
+File=Magazine
+File.Magazine=café.pmg

@@ -1,0 +1,17 @@
+Name=Café ☃ 号
+CodePage=UTF-8
+Dir=Magazine
+Dir.Magazine=magazine\
+Dir=Skelton
+File=Magazine
+File.Magazine=café.pmg
+Description=Über ☃
+Default=File
+Default.File=Dictionary
+Default.File=Cover
+Default.File=Page
+Default.File=LayoutCSS
+Default.File=DesignCSS
+Default=Dir
+Default.Dir=Article
+Default.Dir=Destination
