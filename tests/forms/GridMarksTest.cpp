@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -167,6 +168,66 @@ TEST_F(GridMarks, MarkWhatIsMissingAndFollowTheLocationAndTheFileSystem) {
                     "The folder is there; building writes the file into it."};
   underOffice[7] = kThere;
   EXPECT_EQ(Looks(), underOffice);
+}
+
+// What a cell's colour and corner tell is read out with it, in the words of its tip, and the
+// headings are read as headings, once, in the words they are drawn with.
+TEST_F(GridMarks, AssistiveToolsReadTheMarksWithTheirCellsAndTheHeadingsAsHeadings) {
+  QAccessible::setActive(true);
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->tableInterface(), nullptr);
+  const auto only = [](const QList<QAccessibleInterface*>& headers) {
+    return headers.size() == 1 ? headers.front()->text(QAccessible::Name).toStdString()
+                               : std::to_string(headers.size()) + " headers";
+  };
+  // A missing file, a folder to be made and a missing style sheet, and the headings of each.
+  const struct {
+    int column;
+    int row;
+    const char* columnHeading;
+    const char* rowHeading;
+  } marked[] = {{5, 1, "File name", "Dictionary"},
+                {4, 5, "Folder", "Output"},
+                {5, 7, "File name", "Layout CSS"}};
+  for (const auto& m : marked) {
+    SCOPED_TRACE(m.rowHeading);
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(m.row, m.column);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), grid->Cell(m.column, m.row));
+    EXPECT_FALSE(TipAt(m.column, m.row).isEmpty());
+    EXPECT_EQ(cell->text(QAccessible::Description).toStdString(),
+              TipAt(m.column, m.row).toStdString());
+    EXPECT_EQ(only(cell->tableCellInterface()->columnHeaderCells()), m.columnHeading);
+    EXPECT_EQ(only(cell->tableCellInterface()->rowHeaderCells()), m.rowHeading);
+  }
+
+  std::vector<std::string> columnHeadings;
+  std::vector<std::string> rowHeadings;
+  std::set<std::string> cellTexts;
+  for (int i = 0; i < table->childCount(); ++i) {
+    QAccessibleInterface* child = table->child(i);
+    const std::string name = child->text(QAccessible::Name).toStdString();
+    if (child->role() == QAccessible::ColumnHeader) columnHeadings.push_back(name);
+    if (child->role() == QAccessible::RowHeader) rowHeadings.push_back(name);
+    if (child->role() == QAccessible::Cell) cellTexts.insert(name);
+    // A source column's heading tells what its marks mean, as its tip does.
+    if (child->role() == QAccessible::ColumnHeader && name == "Li") {
+      EXPECT_EQ(child->text(QAccessible::Description).toStdString(), TipAt(1, 0).toStdString());
+    }
+  }
+  EXPECT_EQ(columnHeadings,
+            (std::vector<std::string>{"", "Li", "Lo", "Ma", "Folder", "File name"}));
+  EXPECT_EQ(rowHeadings,
+            (std::vector<std::string>{"", "Dictionary", "Cover", "Page", "Article", "Output",
+                                      "Location", "Layout CSS", "Design CSS"}));
+  // Nor are they read again as cells.
+  cellTexts.erase(std::string());
+  for (const std::vector<std::string>* headings : {&columnHeadings, &rowHeadings})
+    for (const std::string& heading : *headings)
+      EXPECT_FALSE(cellTexts.contains(heading)) << heading;
+  QAccessible::setActive(false);
 }
 
 TEST_F(GridMarks, AFileThatNoLevelNamesIsMarkedAsMissing) {

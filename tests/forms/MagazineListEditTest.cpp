@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -480,6 +481,21 @@ TEST_F(MagazineListEdit, BuildMarksFollowTheirMagazines) {
   ASSERT_EQ(colors.size(), 3u);
   EXPECT_NE(colors["built"], colors["failed"]);
   EXPECT_NE(colors["failed"], colors["notbuilt"]);
+  {
+    // Read out, each entry tells its last result, as its tip does. Qt keeps the entries it hands
+    // out by row, and with no assistive tool there tells them of no change: they are read
+    // before the list changes again.
+    QAccessible::setActive(true);
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(heard, nullptr);
+    ASSERT_EQ(heard->childCount(), list->count());
+    for (int row = 0; row < list->count(); ++row) {
+      EXPECT_EQ(heard->child(row)->role(), QAccessible::ListItem);
+      EXPECT_EQ(heard->child(row)->text(QAccessible::Description).toStdString(),
+                list->item(row)->toolTip().toStdString());
+    }
+    QAccessible::setActive(false);
+  }
 
   Choose(1, FrmMain->main_pop_up);
   EXPECT_EQ(marks(), (Texts{"B failed", "A built", "C built"}));

@@ -25,10 +25,12 @@ void FixSections(QHeaderView* header, const std::vector<int>& sizes) {
     header->resizeSection(static_cast<int>(i), sizes[i] + kGridLineWidth);
 }
 
-// Draws a cell as Qt does, then its corner mark.
+bool IsHeading(int column, int row) { return row == 0 || column == 0; }
+
+// Draws a cell as Qt does, a heading cell with its header's text, then the cell's corner mark.
 class CornerDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit CornerDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(*grid) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -48,6 +50,17 @@ class CornerDelegate : public QStyledItemDelegate {
     painter->drawPath(triangle);
     painter->restore();
   }
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!IsHeading(index.column(), index.row())) return;
+    option->text = grid_.HeaderOf(index.column(), index.row())->text();
+    option->features |= QStyleOptionViewItem::HasDisplay;
+  }
+
+ private:
+  const StringGrid& grid_;
 };
 
 }  // namespace
@@ -68,11 +81,16 @@ StringGrid::StringGrid(const std::vector<int>& columnWidths, const std::vector<i
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setFocusPolicy(Qt::NoFocus);
   setItemDelegate(new CornerDelegate(this));
+  // Hidden, the headers still name the columns and rows to assistive tools, which would read
+  // Qt's numbers without a text.
+  for (int column = 0; column < columnCount(); ++column)
+    setHorizontalHeaderItem(column, new QTableWidgetItem());
+  for (int row = 0; row < rowCount(); ++row) setVerticalHeaderItem(row, new QTableWidgetItem());
   for (int row = 0; row < rowCount(); ++row) {
     for (int column = 0; column < columnCount(); ++column) {
       auto* cell = new QTableWidgetItem();
       cell->setFlags(Qt::ItemIsEnabled);
-      if (row == 0 || column == 0) {
+      if (IsHeading(column, row)) {
         cell->setBackground(palette().button());
         cell->setForeground(palette().buttonText());
       }
@@ -100,17 +118,32 @@ bool StringGrid::viewportEvent(QEvent* event) {
   }
 }
 
+QTableWidgetItem* StringGrid::HeaderOf(int column, int row) const {
+  return row == 0 ? horizontalHeaderItem(column) : verticalHeaderItem(row);
+}
+
+QTableWidgetItem* StringGrid::TextItem(int column, int row) const {
+  if (column < 0 || row < 0 || column >= columnCount() || row >= rowCount()) return nullptr;
+  return IsHeading(column, row) ? HeaderOf(column, row) : item(row, column);
+}
+
 std::string StringGrid::Cell(int column, int row) const {
-  const QTableWidgetItem* cell = item(row, column);
+  const QTableWidgetItem* cell = TextItem(column, row);
   return cell ? platform::FromUnicode(cell->text()) : std::string();
 }
 
 void StringGrid::SetCell(int column, int row, const std::string& text) {
-  if (QTableWidgetItem* cell = item(row, column)) cell->setText(platform::ToShownUnicode(text));
+  if (QTableWidgetItem* cell = TextItem(column, row)) cell->setText(platform::ToShownUnicode(text));
 }
 
 void StringGrid::SetCellTip(int column, int row, const QString& tip) {
-  if (QTableWidgetItem* cell = item(row, column)) cell->setToolTip(tip);
+  QTableWidgetItem* cell = item(row, column);
+  if (!cell) return;
+  cell->setToolTip(tip);
+  // What the tip says under the pointer is read out with the cell, or with its heading, to those
+  // who do not see its colour.
+  (IsHeading(column, row) ? HeaderOf(column, row) : cell)
+      ->setData(Qt::AccessibleDescriptionRole, tip);
 }
 
 QColor StringGrid::CellColor(int column, int row) const {

@@ -186,5 +186,7 @@ void RunSession::ShowBuildResults() {
     QListWidgetItem* item = magazines_.item(i);
     item->setIcon(marks[index]);
     item->setToolTip(tip->second);
+    // The mark's colour is read out as its tip's words.
+    item->setData(Qt::AccessibleDescriptionRole, tip->second);
   }
 }
