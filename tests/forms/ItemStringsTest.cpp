@@ -74,4 +74,7 @@ TEST(ItemStrings, ReadBackBytesThatTheCodePageCannotShow) {
   EXPECT_EQ(ItemStrings::TextOf(*box.model(), box.currentIndex(), box.currentText()), odd);
   // A typed text is no entry's text.
   EXPECT_EQ(ItemStrings::TextOf(*box.model(), box.currentIndex(), "typed"), "typed");
+  // Nor is one that the code page cannot hold made into another text.
+  EXPECT_EQ(ItemStrings::TextOf(*box.model(), box.currentIndex(), QString::fromUtf8("Café☃")),
+            std::nullopt);
 }

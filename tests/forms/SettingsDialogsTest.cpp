@@ -53,7 +53,8 @@ const char* const kMessages =
     "uploc_error_period=no period\r\n"
     "uploc_error_equals=no equals\r\nuploc_error_linebreak=no line break\r\n"
     "uploc_error_empty=no name\r\nuploc_error_builtin=%s is built in\r\n"
-    "uploc_error_taken=%s is taken\r\nupdate_error_codepage=%s: not in %s\r\n"
+    "uploc_error_taken=%s is taken\r\nuploc_error_codepage=name not in %s\r\n"
+    "update_error_codepage=%s: not in %s\r\n"
     "update_error_linebreak=%s: line break\r\nupdate_error_length=%s: over %d\r\n"
     "update_note_toolong=%s: %d over %d\r\n"
     "edlayout_new=new layout\r\nlib_error_unreadable=unreadable %s\r\n"
@@ -1006,6 +1007,8 @@ TEST_F(SettingsDialogs, ALocationNameWithAPointEmptyBuiltInOrTakenIsRefusedAndTh
       // A line break is refused as in every field of the settings dialogs.
       {"a\nb", "uploc_lb_name: line break"},
       {"a\rb", "uploc_lb_name: line break"},
+      // So is a character that the code page cannot hold.
+      {"Café☃", "uploc_lb_name: not in CP932"},
       {"", "no name"},
       {"Default", "Default is built in"},
       {"dEFAULT", "dEFAULT is built in"},
@@ -1060,20 +1063,29 @@ TEST_F(SettingsDialogs, NewLocationRefusesANameThatCannotBeALocationBeforeCreati
     const char* typed;
     const char* message;
   } refusals[] = {
-      {"", "no name"},           {"a.b", "no period"},      {"x=y", "no equals"},
-      {"a\nb", "no line break"}, {"a\rb", "no line break"},
+      {"", "no name"},
+      {"a.b", "no period"},
+      {"x=y", "no equals"},
+      {"a\nb", "no line break"},
+      {"a\rb", "no line break"},
+      // Neither character is in the code page: asked about, it would be created as "Caf??".
+      {"Café☃", "name not in CP932"},
   };
   PickLocation(1);
-  for (const auto& r : refusals) {
-    SCOPED_TRACE(r.typed);
-    Type(FrmMain->CbLocation->lineEdit(), Shown(r.typed));
-    folder.ui.shown.clear();
-    EXPECT_TRUE(ModalsDuring(ClickNewLocation).empty());
-    // Said before any question, and the box shows the location chosen before.
-    EXPECT_EQ(folder.ui.shown.size(), 1u);
-    EXPECT_EQ(Messages(), std::vector<std::string>{r.message});
-    EXPECT_EQ(FrmMain->CbLocation->currentText(), "Tokyo");
-    EXPECT_EQ(FrmMain->CurrentLocation->Name, "Tokyo");
+  for (const auto& command : {ClickNewLocation, ClickEditLocation}) {
+    for (const auto& r : refusals) {
+      SCOPED_TRACE(r.typed);
+      // Nothing typed is the built-in location for the edit command, which does not ask then.
+      if (command == ClickEditLocation && !*r.typed) continue;
+      Type(FrmMain->CbLocation->lineEdit(), Shown(r.typed));
+      folder.ui.shown.clear();
+      EXPECT_TRUE(ModalsDuring(command).empty());
+      // Said before any question, and the box shows the location chosen before.
+      EXPECT_EQ(folder.ui.shown.size(), 1u);
+      EXPECT_EQ(Messages(), std::vector<std::string>{r.message});
+      EXPECT_EQ(FrmMain->CbLocation->currentText(), "Tokyo");
+      EXPECT_EQ(FrmMain->CurrentLocation->Name, "Tokyo");
+    }
   }
   EXPECT_EQ(Locations(), (std::vector<std::string>{"Default", "Tokyo", "Kyoto"}));
   SaveLibrary();
@@ -1111,6 +1123,7 @@ TEST_F(SettingsDialogs, ALocationTypedIntoTheBoxIsUsedAndSavedOnlyOnceConfirmed)
       {"a period", "a.b", tab, {}, {"no period"}, "Default"},
       {"an equals sign", "x=y", clickList, {}, {"no equals"}, "Default"},
       {"a line break", "a\nb", tab, {}, {"no line break"}, "Default"},
+      {"characters outside the code page", "Café☃", tab, {}, {"name not in CP932"}, "Default"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -167,6 +167,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"uploc_error_empty", {}},
     {"uploc_error_builtin", {kText}},
     {"uploc_error_taken", {kText}},
+    {"uploc_error_codepage", {kText}},
     {"update_error_codepage", {kText, kText}},
     {"update_error_linebreak", {kText}},
     {"update_error_length", {kText, kNumber}},

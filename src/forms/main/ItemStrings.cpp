@@ -69,8 +69,9 @@ void ItemStrings::Delete(int index) {
   model_.removeRows(index, 1);
 }
 
-std::string ItemStrings::TextOf(const QAbstractItemModel& model, int index, const QString& shown) {
+std::optional<std::string> ItemStrings::TextOf(const QAbstractItemModel& model, int index,
+                                               const QString& shown) {
   QModelIndex entry = model.index(index, 0);
   if (entry.isValid() && entry.data(Qt::DisplayRole).toString() == shown) return TextAt(entry);
-  return platform::FromUnicode(shown);
+  return platform::FromUnicodeExact(shown);
 }

@@ -23,8 +23,9 @@ class ItemStrings : public platform::TStrings {
   void Delete(int index) override;
 
   // The exact bytes of the entry whose shown text this is, when entry `index` shows it; else the
-  // text in the code page.
-  static std::string TextOf(const QAbstractItemModel& model, int index, const QString& shown);
+  // text in the code page, or nullopt when a character of it has none there.
+  static std::optional<std::string> TextOf(const QAbstractItemModel& model, int index,
+                                           const QString& shown);
 
  private:
   QModelIndex At(int index) const;

@@ -289,14 +289,15 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   bool ChangeMagazineList(const std::function<void()>& change, int before, int after);
   // Whether a library has been shown, whose lists the commands change.
   bool LibraryShown() const;
-  // The name that the new-location command proposes.
-  std::string ProposedLocationName() const;
+  // The name that the new-location command proposes; nullopt for a typed one that the code page
+  // cannot hold.
+  std::optional<std::string> ProposedLocationName() const;
   // Tells the user, appends the name to the library's locations and makes it the current one.
   void CreateLocation(const std::string& name);
   // Whether the user wants the name, which is not listed, created: a name that cannot be a
-  // location's is refused, otherwise the question of that language key asks. A refusal or No
-  // puts the box back to the current location.
-  bool ConfirmNewLocation(const std::string& name, const char* question);
+  // location's, or that the code page cannot hold (nullopt), is refused, otherwise the question of
+  // that language key asks. A refusal or No puts the box back to the current location.
+  bool ConfirmNewLocation(const std::optional<std::string>& name, const char* question);
   // The box shows the current location again, in place of what was typed.
   void ShowCurrentLocationText();
   // The slot of a command: guarded, and refused while an engine run is in progress.
@@ -308,8 +309,9 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   std::shared_ptr<TMagazineReader> CommandMagazine() const;
   // Enables the commands that need a current magazine, or magazines, when there are.
   void UpdateCommands();
-  // The text of the location box, with the exact bytes of the entry it shows.
-  std::string LocationText() const;
+  // The text of the location box, with the exact bytes of the entry it shows; nullopt for a typed
+  // text that the code page cannot hold.
+  std::optional<std::string> LocationText() const;
   // Library.Dir + the path, to the editor or the default handler.
   void EditInLibrary(const std::string& path) const;
   void OpenInLibrary(const std::string& path) const;

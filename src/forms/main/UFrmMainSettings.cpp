@@ -52,10 +52,10 @@ void TFrmMain::main_bt_edit_libraryClick() {
   ShowMagazine(CurrentMagazine);
 }
 
-std::string TFrmMain::ProposedLocationName() const {
-  const std::string text = LocationText();
+std::optional<std::string> TFrmMain::ProposedLocationName() const {
+  const std::optional<std::string> text = LocationText();
   // A name typed into the box that is not listed.
-  if (locationItems_->IndexOf(text) < 0) return text;
+  if (!text || locationItems_->IndexOf(*text) < 0) return text;
   // Pressed again, the command proposes another new location, not a second entry of one name.
   std::string name = kNewLocation;
   for (int number = 2; locationItems_->IndexOf(name) >= 0; ++number)
@@ -69,11 +69,15 @@ void TFrmMain::CreateLocation(const std::string& name) {
   SelectLocation(name);
 }
 
-bool TFrmMain::ConfirmNewLocation(const std::string& name, const char* question) {
-  if (const char* refusal = LocationNameRefusal(name)) {
+bool TFrmMain::ConfirmNewLocation(const std::optional<std::string>& name, const char* question) {
+  // Asked about as the code page holds it, the name would be created as another one.
+  if (!name) {
+    platform::Ui().ShowMessage(
+        IniReader->ReadMessage("uploc_error_codepage", {platform::CodePage()}));
+  } else if (const char* refusal = LocationNameRefusal(*name)) {
     platform::Ui().ShowMessage(IniReader->ReadMessage(refusal));
   } else if (platform::Ui().AskOkCancel(IniReader->ReadMessage("main_loc_new_title"),
-                                        IniReader->ReadMessage(question, {name}))) {
+                                        IniReader->ReadMessage(question, {*name}))) {
     return true;
   }
   // Nothing that the user did not confirm stays in the box, nor reaches the engine.
@@ -83,9 +87,9 @@ bool TFrmMain::ConfirmNewLocation(const std::string& name, const char* question)
 
 void TFrmMain::main_bt_new_locationClick() {
   if (CurrentLocation == nullptr) return;
-  const std::string name = ProposedLocationName();
+  const std::optional<std::string> name = ProposedLocationName();
   if (!ConfirmNewLocation(name, "main_loc_new_blank")) return;
-  CreateLocation(name);
+  CreateLocation(*name);
   FrmUpdateLocation->exec();
   // OK may have renamed it.
   const std::string current = CurrentLocation->Name;
@@ -94,13 +98,13 @@ void TFrmMain::main_bt_new_locationClick() {
 
 void TFrmMain::main_bt_edit_locationClick() {
   if (CurrentLocation == nullptr) return;
-  const std::string text = LocationText();
-  const int index = locationItems_->IndexOf(text);
+  const std::optional<std::string> text = LocationText();
+  const int index = text ? locationItems_->IndexOf(*text) : -1;
   // The built-in location has no settings, in whatever letter case its name was typed.
   if (text == TLocationReader::DefaultLocationName() || index == 0) return;
   if (index < 0) {
     if (!ConfirmNewLocation(text, "main_loc_new_notfound")) return;
-    CreateLocation(text);
+    CreateLocation(*text);
   } else {
     // The dialog edits the location that the box names, spelled as listed, also when the box
     // was double-clicked before the typed name took effect.

@@ -231,9 +231,9 @@ void TFrmMain::CbLocationDropDown() { CbLocation->Tag = 1; }
 
 void TFrmMain::CbLocationChange() {
   if (CbLocation->Tag != 1) return;
-  const std::string text = LocationText();
+  const std::optional<std::string> text = LocationText();
   // A name that is not listed waits for the box to be left, where the user confirms it.
-  if (locationItems_->IndexOf(text) >= 0) SelectLocation(text);
+  if (text && locationItems_->IndexOf(*text) >= 0) SelectLocation(*text);
   CbLocation->Tag = 0;
 }
 
@@ -244,9 +244,9 @@ void TFrmMain::CbLocationExit(Qt::FocusReason reason) {
   }
   // Until a library is shown there is no location to choose.
   if (CurrentLocation == nullptr) return;
-  const std::string text = LocationText();
-  if (locationItems_->IndexOf(text) >= 0) {
-    SelectLocation(text);
+  const std::optional<std::string> text = LocationText();
+  if (text && locationItems_->IndexOf(*text) >= 0) {
+    SelectLocation(*text);
     return;
   }
   // Those commands ask about the typed name themselves; asking here as well would ask twice.
@@ -254,7 +254,7 @@ void TFrmMain::CbLocationExit(Qt::FocusReason reason) {
   if (reason == Qt::MouseFocusReason &&
       (next == main_bt_new_location || next == main_bt_edit_location))
     return;
-  if (ConfirmNewLocation(text, "main_loc_new_notfound")) CreateLocation(text);
+  if (ConfirmNewLocation(text, "main_loc_new_notfound")) CreateLocation(*text);
 }
 
 void TFrmMain::ShowCurrentLocationText() {
@@ -268,7 +268,7 @@ void TFrmMain::ShowCurrentLocationText() {
                               : platform::ToShownUnicode(name));
 }
 
-std::string TFrmMain::LocationText() const {
+std::optional<std::string> TFrmMain::LocationText() const {
   return ItemStrings::TextOf(*CbLocation->model(), CbLocation->currentIndex(),
                              CbLocation->currentText());
 }
