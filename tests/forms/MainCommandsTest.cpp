@@ -469,14 +469,16 @@ struct WhenHanging {
 
 }  // namespace
 
-// Esc or the close box of the progress window, or Esc in the main window, stop a library run:
-// the stopped magazine says so, nothing is reported as built, the next magazine never starts,
-// and the engine's child is gone.
+// The Stop button, Esc or the close box of the progress window, or Esc in the main window, stop a
+// library run: the stopped magazine says so, nothing is reported as built, the next magazine never
+// starts, and the engine's child is gone.
 TEST_F(MainCommands, ALibraryRunStopsFromEitherWindow) {
   const struct {
     const char* name;
     std::function<void()> stop;
   } cases[] = {
+      {"Stop button of the progress window",
+       [] { QTest::mouseClick(FrmProgress->progress_bt_stop, Qt::LeftButton); }},
       {"Esc in the progress window", [] { QTest::keyClick(FrmProgress, Qt::Key_Escape); }},
       {"close box of the progress window", [] { FrmProgress->close(); }},
       {"Esc in the main window", [] { QTest::keyClick(FrmMain->LsMagazine, Qt::Key_Escape); }},

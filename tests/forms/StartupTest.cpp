@@ -266,7 +266,7 @@ TEST(Startup, WindowsAreCreatedHiddenWithTheirClientSizes) {
       {FrmUpdateLibrary, "FrmUpdateLibrary", {397, 534}, true},
       {FrmUpdateLocation, "FrmUpdateLocation", {397, 261}, true},
       {FrmUpdateMagazine, "FrmUpdateMagazine", {397, 333}, true},
-      {FrmProgress, "FrmProgress", {348, 71}, true},
+      {FrmProgress, "FrmProgress", {348, 91}, true},
       // An outer size of 473 x 113: the area inside the frame and the title bar.
       {FrmNewMagazine, "FrmNewMagazine", {465, 82}, false},
       {FrmEditLayout, "FrmEditLayout", {777, 543}, true},

@@ -156,7 +156,7 @@ const std::vector<std::vector<const char*>> kCaptionKeys = {
      "upmag_bt_open_destination",
      "upmag_bt_cancel",
      "upmag_bt_ok"},
-    {"FrmProgress"},
+    {"FrmProgress", "progress_bt_stop"},
     {"FrmNewMagazine", "newmag_lb_direction", "newmag_lb_filename", "newmag_bt_open",
      "newmag_bt_ok", "newmag_bt_cancel"},
     {"FrmEditLayout",

@@ -4,9 +4,10 @@
 #include "forms/DialogForm.h"
 
 class QProgressBar;
+class QPushButton;
 
-// Shows how far a run over every magazine has come and which magazine is being built; Esc and
-// the close box stop the run.
+// Shows how far a run over every magazine has come and which magazine is being built; the Stop
+// button, Esc and the close box stop the run.
 class TFrmProgress : public DialogForm, public ProgressView {
  public:
   TFrmProgress();
@@ -22,6 +23,7 @@ class TFrmProgress : public DialogForm, public ProgressView {
   void Finish() override;
 
   QProgressBar* ProgressBar1;
+  QPushButton* progress_bt_stop;
 
  protected:
   // Esc stops the run; only the run's end hides the window.
