@@ -21,9 +21,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://pelorin.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What the program runs or shows beyond the libraries it links: the engine's interpreter, the
-# desktop's openers, the file type databases, the Japanese font and Qt's own translations.
+# desktop's openers, the file type databases, the Japanese font and the English one, and Qt's
+# own translations.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "perl, xdg-utils, shared-mime-info, desktop-file-utils, fonts-ipafont-gothic, qt6-translations-l10n")
+  "perl, xdg-utils, shared-mime-info, desktop-file-utils, fonts-ipafont-gothic, fonts-dejavu-core, \
+qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The settings for every user are a conffile: an administrator's edit survives an upgrade, and
 # dpkg asks before replacing it.

@@ -19,7 +19,9 @@ Qt::WindowFlags FlagsOf(FormBorder border) {
 }  // namespace
 
 DialogForm::DialogForm(const char* name, QSize clientSize, FormBorder border)
-    : QDialog(nullptr, FlagsOf(border)), components_(this) {
+    : QDialog(nullptr, FlagsOf(border)),
+      components_(this),
+      places_(*this, clientSize, border != FormBorder::Sizeable) {
   setObjectName(QString::fromLatin1(name));
   setWindowTitle(objectName());
   if (border == FormBorder::Sizeable)
@@ -28,4 +30,7 @@ DialogForm::DialogForm(const char* name, QSize clientSize, FormBorder border)
     setFixedSize(clientSize);
 }
 
-void DialogForm::TranslateForm() { IniReader->TranslateForm(components_); }
+void DialogForm::TranslateForm() {
+  IniReader->TranslateForm(components_);
+  places_.Fit();
+}

@@ -7,6 +7,8 @@ const std::vector<ProgramSettingRow>& ProgramSettings() {
   using S = ProgramSetting;
   static const std::vector<ProgramSettingRow> rows = {
       {S::Lang, "Lang", ""},
+      // Pixels, or "desktop"; empty is the language's own size.
+      {S::FontSize, "FontSize", ""},
       // Empty is CP932.
       {S::CodePage, "CodePage", ""},
       {S::EditorPath, "EditorPath", ""},

@@ -7,6 +7,7 @@
 // The keys of the program's settings file, all in its one section.
 enum class ProgramSetting {
   Lang,
+  FontSize,
   CodePage,
   EditorPath,
   PerlPath,

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "ProgramStart.h"
 #include "forms/controls/ComboBox.h"
@@ -36,15 +37,46 @@ const QColor kValueBackground(224, 239, 239);
 
 }  // namespace
 
-TEST_F(MainWindow, FrameIsFixedWithMinimiseBoxOnlyAtItsPlace) {
+TEST_F(MainWindow, OpensAtItsDesignSizeAndPlaceWithMinimiseBoxAndNoMaximiseBox) {
   EXPECT_EQ(FrmMain->centralWidget()->size(), QSize(693, 483));
   EXPECT_EQ(FrmMain->centralWidget()->y(), FrmMain->menuBar()->height());
-  EXPECT_EQ(FrmMain->minimumSize(), FrmMain->maximumSize());
+  EXPECT_EQ(FrmMain->minimumSize(), FrmMain->size());
   EXPECT_EQ(FrmMain->pos(), QPoint(161, 86));
   Qt::WindowFlags flags = FrmMain->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+}
+
+// An enlarged window gives its room to the grid and the magazine list; the rows below the grid
+// move down with it. It never becomes smaller than its design size.
+TEST_F(MainWindow, AnEnlargedWindowGivesItsRoomToTheGridAndTheList) {
+  const QSize design = FrmMain->size();
+  const QSize room(200, 150);
+  FrmMain->resize(design + room);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FrmMain->centralWidget()->size() == QSize(893, 633); }));
+  EXPECT_EQ(Control("GdValidArguments")->geometry(), QRect(16, 52, 713, 379));
+  EXPECT_EQ(Control("LsMagazine")->geometry(), QRect(736, 52, 141, 575));
+  EXPECT_EQ(Control("main_lb_ls_magazine")->pos(), QPoint(740, 36));
+  EXPECT_EQ(Control("EdLibraryDescription")->geometry(), QRect(240, 4, 637, 20));
+  EXPECT_EQ(Control("EdMagazine")->geometry(), QRect(16, 598, 301, 20));
+  EXPECT_EQ(Control("main_bt_execute_library")->geometry(), QRect(392, 606, 137, 21));
+  EXPECT_EQ(FrmMain->GdValidArguments->columnWidth(5), 239 + 1 + room.width());
+  FrmMain->resize(QSize(300, 200));
+  EXPECT_EQ(FrmMain->size(), design);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FrmMain->centralWidget()->size() == QSize(693, 483); }));
+  EXPECT_EQ(Control("GdValidArguments")->geometry(), QRect(16, 52, 513, 229));
+  EXPECT_EQ(FrmMain->GdValidArguments->columnWidth(5), 239 + 1);
+}
+
+// The title names the open library's file, so that two windows are told apart.
+TEST(MainWindowTitle, NamesTheOpenLibrary) {
+  ProgramStart folder;
+  folder.WriteVersion("appliname=A\r\nversion=1\r\n");
+  folder.dir.Write("lib/sample.plb", "Name=Sample\r\n");
+  folder.Start({folder.dir.Path() + "lib/sample.plb"});
+  ASSERT_TRUE(folder.Show());
+  EXPECT_EQ(FrmMain->windowTitle().toStdString(), "sample.plb – A v1");
 }
 
 TEST_F(MainWindow, ControlsStandWhereDesigned) {

@@ -216,8 +216,9 @@ TEST_F(IniFileReaderTest, TheEditableSettingsFileIsTheUsersCommentedCopy) {
             "; over " + dir.Path() + "PelorinWebBuilder.ini\r\n; second\r\n");
   for (const ProgramSettingRow& row : ProgramSettings())
     EXPECT_NE(text.find(std::string("\r\n;") + row.key + "="), std::string::npos) << row.key;
-  EXPECT_NE(text.find("\r\n;Lang=lang\\Test.lng\r\n;CodePage=\r\n;EditorPath=/bin/ed\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("\r\n;Lang=lang\\Test.lng\r\n;FontSize=\r\n;CodePage=\r\n;EditorPath=/bin/ed\r\n"),
+      std::string::npos);
   EXPECT_EQ(reader.ReadSetting(ProgramSetting::EditorPath), "/bin/ed");
 
   user.dir.Write("config/PelorinWebBuilder/PelorinWebBuilder.ini",
@@ -251,13 +252,14 @@ TEST_F(IniFileReaderTest, TheUsersFileIsInTheLocalesEncoding) {
     TIniFileReader reader(Program());
     reader.EditableSettingsFile();
     // The header names the administrator's file, whose values are the ones copied.
-    EXPECT_EQ(user.dir.Read(own), "; " + locale.hyo + " " + user.System() +
-                                      "PelorinWebBuilder.ini\r\n[PelorinWebBuilder]\r\n"
-                                      ";Lang=lang\\Test.lng\r\n;CodePage=\r\n;EditorPath=/opt/" +
-                                      locale.hyo +
-                                      "/ed\r\n;PerlPath=\r\n;Engine=\r\n"
-                                      ";EngineSetting=\r\n;Jobs=\r\n;Document=\r\n;WebDocument=\r\n"
-                                      ";SrcPath=\r\n");
+    EXPECT_EQ(user.dir.Read(own),
+              "; " + locale.hyo + " " + user.System() +
+                  "PelorinWebBuilder.ini\r\n[PelorinWebBuilder]\r\n"
+                  ";Lang=lang\\Test.lng\r\n;FontSize=\r\n;CodePage=\r\n;EditorPath=/opt/" +
+                  locale.hyo +
+                  "/ed\r\n;PerlPath=\r\n;Engine=\r\n"
+                  ";EngineSetting=\r\n;Jobs=\r\n;Document=\r\n;WebDocument=\r\n"
+                  ";SrcPath=\r\n");
   }
   const std::pair<const char*, std::string> files[] = {
       {"UTF-8", hyoUtf8}, {"CP932", hyoCp932}, {"CP932 that UTF-8 could be", "\xE8\xA1"}};

@@ -1,14 +1,18 @@
 #include "forms/controls/FixedHeightDelegate.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QPainter>
+#include <algorithm>
 
 FixedHeightDelegate::FixedHeightDelegate(int itemHeight, QObject* parent)
     : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
 
 QSize FixedHeightDelegate::sizeHint(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-  return QSize(QStyledItemDelegate::sizeHint(option, index).width(), itemHeight_);
+  // A larger font than the design's makes the rows as high as its size, so that none overlaps.
+  return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
+               std::max(itemHeight_, QFontInfo(option.font).pixelSize()));
 }
 
 void FixedHeightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 #include "platform/CodePage.h"
 
@@ -17,12 +18,18 @@ constexpr int kCornerColorRole = Qt::UserRole;
 constexpr int kCornerFilledRole = Qt::UserRole + 1;
 constexpr int kCornerSize = 7;
 
-void FixSections(QHeaderView* header, const std::vector<int>& sizes) {
+void FixSections(QHeaderView* header) {
   header->hide();
   header->setMinimumSectionSize(0);
   header->setSectionResizeMode(QHeaderView::Fixed);
-  for (size_t i = 0; i < sizes.size(); ++i)
-    header->resizeSection(static_cast<int>(i), sizes[i] + kGridLineWidth);
+}
+
+void SizeSections(QHeaderView* header, const std::vector<int>& sizes, double factor, int extra) {
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const int size = static_cast<int>(std::lround(sizes[i] * factor));
+    header->resizeSection(static_cast<int>(i),
+                          size + kGridLineWidth + (i + 1 == sizes.size() ? extra : 0));
+  }
 }
 
 bool IsHeading(int column, int row) { return row == 0 || column == 0; }
@@ -68,9 +75,12 @@ class CornerDelegate : public QStyledItemDelegate {
 StringGrid::StringGrid(const std::vector<int>& columnWidths, const std::vector<int>& rowHeights,
                        QWidget* parent)
     : QTableWidget(static_cast<int>(rowHeights.size()), static_cast<int>(columnWidths.size()),
-                   parent) {
-  FixSections(horizontalHeader(), columnWidths);
-  FixSections(verticalHeader(), rowHeights);
+                   parent),
+      columnWidths_(columnWidths),
+      rowHeights_(rowHeights) {
+  FixSections(horizontalHeader());
+  FixSections(verticalHeader());
+  ScaleCells(1, 0);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setShowGrid(true);
@@ -125,6 +135,11 @@ QTableWidgetItem* StringGrid::HeaderOf(int column, int row) const {
 QTableWidgetItem* StringGrid::TextItem(int column, int row) const {
   if (column < 0 || row < 0 || column >= columnCount() || row >= rowCount()) return nullptr;
   return IsHeading(column, row) ? HeaderOf(column, row) : item(row, column);
+}
+
+void StringGrid::ScaleCells(double factor, int extraWidth) {
+  SizeSections(horizontalHeader(), columnWidths_, factor, extraWidth);
+  SizeSections(verticalHeader(), rowHeights_, factor, 0);
 }
 
 std::string StringGrid::Cell(int column, int row) const {

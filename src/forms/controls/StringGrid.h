@@ -15,6 +15,9 @@ class StringGrid : public QTableWidget {
   StringGrid(const std::vector<int>& columnWidths, const std::vector<int>& rowHeights,
              QWidget* parent);
 
+  // The cells at their sizes times the factor, the last column wider by the extra width.
+  void ScaleCells(double factor, int extraWidth);
+
   std::string Cell(int column, int row) const;
   void SetCell(int column, int row, const std::string& text);
   // Empty for none. It is the cell's accessible description too, or its heading's.
@@ -35,4 +38,7 @@ class StringGrid : public QTableWidget {
  private:
   // The item that holds the cell's text, or nullptr outside the grid.
   QTableWidgetItem* TextItem(int column, int row) const;
+
+  std::vector<int> columnWidths_;
+  std::vector<int> rowHeights_;
 };

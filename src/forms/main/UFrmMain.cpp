@@ -18,6 +18,7 @@
 #include "forms/Colors.h"
 #include "forms/EventHandler.h"
 #include "forms/QtTranslations.h"
+#include "forms/WindowFont.h"
 #include "forms/Windows.h"
 #include "forms/about/UFrmVersion.h"
 #include "forms/controls/ComboBox.h"
@@ -46,15 +47,18 @@ TFrmMain::TFrmMain(CommandLine commandLine)
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   auto* client = new QWidget(this);
-  client->setFixedSize(693, 483);
+  const QSize design(693, 483);
+  client->resize(design);
   setCentralWidget(client);
   CreateControls(client);
   CreateMenus();
   locationItems_.emplace(*CbLocation->model());
   magazineItems_.emplace(*LsMagazine->model());
   runs_.emplace(*this, *LsMagazine, *this);
-  // The client area below the menu bar is fixed; the window follows it.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The window may be enlarged, never made smaller than its client area at its font.
+  places_.emplace(*client, design, false);
+  FollowRoom(client);
+  layout()->setSizeConstraint(QLayout::SetMinimumSize);
   move(161, 86);
   FormCreate();
   ConnectView();
@@ -154,6 +158,20 @@ void TFrmMain::CreateControls(QWidget* client) {
   CbListMagazine->setGeometry(540, 208, 133, 20);
   CbListMagazine->setFocusPolicy(Qt::ClickFocus);
   SetValueBackground(CbListMagazine);
+}
+
+void TFrmMain::FollowRoom(QWidget* client) {
+  places_->SetFollow(EdLibraryDescription, {.width = true});
+  places_->SetFollow(GdValidArguments, {.width = true, .height = true});
+  places_->SetFollow(main_lb_ls_magazine, {.left = true});
+  places_->SetFollow(LsMagazine, {.left = true, .height = true});
+  const int gridBottom = GdValidArguments->geometry().bottom();
+  for (QWidget* component : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (component->y() > gridBottom && component != LsMagazine)
+      places_->SetFollow(component, {.top = true});
+  places_->placed = [this](double scale, QSize room) {
+    GdValidArguments->ScaleCells(scale, room.width());
+  };
 }
 
 QMenu* TFrmMain::AddMenu(const char* name, QWidget* parent) {
@@ -263,6 +281,9 @@ void TFrmMain::FormShow() {
   regReader_ = std::make_unique<TRegReader>();
   RegReader = regReader_.get();
   UseQtTranslations(IniReader->LanguageFile->ReadString("Language", "QtLocale", ""));
+  UseWindowFont(IniReader->LanguageFile->ReadString("Language", "FontFamily", ""),
+                IniReader->LanguageFile->ReadString("Language", "FontPixels", ""),
+                IniReader->ReadSetting(ProgramSetting::FontSize));
   for (const WindowRow& window : Windows()) TranslateWindow(window);
   // An error while the version window is filled is reported, and start-up goes on.
   platform::Guarded([] { FrmVersion->FillVersionInfo(); });
@@ -285,10 +306,18 @@ void TFrmMain::Translate() {
     field->setAccessibleName(
         WithoutMnemonic(platform::ToUnicode(IniReader->ReadCaption(key, key))));
   CbListMagazine->setAccessibleName(WithoutMnemonic(main_pop_goto->text()));
-  std::string title =
+  places_->Fit();
+  ShowTitle();
+}
+
+void TFrmMain::ShowTitle() {
+  const std::string title =
       IniReader->ReadVersionInfo("appliname") + " v" + IniReader->ReadVersionInfo("version");
   platform::SetApplicationTitle(title);
-  setWindowTitle(platform::ToUnicode(title));
+  // Two windows on two libraries are told apart by the file's name.
+  const QString file = platform::ToUnicode(Library->FileName);
+  setWindowTitle(file.isEmpty() ? platform::ToUnicode(title)
+                                : file + QStringLiteral(" – ") + platform::ToUnicode(title));
 }
 
 TLibraryReader& TFrmMain::OpenLibrary() { return *Library; }

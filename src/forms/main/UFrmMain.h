@@ -12,6 +12,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/SettingLevel.h"
 #include "forms/CommandLine.h"
+#include "forms/DesignPlaces.h"
 #include "forms/FormComponents.h"
 #include "forms/main/ArgumentGrid.h"
 #include "forms/main/ItemStrings.h"
@@ -258,6 +259,11 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void ConnectList();
   void ConnectOpen();
   void ConnectLibraryMenu();
+  // The grid and the magazine list take the room of an enlarged window, the rows below the grid
+  // move down with it.
+  void FollowRoom(QWidget* client);
+  // The program's name and version, after the open library's file name.
+  void ShowTitle();
   // The items of the Library menu that stand for a button, each with its button.
   std::vector<std::pair<QAction*, QPushButton*>> ButtonItems() const;
   // The path of the code page for a path as the file system spells it; nullopt, after saying so,
@@ -317,6 +323,8 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   void OpenInLibrary(const std::string& path) const;
 
   FormComponents components_;
+  // The client area's components for the font, and the room of an enlarged window.
+  std::optional<DesignPlaces> places_;
   // Fills and marks GdValidArguments.
   std::optional<ArgumentGrid> grid_;
   // The items of CbLocation and LsMagazine, handed to the library.

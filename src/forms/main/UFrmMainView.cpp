@@ -101,6 +101,7 @@ void TFrmMain::OpenLibraryFile(const std::string& path) {
 
 void TFrmMain::ShowLibrary() {
   ++libraryShows_;
+  ShowTitle();
   CurrentLocation = nullptr;
   CurrentMagazine = nullptr;
   UpdateCommands();
