@@ -46,16 +46,24 @@ void UseDesignFont() {
   QApplication::setFont(DesignFont());
 }
 
-void UseWindowFont(const std::string& family, const std::string& pixels,
+namespace {
+
+QFont WindowFontOf(const std::string& family, const std::string& pixels,
                    const std::string& fontSize) {
-  if (fontSize == "desktop" && desktopFont) {
-    QApplication::setFont(*desktopFont);
-    return;
-  }
+  if (fontSize == "desktop" && desktopFont) return *desktopFont;
   QFont font = DesignFont();
   if (!family.empty()) font.setFamily(platform::ToUnicode(family));
   std::optional<int> size = Pixels(fontSize);
   if (!size) size = Pixels(pixels);
   if (size) font.setPixelSize(*size);
-  QApplication::setFont(font);
+  return font;
+}
+
+}  // namespace
+
+void UseWindowFont(const std::string& family, const std::string& pixels,
+                   const std::string& fontSize) {
+  QApplication::setFont(WindowFontOf(family, pixels, fontSize));
+  // The windows take the font now, before their captions are sized, not from the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationFontChange);
 }
