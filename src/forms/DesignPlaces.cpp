@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +37,20 @@ double CaptionRatio(const QWidget* widget) {
     ratio = std::max(ratio, Ratio(now.size(Qt::TextShowMnemonic, caption).width(),
                                   before.size(Qt::TextShowMnemonic, caption).width()));
   return ratio;
+}
+
+// The label's size hint, wide enough for a text whose glyphs are set at fractions of a pixel: the
+// hint's whole pixels round them down, and their edges may reach a pixel further. The design
+// font's glyphs are whole pixels wide.
+QSize LabelSize(const QLabel& label) {
+  const QSize hint = label.sizeHint();
+  const QFontInfo font(label.font());
+  const QFontInfo design(DesignFont());
+  if (font.family() == design.family() && font.pixelSize() == design.pixelSize()) return hint;
+  const QString text = label.text();
+  const int whole = label.fontMetrics().size(Qt::TextShowMnemonic, text).width();
+  const double exact = QFontMetricsF(label.font()).size(Qt::TextShowMnemonic, text).width();
+  return QSize(hint.width() - whole + static_cast<int>(std::ceil(exact)) + 1, hint.height());
 }
 
 }  // namespace
@@ -101,7 +116,7 @@ void DesignPlaces::Place() {
       place.setRight(place.right() + (how.width ? room.width() : 0));
       place.setBottom(place.bottom() + (how.height ? room.height() : 0));
     }
-    if (qobject_cast<QLabel*>(widget)) place.setSize(widget->sizeHint());
+    if (auto* label = qobject_cast<QLabel*>(widget)) place.setSize(LabelSize(*label));
     widget->setGeometry(place);
   }
   placing_ = false;

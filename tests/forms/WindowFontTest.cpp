@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <string>
 
 #include "ProgramStart.h"
@@ -120,14 +122,18 @@ TEST_P(WindowFontLanguage, TheGridDrawsTheBackslashOfTheInterfacesFont) {
 TEST_P(WindowFontLanguage, NoCaptionIsCutAtAnyFontSize) {
   ASSERT_NO_FATAL_FAILURE(Start(GetParam().file));
   const QString family = QApplication::font().family();
-  for (int pixels = 9; pixels <= 20; ++pixels) {
+  // The language's own font as started, then every size.
+  for (int pixels = 8; pixels <= 20; ++pixels) {
     SCOPED_TRACE(pixels);
-    UseWindowFont(family.toStdString(), "", std::to_string(pixels));
+    if (pixels >= 9) UseWindowFont(family.toStdString(), "", std::to_string(pixels));
+    const int size = QFontInfo(QApplication::font()).pixelSize();
     for (const WindowRow& row : Windows()) {
       QWidget* window = row.widget();
       for (QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(window)) continue;
-        EXPECT_GE(label->width(), label->sizeHint().width())
+        // Glyphs are set at fractions of a pixel, which the hint may round down.
+        const QSizeF text = QFontMetricsF(label->font()).size(Qt::TextShowMnemonic, label->text());
+        EXPECT_GE(label->width(), std::max<double>(label->sizeHint().width(), text.width()))
             << row.name << " " << label->objectName().toStdString();
         EXPECT_GE(label->height(), label->sizeHint().height())
             << row.name << " " << label->objectName().toStdString();
@@ -142,7 +148,7 @@ TEST_P(WindowFontLanguage, NoCaptionIsCutAtAnyFontSize) {
       }
     }
     ListBox* list = FrmMain->LsMagazine;
-    EXPECT_GE(list->visualItemRect(list->item(0)).height(), pixels);
+    EXPECT_GE(list->visualItemRect(list->item(0)).height(), size);
     EXPECT_GE(list->visualItemRect(list->item(1)).top(),
               list->visualItemRect(list->item(0)).bottom());
     StringGrid* grid = FrmMain->GdValidArguments;
