@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdlib>
+#include <optional>
 #include <variant>
 
 #include "platform/CodePage.h"
@@ -179,17 +180,24 @@ std::string TIniFileReader::SharedValue(const char* key) const {
 
 std::string TIniFileReader::ReadSetting(ProgramSetting setting) const {
   const ProgramSettingRow& row = ProgramSettingOf(setting);
-  const platform::CodePageScope program(platform::ProgramCodePage());
-  // A key that a file has wins over the files below it even when empty: an empty EditorPath in
-  // the user's file asks for the desktop's editor whatever the others name.
-  const std::string value =
-      UserSettingsFile->ReadValue(kSettingsSection, row.key).value_or(SharedValue(row.key));
+  std::string value;
+  {
+    const platform::CodePageScope program(platform::ProgramCodePage());
+    // A key that a file has wins over the files below it even when empty: an empty EditorPath in
+    // the user's file asks for the desktop's editor whatever the others name.
+    value = UserSettingsFile->ReadValue(kSettingsSection, row.key).value_or(SharedValue(row.key));
+  }
+  // Out of the program's code page into the one in force.
   return platform::FromProgramText(value.empty() ? row.defaultValue : value);
 }
 
 std::string TIniFileReader::EditableSettingsFile() const {
-  const platform::CodePageScope program(platform::ProgramCodePage());
-  return platform::FromProgramText(ProgramSettingsFile());
+  std::string file;
+  {
+    const platform::CodePageScope program(platform::ProgramCodePage());
+    file = ProgramSettingsFile();
+  }
+  return platform::FromProgramText(file);
 }
 
 std::string TIniFileReader::ProgramSettingsFile() const {
@@ -237,8 +245,11 @@ void TIniFileReader::TranslateForm(TranslatableForm& form) const {
 
 std::string TIniFileReader::ReadCaption(const std::string& key,
                                         const std::string& defaultValue) const {
-  const platform::CodePageScope program(platform::ProgramCodePage());
-  const std::optional<std::string> caption = LanguageFile->ReadValue("Caption", key);
+  std::optional<std::string> caption;
+  {
+    const platform::CodePageScope program(platform::ProgramCodePage());
+    caption = LanguageFile->ReadValue("Caption", key);
+  }
   return caption ? platform::FromProgramText(*caption) : defaultValue;
 }
 
@@ -247,10 +258,12 @@ std::string TIniFileReader::ReadMessage(const std::string& key,
   std::optional<std::string> text;
   std::string broken;
   {
+    // "\n" is found in the program's code page, where a second byte may be "\".
     const platform::CodePageScope program(platform::ProgramCodePage());
     text = LanguageFile->ReadValue("Message", key);
-    if (text) broken = platform::FromProgramText(LineBreaks(*text));
+    if (text) broken = LineBreaks(*text);
   }
+  broken = platform::FromProgramText(broken);
   // The language file is outside input: a message that it lacks, or whose placeholders do not fit
   // the arguments, still says what happened.
   if (!text) return KeyAndArguments(key, args);
@@ -262,13 +275,18 @@ std::string TIniFileReader::ReadMessage(const std::string& key,
 }
 
 std::string TIniFileReader::ReadVersionInfo(const std::string& name) const {
-  const platform::CodePageScope program(platform::ProgramCodePage());
-  for (const std::string& line : VersionInfo) {
-    size_t equals = line.find('=');
-    if (equals != std::string::npos && platform::SameText(line.substr(0, equals), name))
-      return platform::FromProgramText(line.substr(equals + 1));
+  std::optional<std::string> value;
+  {
+    const platform::CodePageScope program(platform::ProgramCodePage());
+    for (const std::string& line : VersionInfo) {
+      const size_t equals = line.find('=');
+      if (equals != std::string::npos && platform::SameText(line.substr(0, equals), name)) {
+        value = line.substr(equals + 1);
+        break;
+      }
+    }
   }
-  return std::string();
+  return value ? platform::FromProgramText(*value) : std::string();
 }
 
 std::string DesktopLanguageFile() {

@@ -1290,4 +1290,115 @@ TEST_F(BuildCommand, AWatchPastTheLimitOfWatchesSaysSoOnce) {
   EXPECT_EQ(run.log.find("cannot be watched", said + 1), std::string::npos) << run.log;
 }
 
+// The names of a library's documents, in one spelling.
+struct LibraryNames {
+  std::string magazineFolder, articleFolder, dictionary, magazineFile, magazine, article, location;
+};
+
+// A library of one magazine, in the bytes of the names given, with a CodePage line or none.
+std::string LibraryText(const LibraryNames& names, const std::string& codePageLine) {
+  return "Name=" + names.magazine + "\r\n" + codePageLine + "Dir.Magazine=" + names.magazineFolder +
+         "\\\r\nDefault.Dir.Article=" + names.articleFolder +
+         "\\\r\nDefault.Dir.Destination=out\\\r\nDefault.File.Dictionary=" + names.dictionary +
+         "\r\nDefault.File.Cover=cover.html\r\nDefault.File.Page=page.html\r\nLocation=" +
+         names.location + "\r\nFile.Magazine=" + names.magazineFile + ".pmg\r\n";
+}
+
+// Whether the bytes are UTF-8 throughout, as a terminal of the desktop reads them.
+bool IsUtf8(const std::string& bytes) {
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8() ==
+         QByteArray::fromStdString(bytes);
+}
+
+// A library of UTF-8 (named so, or found from its bytes) and one of CP932, side by side under one
+// program whose code page is CP932, in the English and the Japanese language file (which is
+// CP932). The engine is handed every path as the file system spells it, in UTF-8, and the
+// location name, a text that it writes into its pages, in the bytes of the library's code page;
+// what the program says is UTF-8 with every name as it is written, the language file's texts too.
+TEST_F(BuildCommand, EachLibraryHandsTheEngineTheBytesOfItsOwnCodePage) {
+  TempUserFolders user;
+  dir.Write("Japanese.lng", ReadBytes(std::string(PWB_APPDIR) + "/Japanese.lng"));
+  // Every argument a line, byte for byte.
+  dir.Write("engine.sh",
+            "printf '%s\\n' \"$@\" > args.txt\n"
+            "mkdir -p \"$(dirname \"$5\")\" && printf 'page' > \"$5\"\n");
+  const LibraryNames utf8 = {"雑誌",      "記事",          "辞書.txt", "café ☃ 号",
+                             "Café ☃ 号", "café ☃ 号.txt", "Café ☃ 号"};
+  // The same in CP932, where the second byte of 表 and of ソ is "\".
+  const LibraryNames cp932Shown = {"雑誌", "記事", "辞書.txt", "表", "春号", "表ソ.txt", "事務所"};
+  const LibraryNames cp932 = {
+      "\x8e\x47\x8e\x8f", "\x8b\x4c\x8e\x96",     "\x8e\xab\x8f\x91.txt",    "\x95\x5c",
+      "\x8f\x74\x8d\x86", "\x95\x5c\x83\x5c.txt", "\x8e\x96\x96\xb1\x8f\x8a"};
+  const struct {
+    const char* what;
+    std::string folder;  // the library's, below lib/, as the file system spells it
+    const char* codePageLine;
+    const LibraryNames& stored;  // the names in the library's bytes
+    const LibraryNames& shown;   // in UTF-8
+    std::string otherLocation;   // one that the library lacks, as the option gives it
+  } libraries[] = {
+      {"CodePage=UTF-8", "Café ☃ 号", "CodePage=UTF-8\r\n", utf8, utf8, "Café ☃ 号 Annex"},
+      {"UTF-8 from its bytes", "☃ found", "", utf8, utf8, "Café ☃ 号 Annex"},
+      {"CP932", "図書", "", cp932, cp932Shown, "倉庫"},
+  };
+  const struct {
+    const char* file;
+    const char* ok;       // what follows a built magazine's name and file
+    const char* missing;  // what comes before the location that the library lacks
+  } languages[] = {
+      {"English.lng", "): ok, ", "The library has no location "},
+      {"Japanese.lng", "): 成功、", "ライブラリにロケーション "},
+  };
+  for (const auto& language : languages) {
+    dir.Write("PelorinWebBuilder.ini", std::string("[PelorinWebBuilder]\r\nLang=") + language.file +
+                                           "\r\nPerlPath=/bin/sh\r\nEngine=engine.sh\r\n");
+    for (const auto& library : libraries) {
+      SCOPED_TRACE(std::string(language.file) + ", " + library.what);
+      const LibraryNames& shown = library.shown;
+      const std::string folder = "lib/" + library.folder + "/";
+      std::filesystem::remove_all(dir.Path() + folder);
+      const LibraryNames& stored = library.stored;
+      dir.Write(folder + library.folder + ".plb", LibraryText(stored, library.codePageLine));
+      dir.Write(folder + shown.magazineFolder + "/" + shown.magazineFile + ".pmg",
+                "Name=" + stored.magazine + "\r\nFile.Article=" + stored.article +
+                    "\r\nFile.Destination=" + stored.magazineFile + ".html\r\n");
+      // Standard error apart, so that standard output is the report's alone.
+      const auto run = [&](const std::string& location) {
+        return platform::RunProcess(
+            {"/bin/sh", "-c", "\"$0\" \"$@\" 2>errors.txt", dir.Path() + "PelorinWebBuilder",
+             "--build", library.folder + "/" + library.folder + ".plb", "--location", location,
+             "--report", "-"},
+            dir.Path() + "lib/", size_t{1} << 20);
+      };
+
+      // The location as the user types it, in another case.
+      std::string typed = shown.location;
+      if (typed[0] == 'C') typed[0] = 'c';
+      const platform::ProcessRun built = run(typed);
+      const std::string errors = ReadIfThere("lib/errors.txt");
+      EXPECT_EQ(built.exitCode, 0) << built.log << errors;
+      EXPECT_EQ(ReadIfThere(folder + "args.txt"), shown.dictionary + "\ncover.html\npage.html\n" +
+                                                      shown.articleFolder + "/" + shown.article +
+                                                      "\nout/" + shown.magazineFile + ".html\n" +
+                                                      stored.location + "\n\n\n");
+      EXPECT_TRUE(
+          std::filesystem::exists(dir.Path() + folder + "out/" + shown.magazineFile + ".html"));
+      EXPECT_TRUE(IsUtf8(errors)) << errors;
+      const std::string line = shown.magazine + " (" + shown.magazineFile + ".pmg" + language.ok;
+      EXPECT_EQ(errors.rfind(line, 0), 0u) << errors;
+      const QJsonObject report =
+          QJsonDocument::fromJson(QByteArray::fromStdString(built.log)).object();
+      EXPECT_EQ(report["magazine"].toString().toStdString(), shown.magazine) << built.log;
+      EXPECT_EQ(report["file"].toString().toStdString(), shown.magazineFile + ".pmg");
+
+      std::filesystem::remove(dir.Path() + folder + "args.txt");
+      EXPECT_EQ(run(library.otherLocation).exitCode, 2);
+      const std::string refused = ReadIfThere("lib/errors.txt");
+      EXPECT_TRUE(IsUtf8(refused)) << refused;
+      EXPECT_EQ(refused.rfind(language.missing + library.otherLocation, 0), 0u) << refused;
+      EXPECT_FALSE(std::filesystem::exists(dir.Path() + folder + "args.txt"));
+    }
+  }
+}
+
 }  // namespace

@@ -287,6 +287,34 @@ TEST_F(IniFileReaderTest, CodePageSettingIsAppliedBeforeTheLanguageIsRead) {
   EXPECT_EQ(reader.ReadCaption("\xE8\xA1\xA8", ""), "\xE8\xA1\xA8");
 }
 
+// The program's files are read in its code page, CP932 here, and what they say reaches the texts
+// of a library of another code page (UTF-8) converted: the line breaks of a message are found
+// among CP932 bytes first, and the message's arguments are the library's texts already.
+TEST_F(IniFileReaderTest, ProgramTextsReachALibraryOfAnotherCodePageConverted) {
+  const std::string hyoCp932 = "\x95\x5C";  // 表, whose trail byte is "\"
+  const std::string hyo = "\xE8\xA1\xA8";   // in UTF-8
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=lang\\Test.lng\r\nEditorPath=/bin/" + hyoCp932 + "\r\n");
+  WriteLanguage("[Caption]\r\nlb_name=" + hyoCp932 + "\r\n[Message]\r\nkey=" + hyoCp932 +
+                "n\\n%s\r\n");
+  dir.Write("version.txt", "appliname=" + hyoCp932 + "\r\n");
+  const TIniFileReader reader(Program());
+  const platform::CodePageScope library("UTF-8");
+  const struct {
+    const char* what;
+    std::string read;
+    std::string expected;
+  } cases[] = {
+      {"caption", reader.ReadCaption("lb_name", ""), hyo},
+      {"message", reader.ReadMessage("key", {std::string("\xE2\x98\x83")}),
+       hyo + "n\r\n\xE2\x98\x83"},
+      {"setting", reader.ReadSetting(ProgramSetting::EditorPath), "/bin/" + hyo},
+      {"version", reader.ReadVersionInfo("appliname"), hyo},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.read, c.expected) << c.what;
+  EXPECT_EQ(platform::CodePage(), "UTF-8");
+}
+
 TEST_F(IniFileReaderTest, CaptionsComeFromTheLanguageFile) {
   WriteLanguage(
       "[Caption]\r\nFrmSample=Sample\r\nlb_name=Name\r\nbt_ok=\r\nmenu_file=%s%n%\\n&\r\n"
