@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev libgl-dev libglib2.0-dev fonts-ipafont-gothic
   fonts-dejavu-core googletest libgtest-dev libbenchmark-dev perl xdg-utils libc-bin qt6-translations-l10n
   shared-mime-info desktop-file-utils libfile-mimeinfo-perl qt6-svg-dev dpkg-dev file lintian
-  appstream strace parallel time)
+  appstream strace parallel time libxxhash-dev)
 if [ "${1:-}" = "--pictures" ]; then packages+=(chromium); fi
 
 missing=()

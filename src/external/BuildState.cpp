@@ -23,8 +23,9 @@
 
 namespace {
 
-// The first line of a state file; another first line is no state of this program.
-constexpr const char* kHeader = "PelorinWebBuilder build state 1\t";
+// The first line of a state file; another first line, an earlier version's too, is no state of
+// this program. Version 2 digests the inputs with another hash.
+constexpr const char* kHeader = "PelorinWebBuilder build state 2\t";
 constexpr char kResults[] = {'B', 'F', 'S'};
 
 std::string Folder(const std::string& native) {
@@ -44,11 +45,8 @@ std::string Resolved(const std::string& native) {
   return error ? native : real.string();
 }
 
-// The magazine of a record's key; an older state's key is the magazine alone.
-std::string_view MagazineOf(std::string_view key) {
-  const size_t tab = key.find('\t');
-  return tab == std::string_view::npos ? key : key.substr(tab + 1);
-}
+// The magazine of a record's key.
+std::string_view MagazineOf(std::string_view key) { return key.substr(key.find('\t') + 1); }
 
 constexpr std::int64_t kNanoseconds = 1'000'000'000;
 
@@ -254,20 +252,10 @@ bool BuildState::UpToDate(const std::string& magazine, const std::string& locati
   if (inputs.empty()) return false;
   const Entries& records = Records();
   const std::string key = Key(magazine, location);
-  auto found = records.find(key);
-  // A record of an older state tells no location; its inputs, which hold the location's name,
-  // tell whether it was this one.
-  const bool older = found == records.end();
-  if (older) found = records.find(Spelled(magazine));
-  const bool upToDate = found != records.end() && found->second.result == Result::Built &&
-                        found->second.inputs == inputs && found->second.destination != "-" &&
-                        found->second.destination == platform::FileIdentity(destination);
-  if (upToDate && older) {
-    Entry taken = found->second;
-    entries_->insert_or_assign(key, std::move(taken));
-    changed_.insert(key);
-  }
-  return upToDate;
+  const auto found = records.find(key);
+  return found != records.end() && found->second.result == Result::Built &&
+         found->second.inputs == inputs && found->second.destination != "-" &&
+         found->second.destination == platform::FileIdentity(destination);
 }
 
 void BuildState::Record(const std::string& magazine, const std::string& location,
@@ -336,8 +324,6 @@ void BuildState::Save() {
     }
     std::string bytes = kHeader + library_ + '\n';
     for (const auto& [key, entry] : entries) {
-      // An older state's record, which tells no location, has been taken over or is not kept.
-      if (key.find('\t') == std::string::npos) continue;
       bytes += kResults[static_cast<int>(entry.result)];
       bytes += '\t' + WhenText(entry.when) + '\t' + entry.inputs + '\t' + entry.destination + '\t' +
                key + '\n';

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -196,67 +196,18 @@ int TakeOwnerAndMode(int fd, bool targetExists, const struct stat& target) {
 // ---------------------------------------------------------------------------------------------
 // StampHash
 
-namespace {
-
-constexpr std::uint64_t kPrime1 = 0x87C37B91114253D5ull;
-constexpr std::uint64_t kPrime2 = 0x4CF5AD432745937Full;
-
-std::uint64_t Avalanche(std::uint64_t value) {
-  value ^= value >> 33;
-  value *= 0xFF51AFD7ED558CCDull;
-  value ^= value >> 33;
-  value *= 0xC4CEB9FE1A85EC53ull;
-  return value ^ (value >> 33);
-}
-
-}  // namespace
-
-void StampHash::Mix(std::uint64_t word) {
-  lanes_[0] = std::rotl(lanes_[0] ^ std::rotl(word * kPrime1, 31) * kPrime2, 27) * 5 + 0x52DCE729;
-  lanes_[1] = std::rotl(lanes_[1] ^ std::rotl(word * kPrime2, 33) * kPrime1, 31) * 5 + 0x38495AB5;
+StampHash::StampHash() : state_(XXH3_createState()) {
+  if (state_ == nullptr || XXH3_128bits_reset(state_.get()) != XXH_OK) throw std::bad_alloc();
 }
 
 void StampHash::Add(std::string_view bytes) {
-  count_ += bytes.size();
-  const char* at = bytes.data();
-  std::size_t left = bytes.size();
-  // Words are read lowest byte first on every machine.
-  auto load = [](const char* from, std::size_t size) {
-    std::uint64_t word = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&word, from, size);
-    } else {
-      for (std::size_t i = 0; i < size; ++i)
-        word |= std::uint64_t{static_cast<unsigned char>(from[i])} << (8 * i);
-    }
-    return word;
-  };
-  if (tailBytes_ != 0) {
-    const std::size_t take = std::min<std::size_t>(8 - tailBytes_, left);
-    tail_ |= load(at, take) << (8 * tailBytes_);
-    tailBytes_ += static_cast<unsigned>(take);
-    at += take;
-    left -= take;
-    if (tailBytes_ < 8) return;
-    Mix(tail_);
-    tail_ = 0;
-    tailBytes_ = 0;
-  }
-  for (; left >= 8; at += 8, left -= 8) Mix(load(at, 8));
-  if (left != 0) {
-    tail_ = load(at, left);
-    tailBytes_ = static_cast<unsigned>(left);
-  }
+  // It fails only for a null state, which the constructor refuses.
+  XXH3_128bits_update(state_.get(), bytes.data(), bytes.size());
 }
 
 StampHash::Value StampHash::Result() const {
-  StampHash last = *this;
-  // The count tells apart files that differ only in trailing zero bytes.
-  last.Mix(last.tail_ ^ kPrime1);
-  last.Mix(last.count_);
-  Value value{Avalanche(last.lanes_[0] + last.lanes_[1]), 0};
-  value[1] = Avalanche(last.lanes_[1] + value[0]);
-  return value;
+  const XXH128_hash_t value = XXH3_128bits_digest(state_.get());
+  return Value{value.high64, value.low64};
 }
 
 namespace {

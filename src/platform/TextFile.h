@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <xxhash.h>
 
 // Whole files as bytes. Every failure raises EInOutError with the path and the system's reason.
 namespace platform {
@@ -15,22 +18,25 @@ inline constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 
 // The running hash of a file's bytes in its stamp, in pieces as they are read or written; the
 // pieces do not change it. It tells a changed file from the one read, not an attacker's
-// collision: two 64-bit multiply-rotate lanes over 8-byte words, many times quicker than a
-// cryptographic hash, which costs more than reading a small document.
+// collision: XXH3's 128 bits, many times quicker than a cryptographic hash, which costs more
+// than reading a small document.
 class StampHash {
  public:
   using Value = std::array<std::uint64_t, 2>;
+
+  StampHash();
+  StampHash(StampHash&&) noexcept = default;
+  StampHash& operator=(StampHash&&) noexcept = default;
 
   void Add(std::string_view bytes);
   Value Result() const;
 
  private:
-  void Mix(std::uint64_t word);
-
-  Value lanes_{0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full};
-  std::uint64_t tail_ = 0;  // the bytes of a word not yet whole, lowest first
-  unsigned tailBytes_ = 0;
-  std::uint64_t count_ = 0;
+  struct Free {
+    void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+  };
+  // The library's own allocation: its layout is no part of the shared library's interface.
+  std::unique_ptr<XXH3_state_t, Free> state_;
 };
 
 // What a file held when it was read or written: whether it was there, its size and a hash of its

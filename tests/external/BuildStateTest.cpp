@@ -105,27 +105,37 @@ TEST_F(BuildStateTest, MagazinesNoLongerListedAreForgotten) {
   EXPECT_TRUE(BuildState(other).LastOf(files.Path() + "other/mag/x.pmg", "Default"));
 }
 
-// A state file of an earlier version, whose records tell neither the location nor a fraction
-// of a second, still reads: its record holds for the location whose inputs it has, from then on
-// under that location.
-TEST_F(BuildStateTest, AnEarlierStateFileStillReads) {
-  {
+// A state file of an earlier version digested its inputs otherwise: it is no state, so that
+// everything builds once, whichever kind of record it holds; the next save leaves a state of
+// this version.
+TEST_F(BuildStateTest, AnEarlierStateFileIsNoState) {
+  const struct {
+    const char* what;
+    const char* location;  // before the magazine in the key; none in the earliest records
+  } cases[] = {{"records by magazine and location", "Default\t"},
+               {"records by magazine alone", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      BuildState state(library);
+      state.Record(Magazine("b.pmg"), "Default", "inputs", EngineResult::Built, page);
+      state.Save();  // makes the state file, whose name the earlier version gave it too
+    }
+    const std::string text = ReadBytes(StateFile());
+    // The header's tab and the library it names.
+    const std::string named = text.substr(text.find('\t'), text.find('\n') - text.find('\t'));
+    std::ofstream(StateFile(), std::ios::binary | std::ios::trunc)
+        << "PelorinWebBuilder build state 1" << named << "\nB\t1700000000\tinputs\t"
+        << platform::FileIdentity(page) << '\t' << c.location << Magazine("a.pmg") << '\n';
     BuildState state(library);
-    state.Record(Magazine("b.pmg"), "Default", "inputs", EngineResult::Built, page);
-    state.Save();  // makes the state file, whose name the earlier version gave it too
+    EXPECT_FALSE(state.LastOf(Magazine("a.pmg"), "Default"));
+    EXPECT_FALSE(state.UpToDate(Magazine("a.pmg"), "Default", "inputs", page));
+    state.Record(Magazine("c.pmg"), "Default", "inputs", EngineResult::Built, page);
+    state.Save();
+    BuildState read(library);
+    EXPECT_FALSE(read.LastOf(Magazine("a.pmg"), "Default"));
+    EXPECT_TRUE(read.UpToDate(Magazine("c.pmg"), "Default", "inputs", page));
   }
-  const std::string text = ReadBytes(StateFile());
-  std::ofstream(StateFile(), std::ios::binary | std::ios::trunc)
-      << text.substr(0, text.find('\n') + 1) << "B\t1700000000\tinputs\t"
-      << platform::FileIdentity(page) << '\t' << Magazine("a.pmg") << '\n';
-  BuildState state(library);
-  EXPECT_FALSE(state.LastOf(Magazine("a.pmg"), "Default"));
-  EXPECT_TRUE(state.UpToDate(Magazine("a.pmg"), "Default", "inputs", page));
-  state.Save();
-  BuildState read(library);
-  ASSERT_TRUE(read.LastOf(Magazine("a.pmg"), "Default"));
-  EXPECT_EQ(read.LastOf(Magazine("a.pmg"), "Default")->when, 1700000000);
-  EXPECT_TRUE(read.UpToDate(Magazine("a.pmg"), "Default", "inputs", page));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ grep -q "^lrwxrwxrwx .* \./usr/bin/PelorinWebBuilder -> \.\./" "$work/contents" 
 grep -q "^-rwxr-xr-x .* \.$appdir/engine/sample_engine.pl$" "$work/contents" ||
   fail "the engine lost its run bit"
 for dependency in perl xdg-utils shared-mime-info desktop-file-utils fonts-ipafont-gothic \
-  fonts-dejavu-core qt6-translations-l10n libqt6widgets6; do
+  fonts-dejavu-core qt6-translations-l10n libqt6widgets6 libxxhash0; do
   dpkg-deb -f "$deb" Depends | grep -q "$dependency" || fail "no dependency on $dependency"
 done
 

@@ -128,13 +128,47 @@ TEST(TextFileTest, RegularFilesPassTheCheck) {
 // ---------------------------------------------------------------------------------------------
 // Stamps
 
+// The hash of bytes given in pieces is the hash of them given at once, however they are cut:
+// lengths on either side of where the hash takes short inputs otherwise, of its stripes and of
+// its blocks, cut at and around those places too.
+TEST(TextFileTest, StampHashDoesNotDependOnTheSplits) {
+  std::string bytes(5000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+  const size_t lengths[] = {0, 1, 3, 4, 8, 9, 16, 17, 128, 129, 240, 241, 256, 1025, 5000};
+  const std::vector<std::vector<size_t>> cuts = {
+      {0},   {1},        {7, 8},          {16},       {17, 18},     {63, 64, 65},
+      {128}, {240, 241}, {255, 256, 257}, {512, 513}, {1024, 1088}, {1, 2000, 2001, 4999}};
+  auto whole = [](std::string_view text) {
+    StampHash hash;
+    hash.Add(text);
+    return hash.Result();
+  };
+  for (const size_t length : lengths) {
+    const std::string_view text = std::string_view(bytes).substr(0, length);
+    for (const std::vector<size_t>& cut : cuts) {
+      StampHash hash;
+      size_t from = 0;
+      for (const size_t to : cut) {
+        if (to > length) break;
+        hash.Add(text.substr(from, to - from));
+        from = to;
+      }
+      hash.Add(text.substr(from));
+      EXPECT_EQ(hash.Result(), whole(text)) << length << " cut at " << testing::PrintToString(cut);
+    }
+    StampHash byBytes;
+    for (const char byte : text) byBytes.Add(std::string_view(&byte, 1));
+    EXPECT_EQ(byBytes.Result(), whole(text)) << length << " a byte at a time";
+  }
+  // Lengths that differ only in trailing zero bytes are told apart.
+  EXPECT_NE(whole(std::string(8, '\0')), whole(std::string(9, '\0')));
+}
+
 // A save hashes the pieces it writes, a read the pieces it reads: the stamps agree however the
 // bytes were cut.
 TEST(TextFileTest, StampDoesNotDependOnThePieces) {
   const std::string text = "Name=Library\r\n\x95\x5C" + std::string(40, 'x') + "end";
-  // Cuts in two, and in three with a short middle piece that leaves a word unfinished twice.
-  const std::vector<std::vector<size_t>> cuts = {{0},           {1},    {7},     {8},   {9},
-                                                 {text.size()}, {3, 5}, {9, 10}, {1, 2}};
+  const std::vector<std::vector<size_t>> cuts = {{0}, {1}, {9}, {text.size()}, {3, 5}, {9, 10}};
   for (const std::vector<size_t>& cut : cuts) {
     TempDir dir;
     const std::string path = dir.Path() + "doc.plb";
@@ -162,7 +196,7 @@ TEST(TextFileTest, StampsTellWhetherTheContentChanged) {
   } cases[] = {
       {"the same bytes written again", "Name=A\r\nFile=b.txt\r\n", true},
       {"one byte changed", "Name=B\r\nFile=b.txt\r\n", false},
-      {"a byte changed after the last whole word", "Name=A\r\nFile=b.txt\r\r", false},
+      {"the last byte changed", "Name=A\r\nFile=b.txt\r\r", false},
       {"two words swapped", "File=b.tName=A\r\nxt\r\n", false},
       {"a zero byte more", std::string("Name=A\r\nFile=b.txt\r\n\0", 21), false},
       {"emptied", "", false},
