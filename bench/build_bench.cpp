@@ -3,8 +3,9 @@
 // 1; the command line's cost per magazine against bare starts of the same engine command,
 // without the fixed cost of starting the program and reading the library once, and against
 // xargs -P N over the same argument vectors; and over 10 000 magazines with an engine that only
-// writes its page, a build of what changed when nothing did against the full build, and 2 500
-// magazines chosen by name against all of them.
+// writes its page, a build of what changed when nothing did against the full build and against
+// make -r -q over a Makefile of one rule per magazine on the same files, and 2 500 magazines
+// chosen by name against all of them.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@ constexpr int kOverheadMagazines = 200;
 constexpr int kManyMagazines = 10000;
 constexpr int kChosenMagazines = 2500;
 constexpr double kMaxUnchanged = 0.05;
+constexpr double kMaxAgainstMake = 1.0;
 constexpr double kMaxChosen = 0.4;
 
 double Now() {
@@ -106,6 +108,24 @@ double TimeBuild(const ProgramFolder& program, const std::string& library, int j
   if (status != expected)
     std::fprintf(stderr, "build with %d jobs ended with %d, not %d\n", jobs, status, expected);
   return seconds;
+}
+
+// A Makefile in the library's folder with a rule per magazine of WriteLibrary: its page from the
+// files that the build state stamps for it (the library and magazine files, the engine script
+// and its interpreter, the dictionary, cover, page and article), under one goal.
+void WriteMakefile(const TempDir& folder, int count, const std::string& script,
+                   const std::string& interpreter) {
+  std::string all = ".PHONY: all\nall:";
+  std::string rules;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    all += " public/" + name + ".html";
+    rules += "public/" + name + ".html: bench.plb magazine/" + name + ".pmg " + script + " " +
+             interpreter +
+             " dic/dictionary.txt template/cover.html template/page.html"
+             " article/spring/spring.txt\n\t@:\n";
+  }
+  folder.Write("lib/Makefile", all + "\n" + rules);
 }
 
 }  // namespace
@@ -211,6 +231,25 @@ int main() {
         "%.1f %% (limit %.0f %%)\n",
         kManyMagazines, full, unchanged, unchanged / full * 100, kMaxUnchanged * 100);
     met = met && unchanged / full <= kMaxUnchanged;
+
+    // make's own check of the same files, every page up to date after the builds above.
+    WriteMakefile(folder, kManyMagazines, program.Dir() + "page.sh", "/bin/sh");
+    const std::string libraryDir = folder.Path() + "lib";
+    std::vector<double> makes;
+    bool makeUpToDate = true;
+    for (int round = 0; round < 3; ++round) {
+      const double start = Now();
+      makeUpToDate =
+          Run({"/usr/bin/make", "-r", "-q", "-f", "Makefile"}, libraryDir) == 0 && makeUpToDate;
+      makes.push_back(Now() - start);
+    }
+    if (!makeUpToDate) std::fprintf(stderr, "make -q found a page out of date\n");
+    const double make = Median(makes);
+    std::printf(
+        "%d magazines, nothing changed: build of what changed %.3f s, make -r -q %.3f s: %.2fx "
+        "(limit %.1fx)\n",
+        kManyMagazines, unchanged, make, unchanged / make, kMaxAgainstMake);
+    met = met && makeUpToDate && unchanged / make <= kMaxAgainstMake;
 
     std::vector<std::string> chosen;
     for (int i = 0; i < kManyMagazines; i += kManyMagazines / kChosenMagazines)

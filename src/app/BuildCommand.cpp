@@ -725,7 +725,8 @@ int RunOptions(int argc, char** argv, TextUi& ui) {
     return OutputClosed(written) ? kBuilt : kFailed;
   }
 
-  CommandHost host(ui);
+  auto kept = std::make_unique<CommandHost>(ui);
+  CommandHost& host = *kept;
   // The path as the file system spells it, against the current folder.
   const std::string native = std::filesystem::absolute(options->library).string();
   // The library's texts, its path and the names that the options give among them.
@@ -759,6 +760,11 @@ int RunOptions(int argc, char** argv, TextUi& ui) {
     if (!LoadLibrary(host, *options, *path)) built = buildRound();
   }
   built = OutputClosed(true) && built;
+  // The state is saved and the output flushed: freeing the documents of a large library would be
+  // a noticeable part of the run, and the process's end frees them at once. Held by a static,
+  // they are no leak to a leak checker.
+  static CommandHost* const documents = kept.release();
+  (void)documents;
   return platform::StopSignals::ExitStatus(built ? kBuilt : kFailed);
 }
 

@@ -78,15 +78,15 @@ bool BuildMagazines(BuildList list, ProgressView& progress, int jobs, BuildState
     if (state != nullptr && !item.path.empty()) {
       Pass& pass = passes[i];
       pass.inputs = InputsOf(*state, item);
-      const std::string page = PageOf(item.destination);
       // After an earlier magazine that builds the same page, the page is no longer this one's.
-      entry.upToDate = onlyChanged && !written.contains(page) &&
+      entry.upToDate = onlyChanged &&
+                       (written.empty() || !written.contains(PageOf(item.destination))) &&
                        state->UpToDate(item.path, item.location, pass.inputs, item.destination);
       upToDate += entry.upToDate ? 1 : 0;
       pass.settled = entry.upToDate;
       // What is up to date stays as recorded.
       if (!entry.upToDate) {
-        if (!item.destination.empty()) written.insert(page);
+        if (!item.destination.empty()) written.insert(PageOf(item.destination));
         entry.ended = [state, &item, &pass](EngineResult result) {
           state->Record(item.path, item.location, pass.inputs, result, item.destination);
           pass.settled = true;
@@ -105,11 +105,12 @@ bool BuildMagazines(BuildList list, ProgressView& progress, int jobs, BuildState
     // in the pass takes the page as the pass left it; one that a stop kept from running does not.
     ~Saver() {
       if (state == nullptr) return;
-      for (std::size_t i = 0; i < passes.size(); ++i) {
-        const BuildItem& item = list.items[i];
-        if (passes[i].settled && written.contains(PageOf(item.destination)))
-          state->Restamp(item.path, item.location, item.destination);
-      }
+      if (!written.empty())
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+          const BuildItem& item = list.items[i];
+          if (passes[i].settled && written.contains(PageOf(item.destination)))
+            state->Restamp(item.path, item.location, item.destination);
+        }
       state->Save();
     }
   } saver{state, list, passes, written};
