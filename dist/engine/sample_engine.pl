@@ -79,12 +79,14 @@ sub escape_html {
     return $text;
 }
 
-# The engine's own settings beside the script; every key has a default, so the file may be
-# missing.
+# The engine's own settings: the file that PWB_ENGINE_SETTINGS names (the user's copy, which the
+# builder passes), else the one beside the script. Every key has a default, so the one beside
+# the script may be missing; a named file must be there.
 sub read_settings {
     my %settings = (lineend => 'CRLF', generator => "PelorinWebBuilder $NAME $VERSION");
-    my $file = "$ENGINE_DIR/engine.ini";
-    return \%settings unless -e $file;
+    my $named = defined $ENV{PWB_ENGINE_SETTINGS} && $ENV{PWB_ENGINE_SETTINGS} ne '';
+    my $file = $named ? $ENV{PWB_ENGINE_SETTINGS} : "$ENGINE_DIR/engine.ini";
+    return \%settings unless $named || -e $file;
     open(my $in, '<:raw', $file) or fail(2, "cannot read the engine settings \"$file\": $!");
     my $section = '';
     while (my $line = <$in>) {

@@ -74,11 +74,11 @@ std::int64_t WhenOf(std::string_view text) {
   return seconds * kNanoseconds + fraction;
 }
 
-// The engine's own settings file, native; empty when none is set.
+// The engine's own settings file that it reads, native; empty when none is set.
 std::string EngineSettingsFile() {
-  if (IniReader == nullptr || IniReader->ReadSetting(ProgramSetting::EngineSetting).empty())
-    return std::string();
-  return platform::NativePath(IniReader->ProgramFilePath(ProgramSetting::EngineSetting));
+  if (IniReader == nullptr) return std::string();
+  const std::string file = IniReader->EngineSettingsFile();
+  return file.empty() ? std::string() : platform::NativePath(file);
 }
 
 // Every magazine's inputs are digested at every build, so a quick hash does, not SHA-1: the

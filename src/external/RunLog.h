@@ -20,6 +20,8 @@ struct EngineRun {
   std::string location;
   std::vector<std::string> argv;
   std::string workingDir;
+  // Entries ("NAME=value") that the run's environment gets besides this program's.
+  std::vector<std::string> environment;
   End end = End::Exited;
   int exitCode = 0;
   // The signal that ended the process, or 0.

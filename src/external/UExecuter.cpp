@@ -207,9 +207,14 @@ void TExecuter::OpenDocument(const std::string& target) const {
 }
 
 TExecuter::EngineSettings TExecuter::ReadEngineSettings() const {
-  EngineSettings settings{IniReader->ReadSetting(ProgramSetting::PerlPath), {}, {}};
+  EngineSettings settings{IniReader->ReadSetting(ProgramSetting::PerlPath), {}, {}, {}};
   if (!settings.perlPath.empty()) settings.command = EngineCommand(settings.perlPath);
   settings.missingEngine = MissingEngineText();
+  // The shipped file stays as it was installed; the engine reads the user's copy instead.
+  const std::string own = IniReader->UserEngineSettingsFile();
+  if (!own.empty() && platform::FileExists(own))
+    settings.environment.push_back(std::string(kEngineSettingsVariable) + "=" +
+                                   platform::NativePath(own));
   return settings;
 }
 
@@ -241,6 +246,7 @@ std::string TExecuter::Prepare(const EngineJob& job, EngineRun& logged,
   logged.argv.push_back(job.layoutCss);
   logged.argv.push_back(job.designCss);
   logged.workingDir = platform::NativePath(job.workingDir);
+  logged.environment = settings.environment;
   logged.started = std::chrono::system_clock::now();
   return std::string();
 }
@@ -283,8 +289,8 @@ EngineResult TExecuter::Build(const EngineJob& job, const platform::FileLock* pa
     return EngineResult::Failed;
   }
   RunLog::Room room = EngineRunLog().MakeRoom();
-  platform::ProcessRun run =
-      platform::RunProcess(logged.argv, logged.workingDir, room.Bytes(), pageLock);
+  platform::ProcessRun run = platform::RunProcess(logged.argv, logged.workingDir, room.Bytes(),
+                                                  pageLock, logged.environment);
   return Record(job, std::move(logged), std::move(run), std::move(room));
 }
 
@@ -296,7 +302,8 @@ std::unique_ptr<EngineStart> TExecuter::Start(const EngineJob& job,
   if (!started->refusal.empty()) return started;
   started->room = EngineRunLog().MakeRoom();
   started->process = platform::StartProcess(started->logged.argv, started->logged.workingDir,
-                                            started->room.Bytes(), started->failure, pageLock);
+                                            started->room.Bytes(), started->failure, pageLock,
+                                            started->logged.environment);
   return started;
 }
 

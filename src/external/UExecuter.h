@@ -87,12 +87,16 @@ class TExecuter {
   // The text between double quotes, unchanged inside; for command texts written as one string.
   static std::string Quote(const std::string& text);
   // The interpreter setting and the command every engine run begins with, as the settings file
-  // says now, and the message for an engine script that is not there (empty when it is).
+  // says now, and the message for an engine script that is not there (empty when it is); the
+  // environment every run gets: kEngineSettingsVariable naming the user's copy of the engine's
+  // settings when there is one.
   struct EngineSettings {
     std::string perlPath;
     std::vector<std::string> command;
     std::string missingEngine;
+    std::vector<std::string> environment;
   };
+  static constexpr const char* kEngineSettingsVariable = "PWB_ENGINE_SETTINGS";
   EngineSettings ReadEngineSettings() const;
   // The run's argument vector and working folder in `logged`, or the message of the check that
   // refuses the job; against settings read once, for a pass over many magazines.

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/FileDescriptor.h"
@@ -45,6 +46,7 @@ using Clock = std::chrono::steady_clock;
 struct ChildStart {
   const char* program;
   char* const* argv;
+  char* const* envp;
   int outputFd;
   const char* folder;  // nullptr: this program's
   const int* held;
@@ -92,7 +94,7 @@ __attribute__((no_sanitize_address)) int StartChild(void* data) {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::execve(start.program, start.argv, environ);
+  ::execve(start.program, start.argv, start.envp);
   fail();
   return 127;
 }
@@ -103,18 +105,36 @@ __attribute__((no_sanitize_address)) int StartChild(void* data) {
 // do what posix_spawn cannot: ask for a signal at its parent's death. That signal comes when the
 // starting thread ends, which is why only the main thread starts processes.
 int Spawn(const std::vector<std::string>& argv, const std::string& workingDir, int outputFd,
-          const FileLock* held, pid_t& pid) {
+          const FileLock* held, const std::vector<std::string>& environment, pid_t& pid) {
   if (argv.empty() || argv[0].empty()) return EINVAL;
+  for (const std::string& entry : environment)
+    if (entry.find('=') == std::string::npos || entry.front() == '=') return EINVAL;
   const std::string program = FindProgram(argv[0]);
   if (program.empty()) return ENOENT;
   std::vector<char*> pointers;
   for (const std::string& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
   pointers.push_back(nullptr);
+  // This program's environment less the names given, then the entries given.
+  std::vector<char*> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view current(*entry);
+    const std::string_view name = current.substr(0, current.find('='));
+    if (std::none_of(environment.begin(), environment.end(), [&](const std::string& given) {
+          return given.compare(0, given.find('='), name) == 0;
+        }))
+      entries.push_back(*entry);
+  }
+  for (const std::string& entry : environment) entries.push_back(const_cast<char*>(entry.c_str()));
+  entries.push_back(nullptr);
   const std::vector<int> noDescriptors;
   const std::vector<int>& descriptors = held != nullptr ? held->Descriptors() : noDescriptors;
-  ChildStart start{program.c_str(),    pointers.data(),
-                   outputFd,           workingDir.empty() ? nullptr : workingDir.c_str(),
-                   descriptors.data(), descriptors.size(),
+  ChildStart start{program.c_str(),
+                   pointers.data(),
+                   entries.data(),
+                   outputFd,
+                   workingDir.empty() ? nullptr : workingDir.c_str(),
+                   descriptors.data(),
+                   descriptors.size(),
                    ::getpid()};
   constexpr size_t kStackBytes = 64 * 1024;
   void* stack = ::mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE,
@@ -557,7 +577,8 @@ ProcessRun RunningProcess::Finish() {
 std::unique_ptr<RunningProcess> RunningProcess::Begin(const std::vector<std::string>& argv,
                                                       const std::string& workingDir,
                                                       size_t logBytes, ProcessRun& failure,
-                                                      const FileLock* held) {
+                                                      const FileLock* held,
+                                                      const std::vector<std::string>& environment) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
     failure.outcome = ProcessRun::Outcome::NoPipe;
@@ -579,7 +600,7 @@ std::unique_ptr<RunningProcess> RunningProcess::Begin(const std::vector<std::str
   }
   const Clock::time_point started = Clock::now();
   pid_t pid = 0;
-  int error = Spawn(argv, workingDir, writeEnd.Get(), held, pid);
+  int error = Spawn(argv, workingDir, writeEnd.Get(), held, environment, pid);
   if (error != 0) {
     if (first) AdoptOrphans(false);
     failure.outcome = ProcessRun::Outcome::NotStarted;
@@ -593,9 +614,10 @@ std::unique_ptr<RunningProcess> RunningProcess::Begin(const std::vector<std::str
 
 std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& argv,
                                              const std::string& workingDir, size_t logBytes,
-                                             ProcessRun& failure, const FileLock* held) {
+                                             ProcessRun& failure, const FileLock* held,
+                                             const std::vector<std::string>& environment) {
   std::unique_ptr<RunningProcess> process =
-      RunningProcess::Begin(argv, workingDir, logBytes, failure, held);
+      RunningProcess::Begin(argv, workingDir, logBytes, failure, held, environment);
   // Followed at once, so that its end is seen in any event loop, a message box's too.
   if (process) process->watch_->Follow();
   return process;
@@ -609,10 +631,11 @@ void WaitForAny(const std::vector<RunningProcess*>& processes) {
 }
 
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                      size_t logBytes, const FileLock* held) {
+                      size_t logBytes, const FileLock* held,
+                      const std::vector<std::string>& environment) {
   ProcessRun failure;
   std::unique_ptr<RunningProcess> process =
-      RunningProcess::Begin(argv, workingDir, logBytes, failure, held);
+      RunningProcess::Begin(argv, workingDir, logBytes, failure, held, environment);
   if (!process) return failure;
   // Most engine runs are short: a few milliseconds of waiting that no window notices spare
   // them the event loop's cost.

@@ -67,9 +67,12 @@ StartFailure StartFailureOf(const std::string& name, int errorCode);
 // the system does not reap the child and lose its exit code. The child gets SIGKILL when this
 // program ends, by a kill too (its own children do not: they live on in its group). A `held`
 // lock is held by the child as well, through copies of its descriptors, for as long as the child
-// (or a descendant that keeps them) lives.
+// (or a descendant that keeps them) lives. The child's environment is this program's with the
+// `environment` entries ("NAME=value", each as it is) in place of any of the same name; an entry
+// without a name and "=" is refused with EINVAL.
 ProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& workingDir,
-                      size_t logBytes = 0, const FileLock* held = nullptr);
+                      size_t logBytes = 0, const FileLock* held = nullptr,
+                      const std::vector<std::string>& environment = {});
 
 class ChildWatch;
 
@@ -91,16 +94,18 @@ class RunningProcess {
  private:
   friend std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>&,
                                                       const std::string&, size_t, ProcessRun&,
-                                                      const FileLock*);
+                                                      const FileLock*,
+                                                      const std::vector<std::string>&);
   friend void WaitForAny(const std::vector<RunningProcess*>&);
   friend ProcessRun RunProcess(const std::vector<std::string>&, const std::string&, size_t,
-                               const FileLock*);
+                               const FileLock*, const std::vector<std::string>&);
   RunningProcess(int readEnd, int writeEnd, int pid, size_t logBytes,
                  std::chrono::steady_clock::time_point started);
   // Starts it, not yet followed.
   static std::unique_ptr<RunningProcess> Begin(const std::vector<std::string>& argv,
                                                const std::string& workingDir, size_t logBytes,
-                                               ProcessRun& failure, const FileLock* held);
+                                               ProcessRun& failure, const FileLock* held,
+                                               const std::vector<std::string>& environment);
 
   int readEnd_;
   int pid_;
@@ -113,7 +118,8 @@ class RunningProcess {
 // pipe or the process could not be made.
 std::unique_ptr<RunningProcess> StartProcess(const std::vector<std::string>& argv,
                                              const std::string& workingDir, size_t logBytes,
-                                             ProcessRun& failure, const FileLock* held = nullptr);
+                                             ProcessRun& failure, const FileLock* held = nullptr,
+                                             const std::vector<std::string>& environment = {});
 // Runs a nested event loop until one of the processes is done; at once when one is. The
 // processes must outlive the wait.
 void WaitForAny(const std::vector<RunningProcess*>& processes);

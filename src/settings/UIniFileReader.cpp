@@ -229,6 +229,32 @@ std::string TIniFileReader::ProgramSettingsFile() const {
   return own;
 }
 
+std::string TIniFileReader::UserEngineSettingsFile() const {
+  const std::string setting = ReadSetting(ProgramSetting::EngineSetting);
+  if (userSettingsNative_.empty() || setting.empty()) return std::string();
+  return platform::ExtractFileDir(UserSettingsFile->FileName()) +
+         platform::ExtractFileName(setting);
+}
+
+std::string TIniFileReader::EngineSettingsFile() const {
+  if (ReadSetting(ProgramSetting::EngineSetting).empty()) return std::string();
+  const std::string own = UserEngineSettingsFile();
+  return !own.empty() && platform::FileExists(own) ? own
+                                                   : ProgramFilePath(ProgramSetting::EngineSetting);
+}
+
+std::string TIniFileReader::EditableEngineSettingsFile() const {
+  const std::string shipped = ProgramFilePath(ProgramSetting::EngineSetting);
+  const std::string own = UserEngineSettingsFile();
+  if (own.empty()) return shipped;
+  if (platform::FileExists(own)) return own;
+  // A missing shipped file leaves the copy to the editor's offer to create it.
+  std::string bytes;
+  if (platform::ReadWholeFile(shipped, bytes))
+    platform::WriteWithFolders(platform::NativePath(own), bytes);
+  return own;
+}
+
 std::string TIniFileReader::ProgramFilePath(ProgramSetting setting) const {
   return ProgramFolder() + ReadSetting(setting);
 }

@@ -40,6 +40,17 @@ class TIniFileReader {
   std::string EditableSettingsFile() const;
   // The program folder, ending in its delimiter, as a text of the code page in force.
   std::string ProgramFolder() const;
+  // The user's own copy of the engine's settings file that EngineSetting names: the same file
+  // name in the user's configuration folder, whether it is there or not; empty when no home
+  // folder is known or EngineSetting is empty.
+  std::string UserEngineSettingsFile() const;
+  // The engine's settings file that the engine reads: the user's copy when it is there, else the
+  // one that EngineSetting names; empty when EngineSetting is empty.
+  std::string EngineSettingsFile() const;
+  // The file that "Edit engine settings" opens: the user's copy, first written as a copy of the
+  // shipped file byte for byte when that is there and the copy is not; the shipped file when
+  // there is no user's copy to be had. Raises platform::EInOutError when it cannot be written.
+  std::string EditableEngineSettingsFile() const;
   // A setting that names a file in the program folder, as a path.
   std::string ProgramFilePath(ProgramSetting setting) const;
   // How many engines a run of every magazine starts at once: 1 for a value that is no number.

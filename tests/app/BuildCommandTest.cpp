@@ -929,6 +929,37 @@ TEST_F(BuildCommand, TheEnginesSettingsFileIsAnInput) {
   EXPECT_EQ(Runs().substr(all.size(), all.size()), all);
 }
 
+// Once the user has a copy of the engine's settings, the engine is told of it and it is the input
+// in place of the shipped file; until then nothing of that changes.
+TEST_F(BuildCommand, TheUsersCopyOfTheEnginesSettingsIsTheOneThatCounts) {
+  TempUserFolders user;
+  dir.Write("PelorinWebBuilder.ini",
+            "[PelorinWebBuilder]\r\nLang=English.lng\r\nPerlPath=/bin/sh\r\nEngine=engine.sh\r\n"
+            "EngineSetting=engine/engine.ini\r\n");
+  dir.Write("engine/engine.ini", "[Engine]\r\nLineEnd=CRLF\r\n");
+  dir.Write("engine.sh",
+            "printf '%s' \"${PWB_ENGINE_SETTINGS-unset}\" > told.txt\n" + std::string(kEngine));
+  const std::string all = "article/a.txt Default\narticle/b.txt Default\narticle/c.txt Default\n";
+  const std::string own = user.Config() + "PelorinWebBuilder/engine.ini";
+  auto changed = [&] {
+    std::filesystem::remove(dir.Path() + "lib/runs.txt");
+    const platform::ProcessRun run = Run({"--build", "library.plb", "--changed"});
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    return Runs();
+  };
+  ASSERT_EQ(Run({"--build", "library.plb"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("lib/told.txt"), "unset");
+  EXPECT_EQ(changed(), "");
+
+  user.dir.Write("config/PelorinWebBuilder/engine.ini", dir.Read("engine/engine.ini"));
+  EXPECT_EQ(changed(), all);
+  EXPECT_EQ(dir.Read("lib/told.txt"), own);
+  dir.Write("engine/engine.ini", "[Engine]\r\nLineEnd=LF\r\n");
+  EXPECT_EQ(changed(), "");
+  user.dir.Write("config/PelorinWebBuilder/engine.ini", "[Engine]\r\nLineEnd=LF\r\n");
+  EXPECT_EQ(changed(), all);
+}
+
 // The library named through ".", ".." or a linked folder is the library built before.
 TEST_F(BuildCommand, EverySpellingOfTheLibraryIsOneLibrary) {
   std::filesystem::create_directory_symlink(dir.Path() + "lib", dir.Path() + "link");

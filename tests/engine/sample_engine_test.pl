@@ -305,27 +305,40 @@ subtest 'destination folder, style sheets and double-byte names' => sub {
     }
 };
 
-subtest 'engine settings beside the script' => sub {
+subtest 'engine settings beside the script or named by PWB_ENGINE_SETTINGS' => sub {
     my $library = copy_library();
     my @arguments = effective_arguments('spring', 'Office');
+    my $lf = "[Engine]\nLineEnd=LF\nGenerator=Own copy\n";
     my @cases = (
-        # what, engine.ini or undef for none, exit code, page or message check
-        ['no settings file', undef, 0, sub {
+        # what, engine.ini or undef for none, the named file's text (or '' for a missing one)
+        # when the variable is set, exit code, page or message check
+        ['no settings file', undef, undef, 0, sub {
             like($_[0], qr/content="PelorinWebBuilder sample_engine [\d.]+"/, 'default generator');
             unlike($_[0], qr/(?<!\r)\n/, 'CR LF by default') }],
-        ['shipped settings', slurp("$source/dist/engine/engine.ini"), 0, sub {
+        ['shipped settings', slurp("$source/dist/engine/engine.ini"), undef, 0, sub {
             unlike($_[0], qr/(?<!\r)\n/, 'CR LF') }],
-        ['LF and a generator', "[Other]\nLineEnd=CRLF\n[Engine]\n; comment\nlineend = lf\nGenerator=Club <press>\n", 0, sub {
+        ['LF and a generator', "[Other]\nLineEnd=CRLF\n[Engine]\n; comment\nlineend = lf\nGenerator=Club <press>\n", undef, 0, sub {
             unlike($_[0], qr/\r/, 'LF only');
             like($_[0], qr/content="Club &lt;press&gt;"/, 'generator from the settings, escaped') }],
-        ['a bad line end', "[Engine]\r\nLineEnd=CR\r\n", 2, sub {
+        ['a bad line end', "[Engine]\r\nLineEnd=CR\r\n", undef, 2, sub {
             like($_[0], qr/LineEnd must be CRLF or LF, not "CR"/, 'says why') }],
+        ['the named file over the one beside', "[Engine]\r\nLineEnd=CR\r\n", $lf, 0, sub {
+            unlike($_[0], qr/\r/, 'LF only');
+            like($_[0], qr/content="Own copy"/, 'generator from the named file') }],
+        ['the named file without the one beside', undef, $lf, 0, sub {
+            like($_[0], qr/content="Own copy"/, 'generator from the named file') }],
+        ['a named file that is missing', $lf, '', 2, sub {
+            like($_[0], qr/cannot read the engine settings ".*own\.ini"/, 'names it') }],
     );
     for my $case (@cases) {
-        my ($what, $ini, $expected, $check) = @$case;
+        my ($what, $ini, $named, $expected, $check) = @$case;
         my $folder = tempdir(CLEANUP => 1);
         copy($engine, "$folder/sample_engine.pl") or die $!;
         spew("$folder/engine.ini", $ini) if defined $ini;
+        spew("$folder/own.ini", $named) if defined $named && $named ne '';
+        local %ENV = %ENV;
+        delete $ENV{PWB_ENGINE_SETTINGS};
+        $ENV{PWB_ENGINE_SETTINGS} = "$folder/own.ini" if defined $named;
         unlink "$library/office/spring.html";
         my ($code, $output) = run_engine($library, "$folder/sample_engine.pl", @arguments);
         is($code, $expected, "$what: exit $expected") or diag($output);

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -41,11 +43,12 @@ const char* const kEditor =
 const char* const kOpener =
     "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened.part\"\n"
     "mv \"$(dirname \"$0\")/opened.part\" \"$(dirname \"$0\")/opened.txt\"\n";
-// Run by /bin/sh: prints its version, or records the article it builds in the library folder and
-// fails for an article named "fail".
+// Run by /bin/sh: prints its version, or records the article it builds and the engine settings
+// it is told of in the library folder and fails for an article named "fail".
 const char* const kEngine =
     "if [ \"$1\" = -version ]; then echo 'test engine 2.0'; exit 0; fi\n"
-    "printf '%s\\n' \"$4\" >> runs.txt\nsleep 0.2\n"
+    "printf '%s\\n' \"$4\" >> runs.txt\n"
+    "printf '%s' \"${PWB_ENGINE_SETTINGS-unset}\" > settings.txt\nsleep 0.2\n"
     "case \"$4\" in *fail*) echo 'engine broke'; exit 1;; esac\n";
 
 const char* const kLibrary =
@@ -194,7 +197,8 @@ TEST_F(MainCommands, HandOverTheEffectivePathsOfTheCurrentMagazineAndTheProgramF
       {"e-mail", trigger(FrmMain->main_menu_email), "bin/opened.txt", "mailto:me@home.example"},
       {"settings", trigger(FrmMain->main_menu_b_setting), "edited.txt", ownSettings},
       {"sources", trigger(FrmMain->main_menu_b_develop), "bin/opened.txt", app + "src/"},
-      {"engine settings", trigger(FrmMain->main_menu_e_setting), "edited.txt", app + "engine.ini"},
+      {"engine settings", trigger(FrmMain->main_menu_e_setting), "edited.txt",
+       folder.user.Config() + "PelorinWebBuilder/engine.ini"},
       {"engine script", trigger(FrmMain->main_menu_e_develop), "edited.txt", app + "engine.sh"},
   };
   for (const Case& c : cases) EXPECT_EQ(Handed(c.command, c.record), c.expected) << c.name;
@@ -250,6 +254,40 @@ TEST_F(MainCommands, EditBuilderSettingsOpensTheUsersOwnFileWhoseKeysOverride) {
   EXPECT_EQ(Handed([] { FrmMain->main_bt_edit_article->click(); }, "own/edited.txt"),
             folder.dir.Path() + "lib/spring/spring.txt");
   EXPECT_TRUE(folder.ui.shown.empty());
+}
+
+// The engine's settings are the user's own copy from the first edit on: made from the shipped file
+// as it is, opened in the editor and named to every engine run, which before it ran with the
+// shipped file alone.
+TEST_F(MainCommands, EditEngineSettingsOpensTheUsersCopyThatEveryRunIsToldOf) {
+  const std::string shipped = "; shipped\r\n[Engine]\r\nGenerator=\x82\xa0\n";
+  folder.dir.Write("engine.ini", shipped);
+  const std::string own = folder.user.Config() + "PelorinWebBuilder/engine.ini";
+  StartWithLibrary();
+  QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
+  EXPECT_EQ(folder.dir.Read("lib/settings.txt"), "unset");
+
+  // Opens the Engine menu from the menu bar and clicks the item, as the user does.
+  auto editEngineSettings = [] {
+    QMenuBar* bar = FrmMain->MainMenu1;
+    QMenu* menu = FrmMain->main_menu_engine;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(menu->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {},
+                      menu->actionGeometry(FrmMain->main_menu_e_setting).center());
+  };
+  EXPECT_EQ(Handed(editEngineSettings, "edited.txt"), own);
+  EXPECT_EQ(folder.user.dir.Read("config/PelorinWebBuilder/engine.ini"), shipped);
+
+  // Edited there, the copy stays the user's; the shipped file is never written.
+  folder.user.dir.Write("config/PelorinWebBuilder/engine.ini", "[Engine]\r\nLineEnd=LF\r\n");
+  EXPECT_EQ(Handed(editEngineSettings, "edited.txt"), own);
+  EXPECT_EQ(folder.user.dir.Read("config/PelorinWebBuilder/engine.ini"),
+            "[Engine]\r\nLineEnd=LF\r\n");
+  EXPECT_EQ(folder.dir.Read("engine.ini"), shipped);
+  QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
+  EXPECT_EQ(folder.dir.Read("lib/settings.txt"), own);
+  EXPECT_EQ(folder.ui.Messages(), (std::vector<std::string>{"done Spring", "done Spring"}));
 }
 
 // A user's file that cannot be made is reported, and nothing opens.

@@ -84,6 +84,30 @@ TEST(ProcessTest, ArgumentsAreNotReparsed) {
             "[a b][\"c\"][$(d)][]" + std::filesystem::canonical(folder.Path()).string() + "\n");
 }
 
+// Entries given reach the child as data, in place of this program's of the same name; the rest
+// of this program's environment stays, and this program's own is left alone.
+TEST(ProcessTest, EnvironmentEntriesAreAddedToTheChildsOnly) {
+  setenv("PWB_TEST_KEPT", "kept", 1);
+  setenv("PWB_TEST_REPLACED", "old", 1);
+  setenv("PWB_TEST_REPLACED_LONGER", "longer", 1);
+  platform::ProcessRun run = platform::RunProcess(
+      {"/bin/sh", "-c",
+       "printf '[%s]' \"$PWB_TEST_KEPT\" \"$PWB_TEST_REPLACED\" \"$PWB_TEST_REPLACED_LONGER\" "
+       "\"$PWB_TEST_NEW\""},
+      "", 0, nullptr, {"PWB_TEST_REPLACED=new", "PWB_TEST_NEW=$(x) a=b;\"c\""});
+  EXPECT_EQ(run.output, "[kept][new][longer][$(x) a=b;\"c\"]");
+  EXPECT_STREQ(getenv("PWB_TEST_REPLACED"), "old");
+  EXPECT_EQ(getenv("PWB_TEST_NEW"), nullptr);
+  for (const char* entry : {"NO_VALUE", "=value"}) {
+    platform::ProcessRun failure;
+    EXPECT_EQ(platform::StartProcess({"/bin/true"}, "", 0, failure, nullptr, {entry}), nullptr)
+        << entry;
+    EXPECT_EQ(failure.errorCode, EINVAL) << entry;
+  }
+  for (const char* name : {"PWB_TEST_KEPT", "PWB_TEST_REPLACED", "PWB_TEST_REPLACED_LONGER"})
+    unsetenv(name);
+}
+
 TEST(ProcessTest, FailuresToStartGiveTheSystemsErrorCode) {
   TempDir folder;
   EXPECT_EQ(platform::RunProcess({folder.Path() + "missing"}, "").errorCode, ENOENT);

@@ -175,7 +175,7 @@ void TFrmMain::main_menu_b_developClick() {
 }
 
 void TFrmMain::main_menu_e_settingClick() {
-  Executer->EditFile(IniReader->ProgramFilePath(ProgramSetting::EngineSetting));
+  Executer->EditFile(IniReader->EditableEngineSettingsFile());
 }
 
 void TFrmMain::main_menu_e_developClick() {
