@@ -301,6 +301,7 @@ struct Options {
   std::vector<std::string> magazines;
   int jobs = 1;
   std::optional<std::string> report;
+  std::optional<std::string> edit;  // --edit FILE: opens it in the editor, builds nothing
   // --shard K/N: the magazines at places K, K + N, K + 2N, ... of the library's list (from 1)
   int shard = 0;
   int shards = 0;  // 0: no shard, every magazine
@@ -346,6 +347,8 @@ bool Apply(Options& o, Option option, const std::string& v) {
       return o.nullEnd = true;
     case Option::Watch:
       return o.watch = true;
+    case Option::Edit:
+      return o.edit = v, true;
     case Option::Help:
       return o.help = true;
     case Option::Version:
@@ -420,7 +423,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& status) {
   }
   if (options.library.empty() && libraryApart != nullptr)
     return usageError("cli_error_value", libraryApart);
-  if (!options.help && !options.version && options.library.empty()) {
+  if (options.edit && !options.library.empty())
+    return usageError("cli_error_edit", options.library);
+  if (!options.help && !options.version && !options.edit && options.library.empty()) {
     PrintMessage(stderr, "cli_error_nolibrary");
     status = kUsage;
     return std::nullopt;
@@ -712,6 +717,24 @@ int RunBuildCommand(int argc, char** argv) {
 
 namespace {
 
+// Opens the file as the window's Edit buttons do; every failure has been said. A file that is not
+// there is only said: the buttons' offer to create it needs someone to answer.
+int EditFile(const std::string& native, TextUi& ui) {
+  const std::string absolute = std::filesystem::absolute(native).string();
+  const std::optional<std::string> path = platform::FromNativePathExact(absolute);
+  if (!path) {
+    PrintMessage(stderr, "cli_error_codepage", {platform::FromNativePath(absolute)});
+    return kUsage;
+  }
+  if (!platform::FileExists(*path)) {
+    PrintMessage(stderr, "exec_error_filenotfound", {platform::ShownPath(*path)});
+    return kFailed;
+  }
+  ui.TakeShown();
+  Executer->EditFile(*path);
+  return ui.TakeShown().empty() ? kBuilt : kFailed;
+}
+
 // What the options ask for, once the services are there.
 int RunOptions(int argc, char** argv, TextUi& ui) {
   int status = kBuilt;
@@ -724,6 +747,7 @@ int RunOptions(int argc, char** argv, TextUi& ui) {
         (!options->help || PrintLine(stdout, MessageText("cli_usage")));
     return OutputClosed(written) ? kBuilt : kFailed;
   }
+  if (options->edit) return EditFile(*options->edit, ui);
 
   auto kept = std::make_unique<CommandHost>(ui);
   CommandHost& host = *kept;

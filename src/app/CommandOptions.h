@@ -14,6 +14,7 @@ enum class Option {
   Report,
   List,
   Null,
+  Edit,
   Help,
   Version,
 };
@@ -59,6 +60,10 @@ inline constexpr OptionRow kOptions[] = {
      "Prints the library's magazine files, one a line, in list order, and builds nothing."},
     {Option::Null, "--null", 0, Takes::Nothing, "",
      "Ends each line of --list with a NUL byte instead."},
+    {Option::Edit, "--edit", 0, Takes::Value, "FILE",
+     "Opens FILE in the editor as the window's Edit buttons do (the one that EditorPath names, "
+     "else the desktop's editor for plain text), and builds nothing; exits with status 0 when the "
+     "editor was started, 1 when not, saying why."},
     // -h is what a user tries first.
     {Option::Help, "--help", 'h', Takes::Nothing, "", "Prints the usage on standard output."},
     {Option::Version, "--version", 0, Takes::Nothing, "",

@@ -13,7 +13,10 @@ TRegReader* RegReader = nullptr;
 
 namespace {
 
-enum class Command { None, Program, Editor };
+// Editor: the one that EditorPath names, none when it is empty (the desktop's text editor opens
+// a kind of plain text anyway); EditorOrProgram: that one too, or this program's --edit, which
+// opens the file in the desktop's text editor, when it is empty.
+enum class Command { None, Program, Editor, EditorOrProgram };
 
 // The program's file types: each one's extension and class key are written in this order and
 // deleted in this order. A type without description is only deleted: another installation may
@@ -27,7 +30,7 @@ struct FileType {
 };
 constexpr FileType kFileTypes[] = {
     {".plb", "PelorinLibrary", "Pelorin Web Builder Library File", Command::Program,
-     Command::Editor},
+     Command::EditorOrProgram},
     {".pmg", "PelorinMagazine", nullptr, Command::None, Command::None},
     {".wnb", "WenmoorScript", "Wenmoor Script", Command::Editor, Command::None},
 };
@@ -65,10 +68,11 @@ std::string Reason(const platform::EError& error) {
 
 // The program or the editor in quotes, then the file in quotes.
 std::string CommandText(Command command) {
+  const std::string editor = IniReader->ReadSetting(ProgramSetting::EditorPath);
+  if (command == Command::EditorOrProgram && editor.empty())
+    return TExecuter::Quote(ProgramFile()) + " --edit " + TExecuter::Quote("%1");
   const std::string program =
-      command == Command::Program
-          ? ProgramFile()
-          : TExecuter::ProgramPath(IniReader->ReadSetting(ProgramSetting::EditorPath));
+      command == Command::Program ? ProgramFile() : TExecuter::ProgramPath(editor);
   return TExecuter::Quote(program) + " " + TExecuter::Quote("%1");
 }
 

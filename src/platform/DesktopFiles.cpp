@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kPlaceholderTail = "\" \"%1\"";
+constexpr std::string_view kPlaceholderTail = " \"%1\"";
 
 std::string Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -38,11 +38,26 @@ std::string JoinList(const std::vector<std::string>& items) {
 }  // namespace
 
 std::vector<std::string> SplitCommand(const std::string& command) {
-  // The program path between the first quote and the quote before the placeholder, whatever
-  // it holds; the store's own commands all have this form.
-  if (command.size() > kPlaceholderTail.size() && command.front() == '"' &&
-      command.ends_with(kPlaceholderTail))
-    return {command.substr(1, command.size() - kPlaceholderTail.size() - 1), "%1"};
+  // The program path between the first quote and the last one before the placeholder, whatever
+  // it holds, then the words between that hold no quote; the store's own commands all have
+  // this form.
+  if (command.size() > kPlaceholderTail.size() + 1 && command.front() == '"' &&
+      command.ends_with(kPlaceholderTail)) {
+    const std::string_view head =
+        std::string_view(command).substr(0, command.size() - kPlaceholderTail.size());
+    const size_t close = head.rfind('"');
+    if (close > 0) {
+      std::vector<std::string> items{std::string(head.substr(1, close - 1))};
+      for (size_t start = close + 1; start < head.size();) {
+        size_t end = head.find(' ', start);
+        if (end == std::string_view::npos) end = head.size();
+        if (end > start) items.emplace_back(head.substr(start, end - start));
+        start = end + 1;
+      }
+      items.push_back("%1");
+      return items;
+    }
+  }
   std::vector<std::string> items;
   std::string item;
   bool inItem = false;

@@ -9,7 +9,8 @@ namespace platform {
 
 // The program and arguments of a registry command text, in the code page: an item in double
 // quotes is taken whole, others end at a space; no character escapes another. A command of the
-// form "program" "%1" keeps a program path that holds double quotes itself.
+// form "program" "%1", or "program" -option "%1", keeps a program path that holds double quotes
+// itself.
 std::vector<std::string> SplitCommand(const std::string& command);
 
 // One item of an Exec value: quoted when it is empty or holds a reserved character, with the

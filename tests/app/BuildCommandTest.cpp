@@ -960,6 +960,71 @@ TEST_F(BuildCommand, TheUsersCopyOfTheEnginesSettingsIsTheOneThatCounts) {
   EXPECT_EQ(changed(), all);
 }
 
+// --edit opens the file as the Edit buttons do, in EditorPath's editor or, with it empty, in the
+// desktop's editor for plain text; every failure is said, and nothing is built.
+TEST_F(BuildCommand, EditOpensTheFileInTheEditorAndSaysWhyNot) {
+  TempUserFolders user;
+  const std::string recorder =
+      "#!/bin/sh\nprintf '%s' \"$*\" > \"$(dirname \"$0\")/part\"\n"
+      "mv \"$(dirname \"$0\")/part\" \"$(dirname \"$0\")/record.txt\"\n";
+  for (const char* editor : {"editor/ed.sh", "desktop/ed.sh"})
+    std::filesystem::permissions(dir.Write(editor, recorder), std::filesystem::perms::owner_all);
+  // The desktop's editor: the entry that xdg-mime names, in the user's data folder.
+  std::filesystem::permissions(dir.Write("tools/xdg-mime",
+                                         "#!/bin/sh\n[ \"$*\" = 'query default text/plain' ] && "
+                                         "echo text.editor.desktop\n"),
+                               std::filesystem::perms::owner_all);
+  user.dir.Write("data/applications/text.editor.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Editor\nExec=\"" + dir.Path() +
+                     "desktop/ed.sh\" %f\n");
+  const std::string path = "PATH=" + dir.Path() + "tools:" + std::getenv("PATH");
+  dir.Write("lib/my notes.txt", "notes");
+  const struct {
+    const char* what;
+    std::string editorPath;
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string record;  // which editor recorded what, or the message
+  } cases[] = {
+      {"the editor of EditorPath",
+       "editor/ed.sh",
+       {"--edit", "my notes.txt"},
+       0,
+       "editor/record.txt"},
+      {"the desktop's editor", "", {"--edit=my notes.txt"}, 0, "desktop/record.txt"},
+      {"a file that is not there", "editor/ed.sh", {"--edit", "gone.txt"}, 1, "gone.txt"},
+      {"an editor that is not there", "editor/none.sh", {"--edit", "my notes.txt"}, 1, "none.sh"},
+      {"no file named", "editor/ed.sh", {"--edit"}, 2, "--edit"},
+      {"a library besides",
+       "editor/ed.sh",
+       {"--edit", "my notes.txt", "library.plb"},
+       2,
+       "library.plb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("PelorinWebBuilder.ini",
+              "[PelorinWebBuilder]\r\nLang=English.lng\r\nPerlPath=/bin/sh\r\nEngine=engine.sh\r\n"
+              "EditorPath=" +
+                  c.editorPath + "\r\n");
+    for (const char* record : {"editor/record.txt", "desktop/record.txt"})
+      std::filesystem::remove(dir.Path() + record);
+    std::vector<std::string> argv = c.arguments;
+    argv.insert(argv.begin(), dir.Path() + "PelorinWebBuilder");
+    const platform::ProcessRun run =
+        platform::RunProcess(argv, dir.Path() + "lib/", size_t{1} << 20, nullptr, {path});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.log;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(run.log, "");
+      EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.Path() + c.record); }));
+      EXPECT_EQ(ReadIfThere(c.record), dir.Path() + "lib/my notes.txt");
+    } else {
+      EXPECT_NE(run.log.find(c.record), std::string::npos) << run.log;
+    }
+  }
+  EXPECT_EQ(Runs(), "");
+}
+
 // The library named through ".", ".." or a linked folder is the library built before.
 TEST_F(BuildCommand, EverySpellingOfTheLibraryIsOneLibrary) {
   std::filesystem::create_directory_symlink(dir.Path() + "lib", dir.Path() + "link");

@@ -50,7 +50,8 @@ Rows StoreRows() {
 }
 
 // The rows that registration writes, in the order the classes root lists them.
-Rows Registered(const std::string& programCommand, const std::string& editorCommand) {
+Rows Registered(const std::string& programCommand, const std::string& editorCommand,
+                const std::string& libraryEditCommand = "") {
   return {
       ".plb | @ | PelorinLibrary",
       ".plb | PerceivedType | text",
@@ -61,7 +62,8 @@ Rows Registered(const std::string& programCommand, const std::string& editorComm
       "PelorinLibrary\\shell\\open",
       "PelorinLibrary\\shell\\open\\command | @ | " + programCommand,
       "PelorinLibrary\\shell\\edit",
-      "PelorinLibrary\\shell\\edit\\command | @ | " + editorCommand,
+      "PelorinLibrary\\shell\\edit\\command | @ | " +
+          (libraryEditCommand.empty() ? editorCommand : libraryEditCommand),
       ".wnb | @ | WenmoorScript",
       ".wnb | PerceivedType | text",
       "WenmoorScript | @ | Wenmoor Script",
@@ -218,18 +220,23 @@ TEST_F(RegReaderTest, QuotesInTheProgramFolderAreEscapedInTheDesktopEntry) {
                                               " %f");
 }
 
-TEST_F(RegReaderTest, AnEmptyEditorPathGivesCommandsWithNothingBetweenTheirFirstQuotes) {
-  Install("program/", "");
+// With an empty EditorPath the library's edit verb is this program's --edit, which opens the
+// desktop's editor; a script's command has nothing between its first quotes and cannot run.
+TEST_F(RegReaderTest,
+       AnEmptyEditorPathEditsLibrariesThroughTheProgramAndLeavesScriptsToTheDesktop) {
+  Install("my \"programs\"/", "");
   regReader.Register();
-  EXPECT_EQ(StoreRows(),
-            Registered("\"" + programDir + "PelorinWebBuilder\" \"%1\"", "\"\" \"%1\""));
-  // No command of theirs can run: the library entry has no edit action, and scripts have no entry
-  // of their own, so that as kinds of plain text they open in the desktop's text editor.
+  const std::string program = programDir + "PelorinWebBuilder";
+  EXPECT_EQ(StoreRows(), Registered("\"" + program + "\" \"%1\"", "\"\" \"%1\"",
+                                    "\"" + program + "\" --edit \"%1\""));
+  // Scripts have no entry of their own, so that as a kind of plain text they open in the
+  // desktop's text editor.
   EXPECT_NE(Data("mime/packages/pelorinwebbuilder-wenmoorscript.xml")
                 .find("<sub-class-of type=\"text/plain\"/>"),
             std::string::npos);
-  EXPECT_EQ(Line(LibraryEntry(), "Actions"), "<none>");
-  EXPECT_EQ(LibraryEntry().find("[Desktop Action"), std::string::npos);
+  EXPECT_EQ(Line(LibraryEntry(), "Actions"), "Actions=edit;");
+  EXPECT_EQ(Line(LibraryEntry().substr(LibraryEntry().find("[Desktop Action edit]")), "Exec"),
+            "Exec=\"" + user.dir.Path() + "my \\\\\"programs\\\\\"/PelorinWebBuilder\" --edit %f");
   EXPECT_FALSE(std::filesystem::exists(user.Data() +
                                        "applications/pelorinwebbuilder-wenmoorscript.desktop"));
   EXPECT_EQ(ReadBytes(user.Config() + "mimeapps.list"),

@@ -19,6 +19,7 @@ TEST(SplitCommand, TakesQuotedItemsWholeAndKeepsQuotesInAProgramBeforeThePlaceho
       {"\"/opt/pwb/PelorinWebBuilder\" \"%1\"", {"/opt/pwb/PelorinWebBuilder", "%1"}},
       {"\"/opt/my apps/pwb\" \"%1\"", {"/opt/my apps/pwb", "%1"}},
       {"\"/opt/a \"quoted\" b/pwb\" \"%1\"", {"/opt/a \"quoted\" b/pwb", "%1"}},
+      {"\"/opt/a \"quoted\" b/pwb\" --edit \"%1\"", {"/opt/a \"quoted\" b/pwb", "--edit", "%1"}},
       {"\"\" \"%1\"", {"", "%1"}},
       {"mousepad %1", {"mousepad", "%1"}},
       {"\"/usr/bin/ed it\" -n  \"%1\"", {"/usr/bin/ed it", "-n", "%1"}},

@@ -126,6 +126,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"cli_usage", {}},
     {"cli_error_option", {kText}},
     {"cli_error_argument", {kText}},
+    {"cli_error_edit", {kText}},
     {"cli_error_value", {kText}},
     {"cli_error_jobs", {kText, kNumber}},
     {"cli_error_shard", {kText}},
