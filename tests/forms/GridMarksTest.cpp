@@ -178,6 +178,8 @@ TEST_F(GridMarks, AssistiveToolsReadTheMarksWithTheirCellsAndTheHeadingsAsHeadin
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->tableInterface(), nullptr);
   const auto only = [](const QList<QAccessibleInterface*>& headers) {
+    // A header cell is made for the asker; its id hands it to Qt's cache, which frees it.
+    for (QAccessibleInterface* header : headers) QAccessible::uniqueId(header);
     return headers.size() == 1 ? headers.front()->text(QAccessible::Name).toStdString()
                                : std::to_string(headers.size()) + " headers";
   };
