@@ -58,13 +58,13 @@ std::vector<std::string_view> Pieces(std::string_view bytes) {
   return pieces;
 }
 
-// Loads the bytes as a file's; a key too deep ends the loading as it ends a file's, with the
+// Loads the bytes as a file's; a line beyond a limit ends the loading as it ends a file's, with the
 // lines before it kept. False then.
 bool Load(TTreeIniFile& tree, std::string_view bytes) {
   try {
     tree.LoadFromBytes(bytes);
     return true;
-  } catch (const EKeyDepthError&) {
+  } catch (const ELineLimitError&) {
     return false;
   }
 }

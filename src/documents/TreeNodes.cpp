@@ -161,6 +161,11 @@ std::string_view TreeNode::NameView() const {
   return std::string_view(heap + sizeof length, length);
 }
 
+std::size_t TreeNode::Cost(std::string_view name) {
+  // A heap name takes its length, its length word and the allocator's header and rounding.
+  return sizeof(TreeNode) + (name.size() <= kInlineName ? 0 : name.size() + 32);
+}
+
 void TreeNode::SetName(std::string_view name) {
   unsigned char bytes[sizeof name_] = {};
   if (name.size() <= kInlineName) {
@@ -360,6 +365,15 @@ int TreeNodeList::IndexOf(std::string_view name) const {
 TreeNode* TreeNodeList::Find(std::string_view name) {
   int index = IndexOf(name);
   return index < 0 ? nullptr : NodeAt(static_cast<std::size_t>(index));
+}
+
+std::size_t TreeNodeList::AddCost(std::string_view name) const {
+  // A second node and later ones take their word of the block (at most half the capacity is
+  // used, and growing holds the old block too: three words) and of the index (at most a quarter
+  // of its slots are used, and growing holds the old slots too: six slots), with room for the
+  // block's and the index's own headers.
+  constexpr std::size_t kListed = 3 * sizeof(TreeNode*) + 6 * sizeof(Index::Slot) + 8;
+  return TreeNode::Cost(name) + (bits_ == 0 ? 0 : kListed);
 }
 
 TreeNode& TreeNodeList::Add(std::string_view name) {

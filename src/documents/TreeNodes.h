@@ -67,6 +67,10 @@ class TreeNodeList {
   // deep is freed without deep recursion).
   void Clear();
 
+  // At most the memory that adding a node of the name takes: the node, its name, and its share of
+  // the list's block and index, counting the moment when they grow and the old one still lives.
+  std::size_t AddCost(std::string_view name) const;
+
  private:
   friend class TTreeIniFile;
   struct Index;
@@ -97,6 +101,8 @@ class TreeNode {
 
   std::string Name() const { return std::string(NameView()); }
   std::string_view NameView() const;
+  // At most the memory that a node of the name takes, in a list of its own.
+  static std::size_t Cost(std::string_view name);
   TreeNodeList& Children() { return children_; }
   const TreeNodeList& Children() const { return children_; }
 

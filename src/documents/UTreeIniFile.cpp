@@ -39,12 +39,19 @@ std::optional<LineParts> SplitLine(std::string_view line) {
 
 }  // namespace
 
+ELineLimitError::ELineLimitError(const std::string& message, const std::string& path,
+                                 long long line)
+    : EError(message), path_(path), line_(line) {}
+
 EKeyDepthError::EKeyDepthError(const std::string& path, long long line)
-    : EError(MessageText(
-          "doc_error_keydepth",
-          {platform::ShownPath(path), line, static_cast<long long>(TTreeIniFile::kMaxKeyDepth)})),
-      path_(path),
-      line_(line) {}
+    : ELineLimitError(
+          MessageText("doc_error_keydepth", {platform::ShownPath(path), line,
+                                             static_cast<long long>(TTreeIniFile::kMaxKeyDepth)}),
+          path, line) {}
+
+ENodeBudgetError::ENodeBudgetError(const std::string& path, long long line)
+    : ELineLimitError(MessageText("doc_error_budget", {platform::ShownPath(path), line}), path,
+                      line) {}
 
 TTreeIniFile::TTreeIniFile() = default;
 
@@ -95,7 +102,9 @@ void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile, const s
     endOfFile = true;
   }
   long long lineNumber = 0;
-  auto addLine = [&](std::string_view line) {
+  std::size_t spent = 0;  // by the nodes made so far
+  // `read` is the number of bytes up to the end of the line.
+  auto addLine = [&](std::string_view line, std::size_t read) {
     ++lineNumber;
     const std::optional<LineParts> parts = SplitLine(line);
     if (!parts) return;
@@ -106,19 +115,29 @@ void TTreeIniFile::LoadFromBytes(std::string_view bytes, bool endOfFile, const s
     if (depth > kMaxKeyDepth) throw EKeyDepthError(path, lineNumber);
     // The file's bytes as they are: a CR that ends no line is part of the key or the value.
     SplitSegments(key, '.', lineSegments_);
-    Reach(lineSegments_, false)->Append(parts->value);
+    std::size_t next = 0;
+    TreeNodeList* list = Deepest(lineSegments_, next);
+    // Every node after the first made goes into a list of its own.
+    std::size_t cost = 0;
+    for (std::size_t i = next; i < lineSegments_.size(); ++i)
+      cost += i == next ? list->AddCost(lineSegments_[i]) : TreeNode::Cost(lineSegments_[i]);
+    cost +=
+        next < lineSegments_.size() ? TreeNode::Cost(parts->value) : list->AddCost(parts->value);
+    spent += cost;
+    if (spent > kBudgetAllowance + kBudgetPerByte * read) throw ENodeBudgetError(path, lineNumber);
+    Make(list, lineSegments_, next)->Append(parts->value);
   };
   std::size_t start = 0;
   while (start < bytes.size()) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) {
       // A last line without a line end is read like any other, unless reading failed in it.
-      if (endOfFile) addLine(bytes.substr(start));
+      if (endOfFile) addLine(bytes.substr(start), bytes.size());
       return;
     }
     // A CR just before the LF belongs to the line end.
     const std::size_t lineEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
-    addLine(bytes.substr(start, lineEnd - start));
+    addLine(bytes.substr(start, lineEnd - start), end + 1);
     start = end + 1;
   }
 }
@@ -212,26 +231,37 @@ platform::FileStamp TTreeIniFile::SaveToFile(const std::string& path) const {
 }
 
 TreeNodeList& TTreeIniFile::ForcePath(const std::vector<std::string>& segments) {
-  if (TreeNodeList* list = Reach(segments, true)) return *list;
+  if (TreeNodeList* list = Reach(segments)) return *list;
   throw ELineBreakError();
 }
 
 template <typename Part>
-TreeNodeList* TTreeIniFile::Reach(const std::vector<Part>& segments, bool checked) {
+TreeNodeList* TTreeIniFile::Deepest(const std::vector<Part>& segments, std::size_t& next) {
   TreeNodeList* current = &Root;
-  std::size_t next = 0;
-  for (; next < segments.size(); ++next) {
+  for (next = 0; next < segments.size(); ++next) {
     TreeNode* node = current->Find(segments[next]);
     if (node == nullptr) break;
     current = &node->Children();
   }
+  return current;
+}
+
+template <typename Part>
+TreeNodeList* TTreeIniFile::Make(TreeNodeList* list, const std::vector<Part>& segments,
+                                 std::size_t next) {
+  for (; next < segments.size(); ++next) list = &list->Append(segments[next]).Children();
+  return list;
+}
+
+template <typename Part>
+TreeNodeList* TTreeIniFile::Reach(const std::vector<Part>& segments) {
+  std::size_t next = 0;
+  TreeNodeList* current = Deepest(segments, next);
   // Every name to be made is checked before the first is made, so that a refused path leaves no
   // part of itself behind.
-  if (checked)
-    for (std::size_t i = next; i < segments.size(); ++i)
-      if (HasLineBreak(segments[i])) return nullptr;
-  for (; next < segments.size(); ++next) current = &current->Append(segments[next]).Children();
-  return current;
+  for (std::size_t i = next; i < segments.size(); ++i)
+    if (HasLineBreak(segments[i])) return nullptr;
+  return Make(current, segments, next);
 }
 
 TreeNodeList& TTreeIniFile::GetValues(std::string_view path) {
@@ -253,7 +283,7 @@ std::string TTreeIniFile::ReadValue(std::string_view path) {
   // A path that is there already is read as FindValue reads it; only one to be made is cut up.
   if (const TreeNodeList* found = FoundList(path)) return LastValue(found);
   SplitSegments(path, '.', Scratch);
-  return LastValue(Reach(Scratch, true));
+  return LastValue(Reach(Scratch));
 }
 
 const TreeNodeList* TTreeIniFile::FoundList(std::string_view path) const {

@@ -13,10 +13,10 @@
 // The tree settings file: a document as a tree of named nodes (TreeNodes.h), read and written as
 // lines of the form path=value.
 
-// A line of a file whose key has more segments than TTreeIniFile::kMaxKeyDepth.
-class EKeyDepthError : public platform::EError {
+// A line of a file beyond which the reading stopped, because of a limit that no document meets.
+class ELineLimitError : public platform::EError {
  public:
-  EKeyDepthError(const std::string& path, long long line);
+  ELineLimitError(const std::string& message, const std::string& path, long long line);
   const std::string& Path() const { return path_; }
   long long Line() const { return line_; }
 
@@ -25,12 +25,31 @@ class EKeyDepthError : public platform::EError {
   long long line_;
 };
 
+// A line whose key has more segments than TTreeIniFile::kMaxKeyDepth.
+class EKeyDepthError : public ELineLimitError {
+ public:
+  EKeyDepthError(const std::string& path, long long line);
+};
+
+// A line whose nodes would take the tree beyond the memory that the bytes read so far allow
+// (TTreeIniFile::kBudgetPerByte).
+class ENodeBudgetError : public ELineLimitError {
+ public:
+  ENodeBudgetError(const std::string& path, long long line);
+};
+
 class TTreeIniFile {
  public:
   // The most segments that the key of a line read from a file may have. Real keys have a few
   // (Location.<name>.File.Cover); each segment costs a node, so a line of dots would otherwise
   // cost a hundred times its length.
   static constexpr std::size_t kMaxKeyDepth = 256;
+  // The memory that the nodes made by reading may take (TreeNodeList::AddCost): this many bytes
+  // per byte read so far, and kBudgetAllowance besides. A document's keys take two or three
+  // bytes per byte; lines of empty segments would take seventeen, and with the file itself and
+  // the rest of the program no file of any shape may take more than sixteen.
+  static constexpr std::size_t kBudgetPerByte = 14;
+  static constexpr std::size_t kBudgetAllowance = 1 << 20;
 
   TTreeIniFile();
   ~TTreeIniFile();
@@ -47,14 +66,15 @@ class TTreeIniFile {
 
   // Adds the lines of the file to the tree (the tree is not cleared first). No file at the path:
   // nothing happens. A file that cannot be read, or something other than a file, raises
-  // platform::EInOutError with the path and the reason, and a key deeper than kMaxKeyDepth raises
-  // EKeyDepthError with the path and the line; the lines read completely before the failure
-  // stay. `stamp`, when given, describes the file as it was read.
+  // platform::EInOutError with the path and the reason; a key deeper than kMaxKeyDepth raises
+  // EKeyDepthError, and a line beyond the budget of memory ENodeBudgetError, with the path and
+  // the line; the lines read completely before the failure stay. `stamp`, when given, describes the
+  // file as it was read.
   void LoadFromFile(const std::string& path, platform::FileStamp* stamp = nullptr);
   // Adds the lines of a file's bytes, one line per LF; a CR just before the LF belongs to the line
   // end, and every other CR is part of its key or value. With endOfFile false
   // the bytes are the part read before a failure, and a last line without a line end is not added.
-  // `path` names the file in an EKeyDepthError.
+  // `path` names the file in an ELineLimitError.
   void LoadFromBytes(std::string_view bytes, bool endOfFile = true, const std::string& path = "");
   // Splits one line without line end and adds its value (AddValue).
   void AddLine(std::string_view line);
@@ -96,10 +116,17 @@ class TTreeIniFile {
   // Parts are strings, or views of the text while it lives.
   template <typename Part>
   static void SplitSegments(std::string_view text, char delimiter, std::vector<Part>& parts);
-  // The list that ForcePath gives, or nullptr, with nothing made, when `checked` and a name to be
-  // made holds a CR or LF; unchecked, the nodes of a file's line are made whatever they hold.
+  // The list that ForcePath gives, or nullptr, with nothing made, when a name to be made holds a
+  // CR or LF.
   template <typename Part>
-  TreeNodeList* Reach(const std::vector<Part>& segments, bool checked);
+  TreeNodeList* Reach(const std::vector<Part>& segments);
+  // The deepest list of the path that there is already; `next` is the first segment it lacks.
+  template <typename Part>
+  TreeNodeList* Deepest(const std::vector<Part>& segments, std::size_t& next);
+  // Makes the segments from `next` on below the list, whatever they hold: the list of the last.
+  template <typename Part>
+  static TreeNodeList* Make(TreeNodeList* list, const std::vector<Part>& segments,
+                            std::size_t next);
 
   // The segments of a line being read, views of the file's bytes.
   std::vector<std::string_view> lineSegments_;

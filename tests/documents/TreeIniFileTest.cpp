@@ -413,6 +413,56 @@ TEST(TreeIniFile, KeyDeeperThanTheLimitStopsTheReadingAtItsLine) {
   }
 }
 
+// Lines whose nodes would take far more memory than their bytes stop the reading once the
+// budget is spent, naming the file and the line; the lines before stay, and the file cut just
+// before that line reads whole into the same tree.
+TEST(TreeIniFile, LinesBeyondTheBudgetOfMemoryStopTheReadingAtTheirLine) {
+  const struct {
+    const char* what;
+    std::string (*line)(int i);
+  } shapes[] = {
+      {"lines of 200 dots",
+       [](int i) { return "k" + std::to_string(i) + std::string(200, '.') + "=v"; }},
+      {"empty segments at the depth limit",
+       [](int i) {
+         return "k" + std::to_string(i) + std::string(TTreeIniFile::kMaxKeyDepth - 1, '.') + "=v";
+       }},
+      {"values without a key", [](int) { return std::string("=v"); }},
+      {"values of one key", [](int) { return std::string("a=1"); }},
+  };
+  for (const auto& shape : shapes) {
+    std::vector<std::string> lines;
+    std::string bytes;
+    for (int i = 0; bytes.size() < (2u << 20); ++i) {
+      lines.push_back(shape.line(i) + "\r\n");
+      bytes += lines.back();
+    }
+    TempDir temp;
+    const std::string path = temp.Write("shape.plb", bytes);
+    TTreeIniFile tree;
+    long long line = 0;
+    try {
+      tree.LoadFromFile(path);
+      ADD_FAILURE() << shape.what << ": read whole";
+      continue;
+    } catch (const ENodeBudgetError& error) {
+      EXPECT_EQ(error.Path(), path) << shape.what;
+      line = error.Line();
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("[" + std::to_string(line) + "]"), std::string::npos)
+          << error.what();
+    }
+    ASSERT_GT(line, 1) << shape.what;
+    ASSERT_LT(line, static_cast<long long>(lines.size())) << shape.what;
+    std::string before;
+    for (long long i = 0; i + 1 < line; ++i) before += lines[static_cast<std::size_t>(i)];
+    TTreeIniFile under;
+    EXPECT_NO_THROW(under.LoadFromFile(temp.Write("under.plb", before))) << shape.what;
+    EXPECT_EQ(under.Root.Count(), tree.Root.Count()) << shape.what;
+    EXPECT_TRUE(under.SaveToText() == tree.SaveToText()) << shape.what;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Read failures
 
@@ -459,6 +509,7 @@ TEST(TreeIniFile, LargeListLookupFindsTheFirstOfDuplicates) {
 struct MemoryShape {
   const char* name;
   std::string (*line)(int i);
+  bool refused;  // beyond the budget of memory before its end
 };
 
 void PrintTo(const MemoryShape& shape, std::ostream* out) { *out << shape.name; }
@@ -471,27 +522,38 @@ TEST_P(TreeMemory, AtMostSixteenBytesPerByteOfFile) {
   for (; bytes.size() < (1u << 20); ++lines) bytes += GetParam().line(lines) + "\r\n";
   const std::size_t before = HeapInUse();
   TTreeIniFile tree;
-  tree.LoadFromBytes(bytes);
+  bool refused = false;
+  try {
+    tree.LoadFromBytes(bytes);
+  } catch (const ENodeBudgetError&) {
+    refused = true;
+  }
   const double perByte =
       static_cast<double>(HeapInUse() - before) / static_cast<double>(bytes.size());
   EXPECT_LE(perByte, 16.0);
-  EXPECT_EQ(tree.Root.Count(), lines);
+  EXPECT_EQ(refused, GetParam().refused);
+  if (!refused) {
+    EXPECT_EQ(tree.Root.Count(), lines);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, TreeMemory,
     ::testing::Values(
         MemoryShape{"EmptySegments",
-                    [](int i) { return "k" + std::to_string(i) + std::string(200, '.') + "=v"; }},
+                    [](int i) { return "k" + std::to_string(i) + std::string(200, '.') + "=v"; },
+                    true},
         MemoryShape{"DeepOneLetterKeys",
                     [](int i) {
                       std::string key = "k" + std::to_string(i);
                       for (int depth = 0; depth < 100; ++depth) key += ".a";
                       return key + "=v";
-                    }},
-        MemoryShape{"ManyShortKeys", [](int i) { return "k" + std::to_string(i) + "=v"; }},
+                    },
+                    false},
+        MemoryShape{"ManyShortKeys", [](int i) { return "k" + std::to_string(i) + "=v"; }, false},
         MemoryShape{"LongValues",
-                    [](int i) { return "k" + std::to_string(i) + "=" + std::string(1000, 'v'); }}),
+                    [](int i) { return "k" + std::to_string(i) + "=" + std::string(1000, 'v'); },
+                    false}),
     [](const ::testing::TestParamInfo<MemoryShape>& shape) {
       return std::string(shape.param.name);
     });

@@ -52,6 +52,7 @@ const std::vector<std::pair<const char*, std::vector<FormatArg>>> kMessages = {
     {"exec_note_cut", {}},
     {"exec_note_signal", {kNumber}},
     {"doc_error_keydepth", {kText, kNumber, kNumber}},
+    {"doc_error_budget", {kText, kNumber}},
     {"doc_error_linebreak", {}},
     {"doc_title_changed", {}},
     {"doc_ask_overwrite", {kText}},
