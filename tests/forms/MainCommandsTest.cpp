@@ -654,7 +654,7 @@ TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
   // chosen. A run ended by a signal says which.
   folder.dir.Write("engine.sh", "case \"$4\" in *fail*) kill -TERM $$;; esac\necho again\n");
   QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
-  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(before + 6));
+  ASSERT_TRUE(WaitUntil([&] { return list->topLevelItemCount() == static_cast<int>(before + 6); }));
   EXPECT_EQ(list->currentItem(), list->topLevelItem(4));
   EXPECT_EQ(FrmRunLog->EdRunText->toPlainText(), text);
   EXPECT_EQ(list->topLevelItem(1)->text(3).toStdString(), "signal 15");
@@ -670,8 +670,8 @@ TEST_F(MainCommands, TheRunLogShowsAndSavesEveryRun) {
   }
 }
 
-// With the log open, every ended run adds its row in front: the rows already there stay the same
-// items, the selected run stays selected and shown, and the list is drawn again soon after.
+// With the log open, the ended runs add their rows in front together, soon after: the rows
+// already there stay the same items, and the selected run stays selected and shown.
 TEST_F(MainCommands, TheOpenRunLogAddsARowPerRunAndRebuildsNothing) {
   StartWithLibrary();
   FrmMain->main_bt_execute_library->click();
@@ -689,12 +689,12 @@ TEST_F(MainCommands, TheOpenRunLogAddsARowPerRunAndRebuildsNothing) {
   const QString shown = FrmRunLog->EdRunText->toPlainText();
 
   QTest::mouseClick(FrmMain->main_bt_execute_library, Qt::LeftButton);
-  ASSERT_EQ(list->topLevelItemCount(), before + 3);
+  ASSERT_TRUE(WaitUntil([&] { return list->topLevelItemCount() == before + 3; }));
   for (int i = 0; i < before; ++i) EXPECT_EQ(list->topLevelItem(i + 3), rows[i]) << i;
   EXPECT_EQ(list->currentItem(), selected);
   EXPECT_EQ(FrmRunLog->EdRunText->toPlainText(), shown);
   EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "autumn.pmg (autumn.pmg)");
-  EXPECT_TRUE(WaitUntil([&] { return list->updatesEnabled(); }));
+  EXPECT_TRUE(list->updatesEnabled());
 
   QTest::mouseClick(FrmRunLog->runlog_bt_close, Qt::LeftButton);
 }
@@ -735,7 +735,8 @@ TEST_F(MainCommands, TheRunLogWindowShowsNoOutputThatTheLogLetGo) {
   EXPECT_GT(mostHeld, 0u);
 
   QTreeWidget* list = FrmRunLog->LsRuns;
-  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(EngineRunLog().Runs().size()));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return list->topLevelItemCount() == static_cast<int>(EngineRunLog().Runs().size()); }));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->topLevelItem(0)).center());
   const QString newest = FrmRunLog->EdRunText->toPlainText();

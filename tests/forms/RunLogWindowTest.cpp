@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ProgramStart.h"
 #include "WaitUntil.h"
@@ -154,6 +155,39 @@ TEST_F(RunLogWindow, AShortOutputIsShownWholeAndShowAllHoldsForTheChosenRunOnly)
   FrmRunLog->close();
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_LT(Shown().size(), 40 * 1024);
+}
+
+// Runs that end while the window is open get their rows later, all in one insertion at the top;
+// until then the chosen run stays chosen and shown, and saving writes it.
+TEST_F(RunLogWindow, RunsEndedTogetherAreInsertedInOneGo) {
+  Log("first\n");
+  Log("second\n");
+  ASSERT_NO_FATAL_FAILURE(Open());
+  QTreeWidget* list = FrmRunLog->LsRuns;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  QTest::keyClick(list, Qt::Key_Down);
+  QTreeWidgetItem* chosen = list->currentItem();
+  ASSERT_EQ(chosen, list->topLevelItem(1));
+  const QString shown = Shown();
+  ASSERT_TRUE(shown.endsWith(QStringLiteral("first\n")));
+
+  std::vector<int> insertions;
+  const QMetaObject::Connection counting = QObject::connect(
+      list->model(), &QAbstractItemModel::rowsInserted,
+      [&](const QModelIndex&, int first, int last) { insertions.push_back(last - first + 1); });
+  for (int i = 0; i < 3; ++i) Log("later\n");
+  EXPECT_EQ(Shown(), shown);
+  const std::string saved = folder.dir.Path() + "chosen.txt";
+  folder.ui.files = {saved};
+  QTest::mouseClick(FrmRunLog->runlog_bt_save, Qt::LeftButton);
+  EXPECT_EQ(QString::fromUtf8(folder.dir.Read("chosen.txt")), shown);
+
+  EXPECT_TRUE(WaitUntil([&] { return list->topLevelItemCount() == 5; }));
+  QObject::disconnect(counting);
+  EXPECT_EQ(insertions, std::vector<int>{3});
+  EXPECT_EQ(list->topLevelItem(4), chosen);
+  EXPECT_EQ(list->currentItem(), chosen);
+  EXPECT_EQ(Shown(), shown);
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ const char* const kColumns[] = {"runlog_cell_time", "runlog_cell_magazine", "run
                                 "runlog_cell_result", "runlog_cell_duration"};
 // The widths of all but the last column, which takes the rest.
 constexpr int kColumnWidths[] = {130, 210, 100, 110};
-// How often the list is drawn at most while runs are added to it.
-constexpr int kDrawIntervalMs = 250;
+// How long the runs that end wait for their rows: each insertion lays the whole list out again,
+// so the rows of the runs that ended meanwhile go in together.
+constexpr int kRowsTickMs = 250;
 // The characters of a long output that the field shows at first, from its head and from its
 // tail: laying out a whole output of megabytes takes seconds, in which no engine's output is read.
 constexpr qsizetype kHeadChars = 16 * 1024;
@@ -145,10 +146,9 @@ TFrmRunLog::TFrmRunLog() : DialogForm("FrmRunLog", QSize(680, 460), FormBorder::
   connect(runlog_bt_save_all, &QPushButton::clicked, this, EventHandler([this] { Save(true); }));
   connect(runlog_bt_show_all, &QPushButton::clicked, this, EventHandler([this] { ShowAll(); }));
   connect(runlog_bt_close, &QPushButton::clicked, this, &QDialog::close);
-  // Drawing the list costs more than a quick engine run.
-  drawTimer_.setSingleShot(true);
-  drawTimer_.setInterval(kDrawIntervalMs);
-  connect(&drawTimer_, &QTimer::timeout, this, [this] { LsRuns->setUpdatesEnabled(true); });
+  rowsTimer_.setSingleShot(true);
+  rowsTimer_.setInterval(kRowsTickMs);
+  connect(&rowsTimer_, &QTimer::timeout, this, EventHandler([this] { AddNewRuns(); }));
   EngineRunLog().changed = [this] {
     if (isVisible()) platform::Guarded([this] { Follow(); });
   };
@@ -182,6 +182,8 @@ void TFrmRunLog::ShowNewest() {
 
 void TFrmRunLog::hideEvent(QHideEvent* event) {
   DialogForm::hideEvent(event);
+  // Opening adds the rows itself.
+  rowsTimer_.stop();
   wholeText_ = false;
   runlog_bt_show_all->setEnabled(false);
   EdRunText->clear();
@@ -215,14 +217,11 @@ void TFrmRunLog::AddNewRuns() {
 }
 
 void TFrmRunLog::Follow() {
-  if (!drawTimer_.isActive()) {
-    LsRuns->setUpdatesEnabled(false);
-    drawTimer_.start();
-  }
-  AddNewRuns();
-  // The text is made again only when the log let go of the output it shows.
+  if (!rowsTimer_.isActive()) rowsTimer_.start();
+  // The text is made again only when the log let go of the output it shows; with no run selected
+  // there is none, and a new run selects nothing.
   const int index = SelectedIndex();
-  if (index < 0 || EngineRunLog().Runs()[static_cast<size_t>(index)].output.size() != shownOutput_)
+  if (index >= 0 && EngineRunLog().Runs()[static_cast<size_t>(index)].output.size() != shownOutput_)
     ShowSelected();
 }
 

@@ -48,8 +48,8 @@ class TFrmRunLog : public DialogForm {
  private:
   // Adds a row in front for every run that the log got since; the selected row stays selected.
   void AddNewRuns();
-  // What the log's change asks of the open window: the new rows, and the selected run's text
-  // when its output was let go.
+  // What the log's change asks of the open window: the new rows at the next tick, and the
+  // selected run's text at once when its output was let go.
   void Follow();
   void ShowSelected();
   // The selected run's whole text, the cursor where the part left out began.
@@ -59,9 +59,9 @@ class TFrmRunLog : public DialogForm {
 
   // How many runs the list shows; the log grows at its front.
   int shownRuns_ = 0;
-  // While runs end in quick succession the list is drawn at most once per tick of this timer;
-  // its rows are there at once.
-  QTimer drawTimer_;
+  // Started by the first change since the rows were added; its tick adds the rows of every run
+  // that ended meanwhile in one go.
+  QTimer rowsTimer_;
   // The size of the output that the shown text holds.
   size_t shownOutput_ = 0;
   // Whether the selected run is shown whole, asked for by "Show all".
