@@ -223,6 +223,37 @@ TEST_F(MainCommands, ARunOfTheCurrentMagazineReportsItsDisplayName) {
   EXPECT_EQ(folder.ui.Messages(), (std::vector<std::string>{"failed: engine broke\n"}));
 }
 
+// The marks of a build change no entry's magazine: the commands stay on the last of many.
+TEST_F(MainCommands, TheCommandsStayAfterABuildWithTheLastOfManySelected) {
+  std::string library = kLibrary;
+  constexpr int kExtra = 300;
+  for (int i = 0; i < kExtra; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    library += "File.Magazine=" + name + ".pmg\r\n";
+    folder.dir.Write("lib/magazine/" + name + ".pmg", "Name=" + name + "\r\nFile.Article=" + name +
+                                                          ".txt\r\nFile.Destination=" + name +
+                                                          ".html\r\n");
+  }
+  folder.dir.Write("lib/library.plb", library);
+  StartWithLibrary();
+  const int last = FrmMain->LsMagazine->count() - 1;
+  ASSERT_EQ(last, 3 + kExtra - 1);
+  FrmMain->LsMagazine->setFocus();
+  QTest::keyClick(FrmMain->LsMagazine, Qt::Key_End);
+  ASSERT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(last));
+
+  QTest::mouseClick(FrmMain->main_bt_execute_magazine, Qt::LeftButton);
+  EXPECT_EQ(folder.ui.Messages(), (std::vector<std::string>{"done m299"}));
+  EXPECT_EQ(Runs(), (std::vector<std::string>{"article/m299.txt"}));
+  for (QPushButton* button : MagazineButtons()) EXPECT_TRUE(button->isEnabled());
+  EXPECT_TRUE(FrmMain->main_bt_execute_library->isEnabled());
+  EXPECT_EQ(FrmMain->CurrentMagazine, FrmMain->Library->GetMagazine(last));
+  // The built entry tells its build, the others that they were never built.
+  EXPECT_NE(FrmMain->LsMagazine->item(last)->toolTip(), FrmMain->LsMagazine->item(0)->toolTip());
+  EXPECT_EQ(FrmMain->LsMagazine->item(last - 1)->toolTip(),
+            FrmMain->LsMagazine->item(0)->toolTip());
+}
+
 // Without a working editor the settings that name it still open, with the desktop's opener.
 TEST_F(MainCommands, TheProgramSettingsOpenWithoutAWorkingEditor) {
   const std::string settings = folder.user.Config() + "PelorinWebBuilder/PelorinWebBuilder.ini";

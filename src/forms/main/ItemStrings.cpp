@@ -69,6 +69,10 @@ void ItemStrings::Delete(int index) {
   model_.removeRows(index, 1);
 }
 
+bool ItemStrings::ObjectsChanged(const QList<int>& roles) {
+  return roles.isEmpty() || roles.contains(kObjectRole);
+}
+
 std::optional<std::string> ItemStrings::TextOf(const QAbstractItemModel& model, int index,
                                                const QString& shown) {
   QModelIndex entry = model.index(index, 0);

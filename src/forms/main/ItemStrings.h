@@ -22,6 +22,10 @@ class ItemStrings : public platform::TStrings {
   void Move(int from, int to) override;
   void Delete(int index) override;
 
+  // Whether a change of these roles of entries (as dataChanged tells them) may have changed
+  // their objects.
+  static bool ObjectsChanged(const QList<int>& roles);
+
   // The exact bytes of the entry whose shown text this is, when entry `index` shows it; else the
   // text in the code page, or nullopt when a character of it has none there.
   static std::optional<std::string> TextOf(const QAbstractItemModel& model, int index,

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -310,10 +311,15 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   std::function<void()> Command(std::function<void()> handler);
   // The current magazine while it is an entry of the list, else nullptr.
   std::shared_ptr<TMagazineReader> ListedMagazine() const;
+  // Whether the entry of that row holds the current magazine.
+  bool HoldsCurrentMagazine(int row) const;
+  // Looks for the entry of the current magazine when the one known no longer holds it.
+  void FindCurrentEntry();
   // The same for a command on its files: one whose file could not be read raises the error
   // that says so.
   std::shared_ptr<TMagazineReader> CommandMagazine() const;
-  // Enables the commands that need a current magazine, or magazines, when there are.
+  // Enables the commands that need a current magazine, or magazines, when there are; called on
+  // every change of the list or of the current magazine, it keeps currentEntry_ up to date.
   void UpdateCommands();
   // The text of the location box, with the exact bytes of the entry it shows; nullopt for a typed
   // text that the code page cannot hold.
@@ -330,6 +336,9 @@ class TFrmMain : public QMainWindow, public DocumentHost {
   // The items of CbLocation and LsMagazine, handed to the library.
   std::optional<ItemStrings> locationItems_;
   std::optional<ItemStrings> magazineItems_;
+  // The entry of LsMagazine last found holding CurrentMagazine, so that ListedMagazine() needs no
+  // search of the list; it follows the entry's moves and is invalid once the entry is gone.
+  QPersistentModelIndex currentEntry_;
   // The engine runs and the marks of their results on LsMagazine.
   std::optional<RunSession> runs_;
   CommandLine commandLine_;

@@ -61,22 +61,42 @@ void TFrmMain::ConnectCommands() {
   connect(LsMagazine, &ListBox::DoubleClick, this,
           Command([this] { main_bt_edit_articleClick(); }));
 
-  // The list changes under the library's hands, and may lose the current magazine.
+  // The list changes under the library's hands, and may lose the current magazine. The marks and
+  // tips of the entries change no object, and leave the commands as they were.
   QAbstractItemModel* entries = LsMagazine->model();
   for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
     connect(entries, change, this, EventHandler([this] { UpdateCommands(); }));
   connect(entries, &QAbstractItemModel::dataChanged, this,
-          EventHandler([this] { UpdateCommands(); }));
+          [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+            if (ItemStrings::ObjectsChanged(roles)) platform::Guarded([this] { UpdateCommands(); });
+          });
   connect(entries, &QAbstractItemModel::modelReset, this,
           EventHandler([this] { UpdateCommands(); }));
   UpdateCommands();
 }
 
+bool TFrmMain::HoldsCurrentMagazine(int row) const {
+  return row >= 0 && row < magazineItems_->Count() &&
+         magazineItems_->Object(row) == CurrentMagazine;
+}
+
 std::shared_ptr<TMagazineReader> TFrmMain::ListedMagazine() const {
-  if (!CurrentMagazine) return nullptr;
+  return CurrentMagazine && HoldsCurrentMagazine(currentEntry_.row()) ? CurrentMagazine : nullptr;
+}
+
+void TFrmMain::FindCurrentEntry() {
+  if (!CurrentMagazine || ListedMagazine()) return;
+  // The selected entry, where the current magazine nearly always is, spares a search.
+  const int selected = LsMagazine->currentRow();
+  if (HoldsCurrentMagazine(selected)) {
+    currentEntry_ = LsMagazine->model()->index(selected, 0);
+    return;
+  }
   for (int i = 0; i < magazineItems_->Count(); ++i)
-    if (magazineItems_->Object(i) == CurrentMagazine) return CurrentMagazine;
-  return nullptr;
+    if (HoldsCurrentMagazine(i)) {
+      currentEntry_ = LsMagazine->model()->index(i, 0);
+      return;
+    }
 }
 
 std::shared_ptr<TMagazineReader> TFrmMain::CommandMagazine() const {
@@ -86,6 +106,7 @@ std::shared_ptr<TMagazineReader> TFrmMain::CommandMagazine() const {
 }
 
 void TFrmMain::UpdateCommands() {
+  FindCurrentEntry();
   const bool magazine = ListedMagazine() != nullptr;
   for (QPushButton* button :
        {main_bt_edit_article, main_bt_edit_dictionary, main_bt_display_destination,
