@@ -96,17 +96,15 @@ std::string WriteLibrary(const TempDir& folder, int count) {
   return folder.Write("lib/bench.plb", library);
 }
 
-// A library that lists no magazines ends with status 1, which its build is timed for.
 double TimeBuild(const ProgramFolder& program, const std::string& library, int jobs,
-                 const std::vector<std::string>& more = {}, int expected = 0) {
+                 const std::vector<std::string>& more = {}) {
   std::vector<std::string> argv = {program.Program(), "--build", library, "--jobs",
                                    std::to_string(jobs)};
   argv.insert(argv.end(), more.begin(), more.end());
   const double start = Now();
   const int status = Run(argv, std::filesystem::path(library).parent_path().string());
   const double seconds = Now() - start;
-  if (status != expected)
-    std::fprintf(stderr, "build with %d jobs ended with %d, not %d\n", jobs, status, expected);
+  if (status != 0) std::fprintf(stderr, "build with %d jobs failed: %d\n", jobs, status);
   return seconds;
 }
 
@@ -158,19 +156,20 @@ int main() {
                 all, one / all);
   }
   {
-    // The same engine command, spawned bare once per magazine, against the build of the library
-    // less the build of a library without magazines.
+    // The same engine command, spawned bare once per magazine but the first, against the build of
+    // the library less the build of a library of its first magazine alone: a library of none
+    // fails at once, which would leave the start-up of a build out of the floor.
     TempDir folder;
     const std::string library = WriteLibrary(folder, kOverheadMagazines);
-    TempDir emptyFolder;
-    const std::string empty = WriteLibrary(emptyFolder, 0);
+    TempDir firstFolder;
+    const std::string first = WriteLibrary(firstFolder, 1);
     ProgramFolder program("/usr/bin/perl", "trivial.pl", "\n");
     const std::string libraryDir = folder.Path() + "lib";
     std::vector<double> overheads;
     for (int round = 0; round < 5; ++round) {
-      const double build = TimeBuild(program, library, 1) - TimeBuild(program, empty, 1, {}, 1);
+      const double build = TimeBuild(program, library, 1) - TimeBuild(program, first, 1);
       const double start = Now();
-      for (int i = 0; i < kOverheadMagazines; ++i)
+      for (int i = 1; i < kOverheadMagazines; ++i)
         Run({"/usr/bin/perl", program.Dir() + "trivial.pl", "dic/dictionary.txt",
              "template/cover.html", "template/page.html", "article/spring/spring.txt",
              "public/m" + std::to_string(i) + ".html", "Default", "", ""},
@@ -187,7 +186,7 @@ int main() {
 
     // xargs -P N over the same argument vectors, NUL-separated, eight to an engine run.
     std::string vectors;
-    for (int i = 0; i < kOverheadMagazines; ++i)
+    for (int i = 1; i < kOverheadMagazines; ++i)
       for (const std::string& argument :
            {std::string("dic/dictionary.txt"), std::string("template/cover.html"),
             std::string("template/page.html"), std::string("article/spring/spring.txt"),
@@ -198,8 +197,7 @@ int main() {
     for (int jobs : {1, 4, 8}) {
       std::vector<double> ratios;
       for (int round = 0; round < 5; ++round) {
-        const double build =
-            TimeBuild(program, library, jobs) - TimeBuild(program, empty, jobs, {}, 1);
+        const double build = TimeBuild(program, library, jobs) - TimeBuild(program, first, jobs);
         const double start = Now();
         Run({"/bin/sh", "-c",
              "xargs -0 -n 8 -P " + std::to_string(jobs) + " /usr/bin/perl '" + program.Dir() +
