@@ -15,7 +15,7 @@ if [ "${1:-}" = --with-child ]; then
 fi
 build=$(cd "${1:-build}" && pwd)
 tries=${2:-10}
-work=$(mktemp -d /tmp/pwb-orphans.XXXXXX)
+work=$(mktemp -d -t pwb-orphans.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # The program finds its files beside itself, so it runs from a copy with its own settings.
