@@ -36,7 +36,6 @@ class DesignPlaces : public QObject {
   // Takes the components' places on its first call, then places them for the font and texts
   // that they have now.
   void Fit();
-  double Scale() const { return scale_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

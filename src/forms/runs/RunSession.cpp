@@ -115,7 +115,7 @@ void RunSession::Build(const std::shared_ptr<TMagazineReader>& magazine) {
   bool done = false;
   BuildState state(StateFileOf(library));
   const bool ran = WhileEngineRuns([&] { done = BuildMagazine(library.ToBuild(magazine), state); });
-  ShowBuildResults();
+  ShowBuildResults(state);
   if (ran && done)
     platform::Ui().ShowMessage(
         IniReader->ReadMessage("main_mag_done", {magazine->GetDisplayName()}));
@@ -133,12 +133,16 @@ void RunSession::BuildLibrary(bool onlyChanged) {
     if (FrmProgress == nullptr) throw platform::EError("The progress window has not been created");
     done = BuildMagazines(std::move(list), *FrmProgress, jobs, &state, onlyChanged);
   });
-  ShowBuildResults();
+  ShowBuildResults(state);
   if (ran && done && state.RanAny())
     platform::Ui().ShowMessage(IniReader->ReadMessage("main_lib_done"));
 }
 
 void RunSession::ShowBuildResults() {
+  ShowBuildResults(BuildState(StateFileOf(documents_.OpenLibrary())));
+}
+
+void RunSession::ShowBuildResults(const BuildState& state) {
   // Per result of the state: the tip's message and the mark's colour; last, never built.
   static const struct {
     const char* tip;
@@ -166,7 +170,6 @@ void RunSession::ShowBuildResults() {
   std::map<std::pair<std::size_t, std::int64_t>, QString> tips;
   TLibraryReader& library = documents_.OpenLibrary();
   const TLocationReader* location = documents_.SelectedLocation();
-  const BuildState state(StateFileOf(library));
   for (int i = 0; i < magazines_.count(); ++i) {
     const std::shared_ptr<TMagazineReader> magazine = library.GetMagazine(i);
     if (!magazine) continue;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class BuildState;
 class DocumentHost;
 class ListBox;
 class QMainWindow;
@@ -36,7 +37,8 @@ class RunSession {
   // magazines it does nothing.
   void BuildLibrary(bool onlyChanged);
   // Each entry of the magazine list marked with its last build's result under the selected
-  // location, which its tip tells.
+  // location, which its tip tells; from the state as a build left it, or as read now.
+  void ShowBuildResults(const BuildState& state);
   void ShowBuildResults();
 
  private:
