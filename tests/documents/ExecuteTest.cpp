@@ -515,9 +515,10 @@ TEST_F(ExecuteTest, ExecuteAllWithJobsTimesEachRunByItsOwnEngine) {
   std::map<std::string, double> seconds;
   // Newest first: the first of each magazine is this run's.
   for (const EngineRun& run : EngineRunLog().Runs()) seconds.emplace(run.magazine, run.seconds);
-  EXPECT_GE(seconds["a.pmg"], 1.0);
-  EXPECT_LT(seconds["b.pmg"], 0.5);
-  EXPECT_LT(seconds["c.pmg"], 0.5);
+  ASSERT_EQ(seconds.size(), 3u);
+  EXPECT_GE(seconds.at("a.pmg"), 1.0);
+  EXPECT_LT(seconds.at("b.pmg"), 0.5);
+  EXPECT_LT(seconds.at("c.pmg"), 0.5);
 }
 
 // Side by side, the progress names a magazine that runs now, never one already reported, until

@@ -36,9 +36,6 @@ class ExecuterEditTest : public testing::Test {
 // the message asks for. One test, since the launcher reads the data folders once a process.
 TEST_F(ExecuterEditTest, WithoutAnEditorSetTheDesktopsTextEditorOpensTheFile) {
   TempUserFolders user;
-  const std::string savedDataDirs = getenv("XDG_DATA_DIRS") ? getenv("XDG_DATA_DIRS") : "";
-  const std::string system = user.dir.Path() + "system/";
-  setenv("XDG_DATA_DIRS", system.c_str(), 1);
   // The stand-ins find their own tools, whatever PATH the case gives.
   const std::string tools = program.Dir() + "tools/";
   program.Write("tools/xdg-mime",
@@ -57,7 +54,7 @@ TEST_F(ExecuterEditTest, WithoutAnEditorSetTheDesktopsTextEditorOpensTheFile) {
                  "[Desktop Entry]\nType=Application\nName=Editor\nExec = \"" + editor +
                      "\" %f\nActions=new;\n[Desktop Action new]\nName=New\nExec=/bin/false\n");
   const std::string inTerminal =
-      user.dir.Write("system/applications/terminal.editor.desktop",
+      user.dir.Write("system-data/applications/terminal.editor.desktop",
                      "[Desktop Entry]\nType=Application\nName=Console Editor\nIcon=console-icon\n"
                      "Terminal=true\nExec=\"" +
                          editor + "\" --icon-is %i --name-is %c --entry-is %k %f\n");
@@ -114,7 +111,6 @@ TEST_F(ExecuterEditTest, WithoutAnEditorSetTheDesktopsTextEditorOpensTheFile) {
   setenv("PATH", (program.Dir() + "editor folder").c_str(), 1);
   executer.EditFile(path);
   setenv("PATH", savedPath.c_str(), 1);
-  setenv("XDG_DATA_DIRS", savedDataDirs.c_str(), 1);
   EXPECT_EQ(ui.Messages(), std::vector<std::string>{"noeditor"});
 }
 
