@@ -114,12 +114,16 @@ unsigned FoldShiftJis(unsigned code) {
   return code;
 }
 
+// Code page names compare in capitals: "utf-8" is "UTF-8".
+std::string Upper(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
 }  // namespace
 
 void UseCodePage(const std::string& name) {
-  currentCodePage = name.empty() ? kDefaultCodePage : name;
-  for (char& c : currentCodePage)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  currentCodePage = Upper(name.empty() ? kDefaultCodePage : name);
   currentHasLeadBytes = IsShiftJis(currentCodePage);
 }
 
@@ -218,9 +222,7 @@ bool LocaleIsUtf8() {
     std::string name = value;
     const size_t dot = name.find('.');
     if (dot == std::string::npos) return false;
-    name = name.substr(dot + 1, name.find('@', dot) - dot - 1);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return IsUtf8(name);
+    return IsUtf8(Upper(name.substr(dot + 1, name.find('@', dot) - dot - 1)));
   }
   return false;
 }
